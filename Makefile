@@ -1,0 +1,56 @@
+# Set-up and everyday commands; CMake does the building in build/.
+#   make run    install what is missing, build, open the window
+#   make test   install what is missing, build, run every test (also under the sanitizers)
+
+BUILD_DIR      := build
+SANITIZE_DIR   := build-sanitize
+JOBS           := $(shell nproc 2>/dev/null || echo 2)
+SUDO           := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+# Debian 12 packages the build and the tests need.
+PACKAGES       := cmake g++ make pkg-config qt6-base-dev libgl-dev googletest libgtest-dev \
+                  libgmock-dev libbenchmark-dev
+# Only for looking at the window, timing whole commands and fuzzing.
+EXTRA_PACKAGES := xvfb xauth xdotool imagemagick hyperfine clang libclang-rt-14-dev
+
+.PHONY: all setup setup-extra build run test test-fast test-sanitize bench fuzz screenshot \
+        format clean
+
+all: build
+
+setup:
+	@PACKAGES="$(PACKAGES)" SUDO="$(SUDO)" sh tools/install-packages.sh
+
+setup-extra:
+	@PACKAGES="$(EXTRA_PACKAGES)" SUDO="$(SUDO)" sh tools/install-packages.sh
+
+$(BUILD_DIR)/CMakeCache.txt:
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: setup $(BUILD_DIR)/CMakeCache.txt
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: build
+	$(BUILD_DIR)/shell/korvane
+
+test: test-fast test-sanitize
+
+test-fast: build
+	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
+test-sanitize: setup
+	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	cd $(SANITIZE_DIR) && QT_QPA_PLATFORM=offscreen \
+	  ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	$(BUILD_DIR)/bench/korvane_bench
+
+format:
+	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+clean:
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "ShapeRecord.h"
+
+class TCanvas;
+
+// Boundary pixels are object pixels that touch the background across one of their four edges
+// (above, left, right, below; diagonals play no part). Lists them in scan order with their
+// distances from the centroid. The lists grow with the mask; no count is too large.
+void FindBoundaryPixels(ShapeRecord& record, const TCanvas& pane1, ScanArea area);
+
+// Sets the boundary pixels, then the centroid, red. Done after the whole scan: a red pixel is
+// not black and would turn its neighbours into boundary pixels.
+void MarkBoundaryPixels(const ShapeRecord& record, TCanvas& pane1);
+
+// Perimeter: BoundaryCount × 1.115, rounded half to even.
+void ComputePerimeter(ShapeRecord& record);
+
+// Shape factor: Perimeter² / (ObjectCount × 12.56), to two decimals. A filled disc scores
+// about 1; longer outlines for the same area score more.
+void ComputeShapeFactor(ShapeRecord& record);
+
+// The distance of (x, y) from the centroid: the square root of the integer squared distance,
+// taken in extended precision and stored as double.
+double DistanceFromCentre(const ShapeRecord& record, int x, int y);
+std::int64_t SquaredDistanceFromCentre(const ShapeRecord& record, int x, int y);
+double DistanceOfSquare(std::int64_t squaredDistance);

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "ShapeRecord.h"
+
+class TCanvas;
+
+// Mirrors every object pixel through the centroid; where pane 3 shows black at the mirror
+// position, counts a point-symmetric partner in PointCount and whitens it. Pane 3 is left
+// showing only the pixels without a partner.
+void MarkPointPixels(ShapeRecord& record, TCanvas& pane3);
+
+// PA metric: the percentage of object pixels without a partner, to one decimal.
+void ComputePointMetric(ShapeRecord& record);

@@ -1,0 +1,43 @@
+#include "ByteSource.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "Exceptions.h"
+#include "FileSystem.h"
+
+void MemoryByteSource::ReadAt(std::uint64_t offset, void* destination, std::size_t count) const {
+    if (offset > size_ || count > size_ - offset) throw EReadError();
+    std::memcpy(destination, data_ + offset, count);
+}
+
+FileByteSource::FileByteSource(const std::string& path)
+    // O_NONBLOCK keeps a named pipe from blocking the open; regular files ignore it.
+    : descriptor_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)), size_(0) {
+    struct stat status {};
+    if (descriptor_ < 0 || ::fstat(descriptor_, &status) != 0) {
+        const int error = errno;
+        if (descriptor_ >= 0) ::close(descriptor_);
+        throw EFOpenError("Cannot open file \"" + path + "\". " + SystemErrorText(error));
+    }
+    size_ = static_cast<std::uint64_t>(status.st_size);
+}
+
+FileByteSource::~FileByteSource() { ::close(descriptor_); }
+
+void FileByteSource::ReadAt(std::uint64_t offset, void* destination, std::size_t count) const {
+    if (offset > size_ || count > size_ - offset) throw EReadError();
+    auto* bytes = static_cast<char*>(destination);
+    while (count > 0) {
+        const ssize_t got = ::pread(descriptor_, bytes, count, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) throw EReadError();
+        bytes += got;
+        offset += static_cast<std::uint64_t>(got);
+        count -= static_cast<std::size_t>(got);
+    }
+}

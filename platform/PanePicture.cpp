@@ -1,0 +1,15 @@
+#include "PanePicture.h"
+
+#include "Canvas.h"
+
+QImage ImageViewOf(const TCanvas& canvas) {
+    return QImage(reinterpret_cast<const uchar*>(canvas.Pixels().data()), canvas.Width(),
+                  canvas.Height(), canvas.Width() * static_cast<qsizetype>(sizeof(TColor)),
+                  QImage::Format_RGB32);
+}
+
+QImage PictureOf(const TCanvas& canvas) { return ImageViewOf(canvas).copy(); }
+
+bool SaveCanvasAsPng(const TCanvas& canvas, const std::string& path) {
+    return PictureOf(canvas).save(QString::fromStdString(path), "PNG");
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "Canvas.h"
+#include "RunView.h"
+
+// A run without a window: three pane canvases, five label texts, and the log lines the run
+// produced, kept for the caller. The mask is the given path, as if chosen in the dialog.
+class HeadlessRunView : public RunView {
+public:
+    explicit HeadlessRunView(std::string maskPath);
+
+    TCanvas& Pane(int number) override { return Panes[number - 1]; }
+    void ClearPanes() override;
+    void SetLabel(int number, const std::string& text) override { Labels[number - 1] = text; }
+    std::optional<std::string> ChooseMaskFile() override { return maskPath_; }
+    void AppendToResultsLog(const std::string& line) override { LogLines.push_back(line); }
+
+    std::array<TCanvas, 3> Panes;
+    std::array<std::string, 5> Labels;
+    std::vector<std::string> LogLines;
+
+private:
+    std::string maskPath_;
+};

@@ -1,0 +1,97 @@
+#include "Unit1.h"
+
+#include "PaneGeometry.h"
+#include "ResultsLog.h"
+#include "Run.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// The run's view of the window: its panes, its labels, its dialog and the log in the working
+// directory.
+class WindowRunView : public RunView {
+public:
+    explicit WindowRunView(TForm1& form) : form_(form) {}
+    // The panes show what the run drew, whichever way it ended.
+    ~WindowRunView() override {
+        for (int number = 1; number <= 3; ++number) PaintBox(number).Invalidate();
+    }
+
+    TCanvas& Pane(int number) override { return PaintBox(number).Canvas; }
+
+    void ClearPanes() override {
+        for (int number = 1; number <= 3; ++number) {
+            PaintBox(number).Canvas.Fill(clBtnFace);
+            PaintBox(number).Invalidate();
+        }
+    }
+
+    void SetLabel(int number, const std::string& text) override {
+        TLabel* labels[] = {form_.Label1, form_.Label2, form_.Label3, form_.Label4, form_.Label5};
+        labels[number - 1]->SetCaption(text);
+    }
+
+    std::optional<std::string> ChooseMaskFile() override {
+        form_.OpenPictureDialog1->Filter = "image files(*.bmp)|*.BMP";
+        if (!form_.OpenPictureDialog1->Execute()) return std::nullopt;
+        return form_.OpenPictureDialog1->FileName;
+    }
+
+    void AppendToResultsLog(const std::string& line) override {
+        AppendResultsLine(kResultsLogName, line);
+    }
+
+private:
+    TPaintBox& PaintBox(int number) {
+        TPaintBox* panes[] = {form_.PaintBox1, form_.PaintBox2, form_.PaintBox3};
+        return *panes[number - 1];
+    }
+
+    TForm1& form_;
+};
+
+TLabel* MakeLabel(QWidget* parent, int left, int top, const std::string& caption = "") {
+    auto* label = new TLabel(parent);
+    label->move(left, top);
+    label->SetCaption(caption);
+    return label;
+}
+
+}  // namespace
+
+TForm1::TForm1() {
+    SetCaption("Korvane 2.1");
+    SetBounds(39, 180, 1202, 536);
+
+    Panel1 = new TPanel(this);
+    ::SetBounds(*Panel1, 0, 481, 1202, 55);
+    Panel1->Align = alBottom;
+    PaintBox1 = new TPaintBox(this, kPaneWidth, kPaneHeight);
+    PaintBox1->move(0, 0);
+    Button1 = new TButton(Panel1);
+    ::SetBounds(*Button1, 25, 15, 75, 25);
+    Button1->SetCaption("Run");
+    OpenPictureDialog1 = new TOpenPictureDialog(this);
+    SavePictureDialog1 = new TSavePictureDialog(this);
+    Label1 = MakeLabel(Panel1, 130, 20);
+    Label2 = MakeLabel(Panel1, 220, 20);
+    Label3 = MakeLabel(Panel1, 320, 20);
+    Label4 = MakeLabel(Panel1, 420, 20);
+    Label5 = MakeLabel(Panel1, 520, 20);
+    PaintBox2 = new TPaintBox(this, kPaneWidth, kPaneHeight);
+    PaintBox2->move(400, 0);
+    PaintBox3 = new TPaintBox(this, kPaneWidth, kPaneHeight);
+    PaintBox3->move(800, 0);
+    Label6 = MakeLabel(this, 175, 460, "Initial mask");
+    Label7 = MakeLabel(this, 540, 460, "Radial-asymmetric pixels");
+    Label8 = MakeLabel(this, 945, 460, "Point-asymmetric pixels");
+
+    Button1->OnClick = [this](TObject* sender) { Button1Click(sender); };
+}
+
+void TForm1::Button1Click(TObject*) {
+    WindowRunView view(*this);
+    RunRecord record;
+    ExecuteRun(view, record);
+}
