@@ -9,7 +9,7 @@ SUDO           := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 # Debian 12 packages the build and the tests need.
 PACKAGES       := cmake g++ make pkg-config qt6-base-dev libgl-dev googletest libgtest-dev \
-                  libgmock-dev libbenchmark-dev
+                  libgmock-dev libbenchmark-dev fonts-liberation2
 # Only for looking at the window, timing whole commands and fuzzing.
 EXTRA_PACKAGES := xvfb xauth xdotool imagemagick hyperfine clang libclang-rt-14-dev
 

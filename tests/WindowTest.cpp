@@ -1,0 +1,159 @@
+// The main window on Qt's offscreen platform, with the file dialog and the message box replaced.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <filesystem>
+
+#include "Application.h"
+#include "MaskFixtures.h"
+#include "Unit1.h"
+
+namespace {
+
+struct Rect {
+    int left, top, width, height;
+    bool operator==(const Rect&) const = default;
+};
+
+Rect BoundsOf(const QWidget& widget) {
+    const QRect r = widget.geometry();
+    return {r.left(), r.top(), r.width(), r.height()};
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        form_ = new TForm1();
+        form_->show();
+        reports_.clear();
+        Application->ErrorReportHook = [this](const std::string& title, const std::string& text) {
+            reports_.push_back(title + ": " + text);
+        };
+    }
+    void TearDown() override { delete form_; }
+
+    // The dialog confirms `path`, or is cancelled when it is empty; then "Run" is clicked.
+    void Run(const std::string& path) {
+        form_->OpenPictureDialog1->ExecuteHook = [this, path](TOpenPictureDialog& dialog) {
+            filterSeen_ = dialog.Filter;
+            fileNameShown_ = dialog.FileName;
+            if (path.empty()) return false;
+            dialog.FileName = path;
+            return true;
+        };
+        form_->Button1->click();
+    }
+
+    std::vector<std::string> Labels() const {
+        return {form_->Label1->Caption(), form_->Label2->Caption(), form_->Label3->Caption(),
+                form_->Label4->Caption(), form_->Label5->Caption()};
+    }
+
+    TForm1* form_ = nullptr;
+    std::vector<std::string> reports_;
+    std::string filterSeen_;
+    std::string fileNameShown_;
+};
+
+TEST_F(WindowTest, LayoutAndTextsAtStart) {
+    EXPECT_EQ(form_->windowTitle().toStdString(), "Korvane 2.1");
+    EXPECT_EQ(form_->width(), 1202);
+    EXPECT_EQ(form_->height(), 536);
+    const std::pair<QWidget*, Rect> layout[] = {
+        {form_->PaintBox1, {0, 0, 400, 449}},    {form_->PaintBox2, {400, 0, 400, 449}},
+        {form_->PaintBox3, {800, 0, 400, 449}},  {form_->Panel1, {0, 481, 1202, 55}},
+        {form_->Button1, {25, 15, 75, 25}},
+    };
+    for (const auto& [widget, bounds] : layout) EXPECT_EQ(BoundsOf(*widget), bounds);
+
+    const std::tuple<TLabel*, int, int, std::string> labels[] = {
+        {form_->Label6, 175, 460, "Initial mask"},
+        {form_->Label7, 540, 460, "Radial-asymmetric pixels"},
+        {form_->Label8, 945, 460, "Point-asymmetric pixels"},
+        {form_->Label1, 130, 20, ""}, {form_->Label2, 220, 20, ""}, {form_->Label3, 320, 20, ""},
+        {form_->Label4, 420, 20, ""}, {form_->Label5, 520, 20, ""},
+    };
+    for (const auto& [label, left, top, text] : labels) {
+        EXPECT_EQ(label->pos(), QPoint(left, top)) << text;
+        EXPECT_EQ(label->Caption(), text);
+    }
+    EXPECT_EQ(form_->Label1->parentWidget(), form_->Panel1);
+    EXPECT_EQ(form_->Button1->text().toStdString(), "Run");
+    for (TPaintBox* pane : {form_->PaintBox1, form_->PaintBox2, form_->PaintBox3}) {
+        for (TColor colour : pane->Canvas.Pixels()) ASSERT_EQ(colour, clBtnFace);
+    }
+}
+
+TEST_F(WindowTest, PanelKeepsToTheBottomEdgeAndPanesStayPut) {
+    form_->resize(1400, 450);
+    QApplication::processEvents();
+    EXPECT_EQ(BoundsOf(*form_->Panel1), (Rect{0, 395, 1400, 55}));
+    EXPECT_EQ(BoundsOf(*form_->PaintBox3), (Rect{800, 0, 400, 449}));
+    EXPECT_EQ(BoundsOf(*form_->Button1), (Rect{25, 15, 75, 25}));
+}
+
+TEST_F(WindowTest, RunMeasuresShowsAndLogsInTheWorkingDirectory) {
+    TemporaryFolder folder(true);
+    const std::string mask = folder.Write("mask.bmp", OneBitBmp(FilledRectangle(10, 10, 4, 4, 20, 20)));
+    Run(mask);
+    EXPECT_TRUE(reports_.empty());
+    EXPECT_EQ(filterSeen_, "image files(*.bmp)|*.BMP");
+    EXPECT_EQ(Labels(), (std::vector<std::string>{"Area =      16", "Perimeter =    13",
+                                                  "RA metric =31.2%", "PA metric =43.8%",
+                                                  "Shape Factor = 0.840"}));
+    EXPECT_EQ(ReadWholeFile("data.txt"), "mask.bmp       16      13   31.200   43.800   0.8400\r\n");
+    EXPECT_EQ(form_->PaintBox1->Canvas.Pixel(10, 10), clRed);
+
+    // The next run shows the last confirmed name; cancelling it leaves only the message.
+    Run("");
+    EXPECT_EQ(fileNameShown_, mask);
+    EXPECT_EQ(Labels(), (std::vector<std::string>{
+                            "No object pixels, check whether you use 1-bit image", "", "", "", ""}));
+    EXPECT_EQ(form_->PaintBox1->Canvas.Pixel(10, 10), clBtnFace);
+    EXPECT_EQ(ReadWholeFile("data.txt"), "mask.bmp       16      13   31.200   43.800   0.8400\r\n");
+}
+
+TEST_F(WindowTest, ErrorsGoToTheReportAndTheNextRunWorks) {
+    TemporaryFolder folder(true);
+    Run(folder.Write("short.bmp", std::string("BM")));
+    EXPECT_EQ(reports_, std::vector<std::string>{"korvane: Stream read error."});
+    EXPECT_EQ(Labels(), (std::vector<std::string>{"", "", "", "", ""}));
+
+    // A log that cannot be written: the results stay on screen.
+    std::filesystem::create_directory("data.txt");
+    Run(folder.Write("mask.bmp", OneBitBmp(FilledRectangle(1, 1, 3, 3, 8, 8))));
+    EXPECT_EQ(reports_.back(), "korvane: I/O error 21.");
+    EXPECT_EQ(Labels()[0], "Area =       9");
+
+    std::filesystem::remove("data.txt");
+    Run(folder.File("mask.bmp"));
+    EXPECT_EQ(reports_.size(), 2u);
+    EXPECT_EQ(ReadWholeFile("data.txt"), "mask.bmp        9       9   0.000   0.000   0.7200\r\n");
+}
+
+TEST(ErrorReportText, AddsAFullStopAfterCharactersThatFollowIt) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Stream read error", "Stream read error."}, {"I/O error 5", "I/O error 5."},
+        {"Done.", "Done."},  {"trailing blank ", "trailing blank "},
+        {"quoted \"x\"", "quoted \"x\""},  {"path/", "path/."},  {"", ""},
+    };
+    for (const auto& [message, text] : cases) EXPECT_EQ(ErrorReportText(message), text);
+}
+
+TEST(TitleFromProgramPath, NameBeforeItsFirstDotInLowerCaseAfterTheFirstCharacter) {
+    EXPECT_EQ(TitleFromProgramPath("/usr/local/bin/korvane"), "korvane");
+    EXPECT_EQ(TitleFromProgramPath("/opt/KORVANE.bin.old"), "Korvane");
+    EXPECT_EQ(TitleFromProgramPath("Korvane"), "Korvane");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleTest(&argc, argv);
+    char program[] = "/usr/bin/korvane";
+    char* arguments[] = {program, nullptr};
+    int count = 1;
+    TApplication application(count, arguments);
+    return RUN_ALL_TESTS();
+}
