@@ -37,11 +37,6 @@ std::string TitleFromProgramPath(const std::string& programPath) {
     return title;
 }
 
-std::string ErrorReportText(const std::string& message) {
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
-    return message;
-}
-
 void HandleEvent(const std::function<void()>& handler) {
     try {
         handler();

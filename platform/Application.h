@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "Exceptions.h"
+
 class QWidget;
 
 // The application object: the event loop, the main window and the default error report.
@@ -42,9 +44,6 @@ extern TApplication* Application;
 // The application title: the program file's name without its folder, cut before its first ".",
 // every character after the first in lower case.
 std::string TitleFromProgramPath(const std::string& programPath);
-
-// The error's text with "." added when its last character comes after "." in character order.
-std::string ErrorReportText(const std::string& message);
 
 // Calls a handler and shows whatever error it raises in the default error report, as the
 // event loop does for every handler.

@@ -1,5 +1,6 @@
 #include "Bitmap.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "ByteSource.h"
@@ -138,4 +139,14 @@ TColor TBitmap::Pixel(int x, int y) const {
     const std::size_t row = static_cast<std::size_t>(topDown_ ? y : height_ - 1 - y);
     const std::uint8_t byte = bits_[row * stride_ + static_cast<std::size_t>(x) / 8];
     return palette_[(byte >> (7 - x % 8)) & 1];
+}
+
+void TBitmap::ReadRow(int y, TColor* colours, int count) const {
+    if (bits_.empty()) {
+        std::fill(colours, colours + count, clNone);
+        return;
+    }
+    const std::size_t row = static_cast<std::size_t>(topDown_ ? y : height_ - 1 - y);
+    const std::uint8_t* bytes = bits_.data() + row * stride_;
+    for (int x = 0; x < count; ++x) colours[x] = palette_[(bytes[x / 8] >> (7 - x % 8)) & 1];
 }

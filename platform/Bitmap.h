@@ -28,6 +28,8 @@ public:
 
     // The colour the colour table gives the pixel's bit; clNone for an image not decoded.
     TColor Pixel(int x, int y) const;
+    // The colours of pixels 0 to count - 1 of row y (count at most Width()), for drawing.
+    void ReadRow(int y, TColor* colours, int count) const;
 
 private:
     void Load(const ByteSource& source);

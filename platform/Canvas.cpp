@@ -10,13 +10,9 @@ TCanvas::TCanvas(int width, int height, TColor fill)
 void TCanvas::Fill(TColor colour) { std::fill(pixels_.begin(), pixels_.end(), colour); }
 
 void TCanvas::Draw(int x, int y, const TBitmap& image) {
-    const int left = std::max(0, x);
-    const int top = std::max(0, y);
-    const int right = std::min(width_, x + std::min(image.Width(), width_));
-    const int bottom = std::min(height_, y + std::min(image.Height(), height_));
-    for (int row = top; row < bottom; ++row) {
-        for (int column = left; column < right; ++column) {
-            pixels_[Index(column, row)] = image.Pixel(column - x, row - y);
-        }
-    }
+    // Images are drawn at (0, 0) or further right and down; rows are decoded whole.
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    const int columns = std::min(image.Width(), width_ - x);
+    const int rows = std::min(image.Height(), height_ - y);
+    for (int row = 0; row < rows; ++row) image.ReadRow(row, &pixels_[Index(x, y + row)], columns);
 }

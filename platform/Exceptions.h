@@ -33,3 +33,7 @@ public:
     EInOutError(int code, const std::string& message) : Exception(message), Code(code) {}
     int Code;
 };
+
+// The text an error report shows: the message with "." added when its last character comes
+// after "." in character order (any letter or digit does).
+std::string ErrorReportText(const std::string& message);

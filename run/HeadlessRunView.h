@@ -11,7 +11,12 @@
 // produced, kept for the caller. The mask is the given path, as if chosen in the dialog.
 class HeadlessRunView : public RunView {
 public:
-    explicit HeadlessRunView(std::string maskPath);
+    explicit HeadlessRunView(std::string maskPath = "");
+    // Reuses the view for the next run, on another mask.
+    void SetMaskPath(std::string maskPath) {
+        maskPath_ = std::move(maskPath);
+        LogLines.clear();
+    }
 
     TCanvas& Pane(int number) override { return Panes[number - 1]; }
     void ClearPanes() override;

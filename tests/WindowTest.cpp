@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "Application.h"
+#include "Batch.h"
+#include "HeadlessRunView.h"
 #include "MaskFixtures.h"
 #include "Unit1.h"
 
@@ -129,6 +131,24 @@ TEST_F(WindowTest, ErrorsGoToTheReportAndTheNextRunWorks) {
     Run(folder.File("mask.bmp"));
     EXPECT_EQ(reports_.size(), 2u);
     EXPECT_EQ(ReadWholeFile("data.txt"), "mask.bmp        9       9   0.000   0.000   0.7200\r\n");
+}
+
+TEST_F(WindowTest, BatchToolRunsTheSamePipeline) {
+    TemporaryFolder folder(true);
+    Mask mask = Disc(120, 90, 2500);
+    mask.Black.emplace_back(300, 300);  // a stray pixel makes every measure less regular
+    const std::string path = folder.Write("disc.bmp", OneBitBmp(mask));
+    Run(path);
+
+    HeadlessRunView view;
+    const FileResult batch = MeasureFile(view, path, std::nullopt);
+    EXPECT_EQ(batch.Outcome, FileResult::Kind::Measured);
+    EXPECT_EQ(Labels(), std::vector<std::string>(view.Labels.begin(), view.Labels.end()));
+    EXPECT_EQ(ReadWholeFile("data.txt"), batch.LogLine);
+    const TPaintBox* panes[] = {form_->PaintBox1, form_->PaintBox2, form_->PaintBox3};
+    for (int pane = 0; pane < 3; ++pane) {
+        EXPECT_EQ(panes[pane]->Canvas.Pixels(), view.Panes[pane].Pixels()) << "pane " << pane + 1;
+    }
 }
 
 TEST(ErrorReportText, AddsAFullStopAfterCharactersThatFollowIt) {

@@ -1,0 +1,38 @@
+#include "Progress.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+Progress::Progress(std::size_t total)
+    : total_(total), enabled_(::isatty(STDERR_FILENO) == 1), start_(std::chrono::steady_clock::now()) {}
+
+Progress::~Progress() {
+    if (enabled_ && done_ > 0) {
+        Draw();
+        std::fputc('\n', stderr);
+    }
+}
+
+void Progress::Advance() {
+    ++done_;
+    const auto now = std::chrono::steady_clock::now();
+    if (enabled_ && (done_ == total_ || now - lastDrawn_ > std::chrono::milliseconds(100))) {
+        lastDrawn_ = now;
+        Draw();
+    }
+}
+
+void Progress::Draw() {
+    constexpr int kBarWidth = 30;
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    const double rate = seconds > 0 ? done_ / seconds : 0.0;
+    const long left = rate > 0 ? static_cast<long>((total_ - done_) / rate + 0.5) : 0;
+    const int filled = total_ ? static_cast<int>(kBarWidth * done_ / total_) : kBarWidth;
+    std::fprintf(stderr, "\r[%s%s] %zu/%zu  %.0f files/s  %ld:%02ld left ",
+                 std::string(filled, '#').c_str(), std::string(kBarWidth - filled, '.').c_str(),
+                 done_, total_, rate, left / 60, left % 60);
+    std::fflush(stderr);
+}
