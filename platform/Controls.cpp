@@ -43,8 +43,9 @@ void TForm::SetBounds(int left, int top, int clientWidth, int clientHeight) {
 }
 
 void TForm::resizeEvent(QResizeEvent* event) {
-    for (TPanel* panel : findChildren<TPanel*>(Qt::FindDirectChildrenOnly)) {
-        if (panel->Align != alBottom) continue;
+    for (QObject* child : children()) {
+        auto* panel = dynamic_cast<TPanel*>(child);
+        if (!panel || panel->Align != alBottom) continue;
         const int height = panel->height();
         panel->setGeometry(0, event->size().height() - height, event->size().width(), height);
     }

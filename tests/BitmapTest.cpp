@@ -193,6 +193,9 @@ TEST(TBitmap, DecodesOneBitPixelsThroughTheColourTable) {
 // A header's claim must not turn into an allocation: with the address space capped at 256 MiB a
 // claim of 2^31 x 2^31 pixels in a small file still gets its error text.
 TEST(TBitmap, HugeClaimsAllocateNothingForThem) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the cap";
+#endif
     const pid_t child = ::fork();
     if (child == 0) {
         const rlimit limit{256u << 20, 256u << 20};
