@@ -15,36 +15,42 @@ bool TouchesBackground(const TCanvas& pane, int x, int y) {
            pane.Pixel(x + 1, y) != clBlack || pane.Pixel(x, y + 1) != clBlack;
 }
 
-}  // namespace
-
-std::int64_t SquaredDistanceFromCentre(const ShapeRecord& record, int x, int y) {
-    const std::int64_t dx = std::int64_t{x} - record.CentreX;
-    const std::int64_t dy = std::int64_t{y} - record.CentreY;
-    return dx * dx + dy * dy;
+// The same test where all four neighbours lie on the pane, straight from the rows.
+bool TouchesBackground(const TColor* above, const TColor* row, const TColor* below, int x) {
+    return (above[x] != clBlack) | (row[x - 1] != clBlack) | (row[x + 1] != clBlack) |
+           (below[x] != clBlack);
 }
+
+}  // namespace
 
 double DistanceOfSquare(std::int64_t squaredDistance) {
     return static_cast<double>(std::sqrt(static_cast<long double>(squaredDistance)));
-}
-
-double DistanceFromCentre(const ShapeRecord& record, int x, int y) {
-    return DistanceOfSquare(SquaredDistanceFromCentre(record, x, y));
 }
 
 void FindBoundaryPixels(ShapeRecord& record, const TCanvas& pane1, ScanArea area) {
     record.BoundaryCount = 0;
     record.BoundaryX.assign(1, 0);
     record.BoundaryY.assign(1, 0);
+    auto addBoundaryPixel = [&record](int x, int y) {
+        ++record.BoundaryCount;
+        record.BoundaryX.push_back(x);
+        record.BoundaryY.push_back(y);
+        record.BoundaryDistance[static_cast<std::size_t>(record.BoundaryCount)] =
+            DistanceOfSquare(SquaredDistanceFromCentre(record, x, y));
+    };
     const ScanArea scan = ClipToPane(area, pane1);
+    const int lastColumn = pane1.Width() - 1;
+    const int lastRow = pane1.Height() - 1;
     for (int y = 0; y < scan.Height; ++y) {
         const TColor* row = pane1.Row(y);
+        const bool innerRow = y > 0 && y < lastRow;
         for (int x = 0; x < scan.Width; ++x) {
-            if (row[x] != clBlack || !TouchesBackground(pane1, x, y)) continue;
-            ++record.BoundaryCount;
-            record.BoundaryX.push_back(x);
-            record.BoundaryY.push_back(y);
-            record.BoundaryDistance[static_cast<std::size_t>(record.BoundaryCount)] =
-                DistanceFromCentre(record, x, y);
+            if (row[x] != clBlack) continue;
+            const bool touches = innerRow && x > 0 && x < lastColumn
+                                     ? TouchesBackground(row - pane1.Width(), row,
+                                                         row + pane1.Width(), x)
+                                     : TouchesBackground(pane1, x, y);
+            if (touches) addBoundaryPixel(x, y);
         }
     }
 }

@@ -20,8 +20,11 @@ void ComputePerimeter(ShapeRecord& record);
 // about 1; longer outlines for the same area score more.
 void ComputeShapeFactor(ShapeRecord& record);
 
-// The distance of (x, y) from the centroid: the square root of the integer squared distance,
-// taken in extended precision and stored as double.
-double DistanceFromCentre(const ShapeRecord& record, int x, int y);
-std::int64_t SquaredDistanceFromCentre(const ShapeRecord& record, int x, int y);
+// The distance from the centroid is the square root of the integer squared distance, taken in
+// extended precision and stored as double.
+inline std::int64_t SquaredDistanceFromCentre(const ShapeRecord& record, int x, int y) {
+    const std::int64_t dx = std::int64_t{x} - record.CentreX;
+    const std::int64_t dy = std::int64_t{y} - record.CentreY;
+    return dx * dx + dy * dy;
+}
 double DistanceOfSquare(std::int64_t squaredDistance);

@@ -26,6 +26,9 @@ public:
         if (Contains(x, y)) pixels_[Index(x, y)] = colour;
     }
 
+    // Direct access to a pixel on the canvas; the caller has checked Contains(x, y).
+    TColor& PixelAt(int x, int y) { return pixels_[Index(x, y)]; }
+
     void Fill(TColor colour);
     // Copies the image pixel for pixel with its top-left corner at (x, y), clipped to the canvas.
     void Draw(int x, int y, const TBitmap& image);
