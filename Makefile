@@ -13,7 +13,7 @@ PACKAGES       := cmake g++ make pkg-config qt6-base-dev libgl-dev googletest li
 # Only for looking at the window, timing whole commands and fuzzing.
 EXTRA_PACKAGES := xvfb xauth xdotool imagemagick hyperfine clang libclang-rt-14-dev
 
-.PHONY: all setup setup-extra build run test test-fast test-sanitize bench fuzz screenshot \
+.PHONY: all setup setup-extra build run test test-fast test-sanitize bench fuzz \
         format clean
 
 all: build
@@ -54,3 +54,15 @@ format:
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
+
+# Fuzzes the mask reader and the passes (clang's libFuzzer with AddressSanitizer and
+# UndefinedBehaviorSanitizer). FUZZ_SECONDS sets how long; new inputs go to fuzz/corpus-work/.
+FUZZ_DIR     := build-fuzz
+FUZZ_SECONDS ?= 600
+fuzz: setup setup-extra
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DKORVANE_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+	mkdir -p fuzz/corpus-work
+	$(FUZZ_DIR)/fuzz/bmp_fuzzer -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 \
+	  -max_len=65536 -timeout=10 -print_final_stats=1 fuzz/corpus-work fuzz/corpus \
+	  $(wildcard ../shared/bmp-suite/g ../shared/bmp-suite/q ../shared/bmp-suite/b)
