@@ -9,11 +9,11 @@ SUDO           := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 # Debian 12 packages the build and the tests need.
 PACKAGES       := cmake g++ make pkg-config qt6-base-dev libgl-dev googletest libgtest-dev \
-                  libgmock-dev libbenchmark-dev fonts-liberation2
+                  libgmock-dev libbenchmark-dev fonts-liberation2 desktop-file-utils man-db dpkg-dev
 # Only for looking at the window, timing whole commands and fuzzing.
 EXTRA_PACKAGES := xvfb xauth xdotool imagemagick hyperfine clang libclang-rt-14-dev
 
-.PHONY: all setup setup-extra build run test test-fast test-sanitize bench fuzz \
+.PHONY: all setup setup-extra build run install package test test-fast test-sanitize bench fuzz \
         format clean
 
 all: build
@@ -45,6 +45,15 @@ test-sanitize: setup
 	cd $(SANITIZE_DIR) && QT_QPA_PLATFORM=offscreen \
 	  ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+
+# PREFIX (default /usr/local) and DESTDIR as usual.
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# A Debian package in build/: korvane_2.1_<arch>.deb.
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 bench: build
 	$(BUILD_DIR)/bench/korvane_bench
