@@ -46,10 +46,10 @@ void FindBoundaryPixels(ShapeRecord& record, const TCanvas& pane1, ScanArea area
         const bool innerRow = y > 0 && y < lastRow;
         for (int x = 0; x < scan.Width; ++x) {
             if (row[x] != clBlack) continue;
-            const bool touches = innerRow && x > 0 && x < lastColumn
-                                     ? TouchesBackground(row - pane1.Width(), row,
-                                                         row + pane1.Width(), x)
-                                     : TouchesBackground(pane1, x, y);
+            const bool touches =
+                innerRow && x > 0 && x < lastColumn
+                    ? TouchesBackground(row - pane1.Width(), row, row + pane1.Width(), x)
+                    : TouchesBackground(pane1, x, y);
             if (touches) addBoundaryPixel(x, y);
         }
     }

@@ -43,7 +43,8 @@ void MeasureDrawn(benchmark::State& state, const Mask& mask) {
         ComputeShapeFactor(record);
         std::string texts = AreaText(record.ObjectCount) + PerimeterText(record.Perimeter) +
                             RadialMetricText(record.RadialMetric) +
-                            PointMetricText(record.PointMetric) + ShapeFactorText(record.ShapeFactor);
+                            PointMetricText(record.PointMetric) +
+                            ShapeFactorText(record.ShapeFactor);
         benchmark::DoNotOptimize(texts);
     }
 }
@@ -51,8 +52,12 @@ void MeasureDrawn(benchmark::State& state, const Mask& mask) {
 void BM_PassesAllBlack(benchmark::State& state) {
     MeasureDrawn(state, FilledRectangle(0, 0, 400, 449));
 }
-void BM_PassesLesion(benchmark::State& state) { MeasureDrawn(state, Lesion()); }
-void BM_PassesCheckerboard(benchmark::State& state) { MeasureDrawn(state, Checkerboard(399, 448)); }
+void BM_PassesLesion(benchmark::State& state) {
+    MeasureDrawn(state, Lesion());
+}
+void BM_PassesCheckerboard(benchmark::State& state) {
+    MeasureDrawn(state, Checkerboard(399, 448));
+}
 
 // Reading the file, drawing, measuring and the texts: what the batch tool does per mask.
 void BM_WholeRunLesion(benchmark::State& state) {

@@ -22,14 +22,16 @@ void WritePanes(const HeadlessRunView& view, const std::string& path, const std:
     }
     const char* const suffixes[] = {".initial.png", ".radial.png", ".point.png"};
     for (int pane = 0; pane < 3; ++pane) {
-        const std::string target = (std::filesystem::path(folder) / (name + suffixes[pane])).string();
+        const std::string target =
+            (std::filesystem::path(folder) / (name + suffixes[pane])).string();
         if (!SaveCanvasAsPng(view.Panes[pane], target)) {
             throw Exception("Cannot write \"" + target + "\"");
         }
     }
 }
 
-FileResult Summarise(const std::string& path, const RunRecord& record, const HeadlessRunView& view) {
+FileResult Summarise(const std::string& path, const RunRecord& record,
+                     const HeadlessRunView& view) {
     FileResult result;
     result.Path = path;
     result.Outcome = FileResult::Kind::Measured;
@@ -76,7 +78,8 @@ FileResult MeasureFile(HeadlessRunView& view, const std::string& path,
 void RunBatch(const std::vector<std::string>& files, int jobs,
               const std::optional<std::string>& panesFolder,
               const std::function<bool(const FileResult&)>& consume) {
-    const std::size_t workers = std::clamp<std::size_t>(jobs, 1, std::max<std::size_t>(files.size(), 1));
+    const std::size_t workers =
+        std::clamp<std::size_t>(jobs, 1, std::max<std::size_t>(files.size(), 1));
     const std::size_t aheadLimit = 4 * workers;
 
     std::mutex mutex;

@@ -50,7 +50,9 @@ std::string LogOutputLine(const FileResult& result) {
     return line + "\n";
 }
 
-std::string CsvHeader() { return "file,image_name,area,perimeter,ra_metric,pa_metric,shape_factor\n"; }
+std::string CsvHeader() {
+    return "file,image_name,area,perimeter,ra_metric,pa_metric,shape_factor\n";
+}
 
 std::string CsvRow(const FileResult& r) {
     return CsvField(r.Path) + "," + CsvField(r.ImageName) + "," + std::to_string(r.Area) + "," +
@@ -61,9 +63,12 @@ std::string CsvRow(const FileResult& r) {
 std::string JsonLine(const FileResult& r) {
     std::string json = "{\"file\":" + JsonString(r.Path);
     switch (r.Outcome) {
-        case FileResult::Kind::NoObject: return json + ",\"message\":" + JsonString(r.Text) + "}\n";
-        case FileResult::Kind::Failed: return json + ",\"error\":" + JsonString(r.Text) + "}\n";
-        case FileResult::Kind::Measured: break;
+        case FileResult::Kind::NoObject:
+            return json + ",\"message\":" + JsonString(r.Text) + "}\n";
+        case FileResult::Kind::Failed:
+            return json + ",\"error\":" + JsonString(r.Text) + "}\n";
+        case FileResult::Kind::Measured:
+            break;
     }
     auto field = [&json](const char* name, const std::string& value) {
         json += ",\"";

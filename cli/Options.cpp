@@ -8,8 +8,9 @@ namespace {
 
 int ParseJobs(const std::string& text) {
     int jobs = 0;
-    const bool digits = !text.empty() && text.size() < 6 &&
-                        std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+    const bool digits =
+        !text.empty() && text.size() < 6 &&
+        std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
     if (digits) jobs = std::stoi(text);
     if (jobs < 1) throw UsageError{"-j takes a whole number of workers, 1 or more"};
     return jobs;

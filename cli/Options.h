@@ -8,9 +8,9 @@ enum class OutputFormat { Log, Csv, Json };
 
 struct BatchOptions {
     OutputFormat Format = OutputFormat::Log;
-    std::optional<std::string> LogFile;    // --log: also append each measured line there
+    std::optional<std::string> LogFile;      // --log: also append each measured line there
     std::optional<std::string> PanesFolder;  // --panes: write the three marked panes as PNG
-    int Jobs = 0;                          // -j: 0 means one worker per core
+    int Jobs = 0;                            // -j: 0 means one worker per core
     bool Help = false;
     bool Version = false;
     std::vector<std::string> Paths;

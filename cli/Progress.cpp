@@ -6,7 +6,9 @@
 #include <string>
 
 Progress::Progress(std::size_t total)
-    : total_(total), enabled_(::isatty(STDERR_FILENO) == 1), start_(std::chrono::steady_clock::now()) {}
+    : total_(total),
+      enabled_(::isatty(STDERR_FILENO) == 1),
+      start_(std::chrono::steady_clock::now()) {}
 
 Progress::~Progress() {
     if (enabled_ && done_ > 0) {

@@ -6,12 +6,12 @@
 // A one-line progress bar on standard error: done/total, rate and time left. Draws nothing
 // unless standard error is a terminal.
 class Progress {
-public:
+  public:
     explicit Progress(std::size_t total);
     ~Progress();
     void Advance();
 
-private:
+  private:
     void Draw();
 
     std::size_t total_;

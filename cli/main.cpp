@@ -20,8 +20,9 @@ int MeasureAll(const BatchOptions& options) {
         std::error_code error;
         std::filesystem::create_directories(*options.PanesFolder, error);
     }
-    const int jobs = options.Jobs > 0 ? options.Jobs
-                                      : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int jobs = options.Jobs > 0
+                         ? options.Jobs
+                         : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 
     if (options.Format == OutputFormat::Csv) std::fputs(CsvHeader().c_str(), stdout);
     int status = 0;
@@ -32,9 +33,15 @@ int MeasureAll(const BatchOptions& options) {
         if (!measured) status = 1;
         std::string out;
         switch (options.Format) {
-            case OutputFormat::Json: out = JsonLine(result); break;
-            case OutputFormat::Csv: if (measured) out = CsvRow(result); break;
-            case OutputFormat::Log: if (measured) out = LogOutputLine(result); break;
+            case OutputFormat::Json:
+                out = JsonLine(result);
+                break;
+            case OutputFormat::Csv:
+                if (measured) out = CsvRow(result);
+                break;
+            case OutputFormat::Log:
+                if (measured) out = LogOutputLine(result);
+                break;
         }
         std::fwrite(out.data(), 1, out.size(), stdout);
         if (!measured && options.Format != OutputFormat::Json) {

@@ -11,14 +11,26 @@ namespace {
 constexpr std::uint64_t kFileHeaderSize = 14;
 
 // BMP compression codes; the last two (JPEG, PNG) carry a bit count of 0.
-enum Compression : std::uint32_t { kRgb = 0, kRle8, kRle4, kBitfields, kJpeg, kPng, kAlphaBitfields };
+enum Compression : std::uint32_t {
+    kRgb = 0,
+    kRle8,
+    kRle4,
+    kBitfields,
+    kJpeg,
+    kPng,
+    kAlphaBitfields
+};
 
-std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+std::uint16_t U16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
 std::uint32_t U32(const std::uint8_t* p) {
     return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
            std::uint32_t{p[3]} << 24;
 }
-std::int32_t I32(const std::uint8_t* p) { return static_cast<std::int32_t>(U32(p)); }
+std::int32_t I32(const std::uint8_t* p) {
+    return static_cast<std::int32_t>(U32(p));
+}
 
 struct ImageHeader {
     std::uint32_t size = 0;
@@ -38,8 +50,17 @@ ImageHeader ReadImageHeader(const ByteSource& source) {
     source.ReadAt(kFileHeaderSize, sizeField, sizeof sizeField);
     const std::uint32_t size = U32(sizeField);
     switch (size) {
-        case 12: case 16: case 40: case 52: case 56: case 64: case 108: case 124: break;
-        default: throw EInvalidGraphic();
+        case 12:
+        case 16:
+        case 40:
+        case 52:
+        case 56:
+        case 64:
+        case 108:
+        case 124:
+            break;
+        default:
+            throw EInvalidGraphic();
     }
     std::uint8_t h[124];
     source.ReadAt(kFileHeaderSize, h, size);
@@ -70,15 +91,27 @@ bool DescribesValidBitmap(const ImageHeader& header) {
     if (header.height == 0 || header.height == INT_MIN) return false;
     if (header.compression > kAlphaBitfields) return false;
     switch (header.bitCount) {
-        case 0: return header.compression == kJpeg || header.compression == kPng;
-        case 1: case 2: case 4: case 8: case 16: case 24: case 32: case 64: return true;
-        default: return false;
+        case 0:
+            return header.compression == kJpeg || header.compression == kPng;
+        case 1:
+        case 2:
+        case 4:
+        case 8:
+        case 16:
+        case 24:
+        case 32:
+        case 64:
+            return true;
+        default:
+            return false;
     }
 }
 
 }  // namespace
 
-void TBitmap::LoadFromFile(const std::string& path) { Load(FileByteSource(path)); }
+void TBitmap::LoadFromFile(const std::string& path) {
+    Load(FileByteSource(path));
+}
 
 void TBitmap::LoadFromBytes(const std::uint8_t* data, std::size_t size) {
     Load(MemoryByteSource(data, size));

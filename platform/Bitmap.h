@@ -13,7 +13,7 @@ class ByteSource;
 // An image read from a Windows bitmap (BMP) file. Every valid header is recognised, but only an
 // uncompressed image of 1 bit per pixel has its pixels decoded: that is the only kind a run draws.
 class TBitmap {
-public:
+  public:
     // Loads the file; a 0-byte file leaves the bitmap empty. Raises EFOpenError,
     // EInvalidGraphic or EReadError with the texts the error report shows.
     void LoadFromFile(const std::string& path);
@@ -31,7 +31,7 @@ public:
     // The colours of pixels 0 to count - 1 of row y (count at most Width()), for drawing.
     void ReadRow(int y, TColor* colours, int count) const;
 
-private:
+  private:
     void Load(const ByteSource& source);
     void LoadPixelsOfOneBitImage(const ByteSource& source, std::uint64_t paletteOffset,
                                  std::uint32_t paletteEntries, unsigned paletteEntrySize,

@@ -27,7 +27,9 @@ FileByteSource::FileByteSource(const std::string& path)
     size_ = static_cast<std::uint64_t>(status.st_size);
 }
 
-FileByteSource::~FileByteSource() { ::close(descriptor_); }
+FileByteSource::~FileByteSource() {
+    ::close(descriptor_);
+}
 
 void FileByteSource::ReadAt(std::uint64_t offset, void* destination, std::size_t count) const {
     if (offset > size_ || count > size_ - offset) throw EReadError();

@@ -7,7 +7,9 @@
 TCanvas::TCanvas(int width, int height, TColor fill)
     : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height, fill) {}
 
-void TCanvas::Fill(TColor colour) { std::fill(pixels_.begin(), pixels_.end(), colour); }
+void TCanvas::Fill(TColor colour) {
+    std::fill(pixels_.begin(), pixels_.end(), colour);
+}
 
 void TCanvas::Draw(int x, int y, const TBitmap& image) {
     // Images are drawn at (0, 0) or further right and down; rows are decoded whole.

@@ -11,7 +11,7 @@ class TBitmap;
 // top-left corner. Reads outside the grid yield clNone and writes there do nothing, so a pass may
 // probe any position without checking it first.
 class TCanvas {
-public:
+  public:
     TCanvas(int width, int height, TColor fill);
 
     int Width() const { return width_; }
@@ -37,7 +37,7 @@ public:
     const TColor* Row(int y) const { return pixels_.data() + Index(0, y); }
     const std::vector<TColor>& Pixels() const { return pixels_; }
 
-private:
+  private:
     std::size_t Index(int x, int y) const {
         return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                static_cast<std::size_t>(x);

@@ -5,31 +5,31 @@
 
 // Errors a run raises; the application's error report shows their text.
 class Exception : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // A file that cannot be opened for reading.
 class EFOpenError : public Exception {
-public:
+  public:
     using Exception::Exception;
 };
 
 // A stream that ends before the bytes a reader needs.
 class EReadError : public Exception {
-public:
+  public:
     EReadError() : Exception("Stream read error") {}
 };
 
 // Bytes that describe no valid bitmap.
 class EInvalidGraphic : public Exception {
-public:
+  public:
     EInvalidGraphic() : Exception("Bitmap image is not valid") {}
 };
 
 // A failed file operation of the results log; Code is the system's error number.
 class EInOutError : public Exception {
-public:
+  public:
     EInOutError(int code, const std::string& message) : Exception(message), Code(code) {}
     int Code;
 };

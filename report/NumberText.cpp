@@ -42,4 +42,6 @@ std::string RealText(double value, int width, int decimals) {
     return PadLeft(text, width);
 }
 
-std::string NumberSlot(const std::string& text) { return text.substr(0, kNumberSlotLength); }
+std::string NumberSlot(const std::string& text) {
+    return text.substr(0, kNumberSlotLength);
+}

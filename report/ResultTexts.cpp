@@ -8,7 +8,9 @@ const std::string kSeparator = "   ";
 
 }  // namespace
 
-std::string AreaText(std::int32_t area) { return "Area =" + NumberSlot(IntegerText(area, 8)); }
+std::string AreaText(std::int32_t area) {
+    return "Area =" + NumberSlot(IntegerText(area, 8));
+}
 
 std::string PerimeterText(std::int32_t perimeter) {
     return "Perimeter = " + NumberSlot(IntegerText(perimeter, 5));

@@ -13,11 +13,11 @@ struct Measures {
 };
 
 // Label texts, left to right under the panes.
-std::string AreaText(std::int32_t area);                  // "Area =    1234"
-std::string PerimeterText(std::int32_t perimeter);        // "Perimeter =   131"
-std::string RadialMetricText(double radialMetric);        // "RA metric =12.3%"
-std::string PointMetricText(double pointMetric);          // "PA metric =7.5%"
-std::string ShapeFactorText(double shapeFactor);          // "Shape Factor = 1.110"
+std::string AreaText(std::int32_t area);            // "Area =    1234"
+std::string PerimeterText(std::int32_t perimeter);  // "Perimeter =   131"
+std::string RadialMetricText(double radialMetric);  // "RA metric =12.3%"
+std::string PointMetricText(double pointMetric);    // "PA metric =7.5%"
+std::string ShapeFactorText(double shapeFactor);    // "Shape Factor = 1.110"
 
 // One line of the results log, with its CR LF line end:
 // "mask01.bmp     1234     131   12.300   7.500   1.1100\r\n".

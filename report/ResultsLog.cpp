@@ -11,11 +11,13 @@
 
 namespace {
 
-[[noreturn]] void RaiseInOutError(int code) { throw EInOutError(code, InOutErrorMessage(code)); }
+[[noreturn]] void RaiseInOutError(int code) {
+    throw EInOutError(code, InOutErrorMessage(code));
+}
 
 // The open log; closed on every path out, so a failed run leaves nothing held open.
 class OpenLog {
-public:
+  public:
     explicit OpenLog(const std::string& path)
         // O_APPEND without O_TRUNC: a log that appears after any check is appended to, never
         // emptied.
@@ -55,7 +57,7 @@ public:
         if (result != 0) RaiseInOutError(errno);
     }
 
-private:
+  private:
     int descriptor_;
 };
 
@@ -63,11 +65,19 @@ private:
 
 std::string InOutErrorMessage(int code) {
     switch (code) {
-        case ENOENT: return "File not found";
-        case ENOTDIR: return "Invalid filename";
-        case EMFILE: case ENFILE: return "Too many open files";
-        case EACCES: case EPERM: case EROFS: return "File access denied";
-        default: return "I/O error " + std::to_string(code);
+        case ENOENT:
+            return "File not found";
+        case ENOTDIR:
+            return "Invalid filename";
+        case EMFILE:
+        case ENFILE:
+            return "Too many open files";
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return "File access denied";
+        default:
+            return "I/O error " + std::to_string(code);
     }
 }
 

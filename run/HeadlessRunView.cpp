@@ -3,7 +3,8 @@
 #include "PaneGeometry.h"
 
 HeadlessRunView::HeadlessRunView(std::string maskPath)
-    : Panes{TCanvas(kPaneWidth, kPaneHeight, clBtnFace), TCanvas(kPaneWidth, kPaneHeight, clBtnFace),
+    : Panes{TCanvas(kPaneWidth, kPaneHeight, clBtnFace),
+            TCanvas(kPaneWidth, kPaneHeight, clBtnFace),
             TCanvas(kPaneWidth, kPaneHeight, clBtnFace)},
       maskPath_(std::move(maskPath)) {}
 

@@ -10,7 +10,7 @@
 // A run without a window: three pane canvases, five label texts, and the log lines the run
 // produced, kept for the caller. The mask is the given path, as if chosen in the dialog.
 class HeadlessRunView : public RunView {
-public:
+  public:
     explicit HeadlessRunView(std::string maskPath = "");
     // Reuses the view for the next run, on another mask.
     void SetMaskPath(std::string maskPath) {
@@ -28,6 +28,6 @@ public:
     std::array<std::string, 5> Labels;
     std::vector<std::string> LogLines;
 
-private:
+  private:
     std::string maskPath_;
 };

@@ -8,7 +8,7 @@ class TCanvas;
 // What a run works on: three panes, five result labels, a way to choose the mask and the
 // results log. The window and the batch tool each provide one.
 class RunView {
-public:
+  public:
     virtual ~RunView() = default;
 
     // Pane 1 "Initial mask", 2 "Radial-asymmetric pixels", 3 "Point-asymmetric pixels".

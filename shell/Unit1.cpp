@@ -11,7 +11,7 @@ namespace {
 // The run's view of the window: its panes, its labels, its dialog and the log in the working
 // directory.
 class WindowRunView : public RunView {
-public:
+  public:
     explicit WindowRunView(TForm1& form) : form_(form) {}
     // The panes show what the run drew, whichever way it ended.
     ~WindowRunView() override {
@@ -42,7 +42,7 @@ public:
         AppendResultsLine(kResultsLogName, line);
     }
 
-private:
+  private:
     TPaintBox& PaintBox(int number) {
         TPaintBox* panes[] = {form_.PaintBox1, form_.PaintBox2, form_.PaintBox3};
         return *panes[number - 1];

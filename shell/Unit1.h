@@ -6,7 +6,7 @@
 // The main window: three panes with their captions, and a bottom panel with the "Run" button
 // and the five result labels (area, perimeter, RA metric, PA metric, shape factor).
 class TForm1 : public TForm {
-public:
+  public:
     TForm1();
 
     TPanel* Panel1;

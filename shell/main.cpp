@@ -12,15 +12,18 @@ bool Set(const char* name) {
     return value && *value;
 }
 
-bool DisplayAvailable() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("QT_QPA_PLATFORM"); }
+bool DisplayAvailable() {
+    return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("QT_QPA_PLATFORM");
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (!DisplayAvailable()) {
-        std::fputs("korvane: no display to open the window on (set DISPLAY, or run korvane-measure "
-                   "for masks without a window)\n",
-                   stderr);
+        std::fputs(
+            "korvane: no display to open the window on (set DISPLAY, or run korvane-measure "
+            "for masks without a window)\n",
+            stderr);
         return 1;
     }
     TApplication application(argc, argv);

@@ -24,7 +24,9 @@ void Put32(Bytes& bytes, std::size_t at, std::uint32_t value) {
 
 const Mask kSmallMask{9, 3, {{0, 0}, {8, 0}, {4, 1}, {0, 2}}};
 
-Bytes SmallMask() { return OneBitBmp(kSmallMask); }
+Bytes SmallMask() {
+    return OneBitBmp(kSmallMask);
+}
 
 Bytes Prefix(std::size_t length) {
     Bytes bytes = SmallMask();
@@ -92,10 +94,10 @@ TEST(TBitmap, ErrorTexts) {
     const ErrorCase cases[] = {
         {"1 byte", Bytes{'B'}, "Stream read error"},
         {"13 bytes", Bytes(13, 'B'), "Stream read error"},
-        {"text of 14 bytes", Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '!', '!'},
+        {"text of 14 bytes",
+         Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '!', '!'},
          "Bitmap image is not valid"},
-        {"ends within the image header", Prefix(30),
-         "Stream read error"},
+        {"ends within the image header", Prefix(30), "Stream read error"},
         {"unknown header size", Patched([](Bytes& b) { Put32(b, 14, 66); }),
          "Bitmap image is not valid"},
         {"two planes", Patched([](Bytes& b) { Put16(b, 26, 2); }), "Bitmap image is not valid"},
@@ -107,18 +109,14 @@ TEST(TBitmap, ErrorTexts) {
          "Bitmap image is not valid"},
         {"unknown compression", Patched([](Bytes& b) { Put32(b, 30, 99); }),
          "Bitmap image is not valid"},
-        {"ends within the colour table", Prefix(58),
-         "Stream read error"},
-        {"ends within the pixel data", Prefix(SmallMask().size() - 1),
-         "Stream read error"},
-        {"claims 100,000 x 100,000 pixels",
-         Patched([](Bytes& b) {
+        {"ends within the colour table", Prefix(58), "Stream read error"},
+        {"ends within the pixel data", Prefix(SmallMask().size() - 1), "Stream read error"},
+        {"claims 100,000 x 100,000 pixels", Patched([](Bytes& b) {
              Put32(b, 18, 100000);
              Put32(b, 22, 100000);
          }),
          "Stream read error"},
-        {"claims 2^31 - 1 x 2^31 - 1 pixels, top-down",
-         Patched([](Bytes& b) {
+        {"claims 2^31 - 1 x 2^31 - 1 pixels, top-down", Patched([](Bytes& b) {
              Put32(b, 18, 0x7FFFFFFF);
              Put32(b, 22, 0x80000001);
          }),
@@ -179,7 +177,8 @@ TEST(TBitmap, DecodesOneBitPixelsThroughTheColourTable) {
             for (int x = 0; x < 9; ++x) {
                 const bool black = std::find(kSmallMask.Black.begin(), kSmallMask.Black.end(),
                                              std::pair{x, y}) != kSmallMask.Black.end();
-                EXPECT_EQ(bitmap.Pixel(x, y), black ? clBlack : clWhite) << name << " " << x << "," << y;
+                EXPECT_EQ(bitmap.Pixel(x, y), black ? clBlack : clWhite)
+                    << name << " " << x << "," << y;
             }
         }
     }

@@ -116,7 +116,8 @@ std::string TemporaryFolder::Write(const std::string& name,
                                    const std::vector<std::uint8_t>& bytes) const {
     const std::string path = File(name);
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     return path;
 }
 

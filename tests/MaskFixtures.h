@@ -40,7 +40,7 @@ DrawnPanes DrawMask(const Mask& mask);
 // A fresh folder under the system's temporary folder, removed with the object; optionally the
 // process's working directory while the object lives.
 class TemporaryFolder {
-public:
+  public:
     explicit TemporaryFolder(bool enter = false);
     ~TemporaryFolder();
     TemporaryFolder(const TemporaryFolder&) = delete;
@@ -51,7 +51,7 @@ public:
     std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
     std::string Write(const std::string& name, const std::string& text) const;
 
-private:
+  private:
     std::filesystem::path path_;
     std::filesystem::path previous_;
 };

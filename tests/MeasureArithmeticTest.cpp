@@ -15,9 +15,19 @@ struct PerimeterCase {
 
 TEST(ComputePerimeter, RoundsTheProductHalfToEven) {
     const PerimeterCase cases[] = {
-        {0, 0},     {1, 1},     {4, 4},     {8, 9},     {36, 40},    {422, 471},
-        {564, 629}, {100, 112} /* 111.5 */,  {300, 334} /* 334.5 */,   {500, 558} /* 557.5 */,
-        {2700, 3010} /* 3010.5 */,           {2900, 3234} /* 3233.5 */, {89376, 99654},
+        {0, 0},
+        {1, 1},
+        {4, 4},
+        {8, 9},
+        {36, 40},
+        {422, 471},
+        {564, 629},
+        {100, 112} /* 111.5 */,
+        {300, 334} /* 334.5 */,
+        {500, 558} /* 557.5 */,
+        {2700, 3010} /* 3010.5 */,
+        {2900, 3234} /* 3233.5 */,
+        {89376, 99654},
     };
     for (const auto& c : cases) {
         ShapeRecord record;
@@ -35,8 +45,8 @@ struct ShapeFactorCase {
 
 TEST(ComputeShapeFactor, KeepsTwoDecimals) {
     const ShapeFactorCase cases[] = {
-        {1, 1, 0.08},      {4, 4, 0.32},        {5, 4, 0.25},      {9, 9, 0.72},
-        {100, 40, 1.27},   {676, 112, 1.48},    {5776, 334, 1.54}, {31417, 629, 1.00},
+        {1, 1, 0.08},       {4, 4, 0.32},     {5, 4, 0.25},      {9, 9, 0.72},
+        {100, 40, 1.27},    {676, 112, 1.48}, {5776, 334, 1.54}, {31417, 629, 1.00},
         {15700, 471, 1.12},  // the quotient is exactly 1.125: 112.5 goes to the even 112
         {9420, 471, 1.88},   // precision: in doubles the quotient falls below 1.875
         {7500, 471, 2.35},   // precision: 100 × quotient rounded to double would be 235.5
@@ -67,10 +77,10 @@ struct MetricCase {
 };
 
 const MetricCase kMetricCases[] = {
-    {5, 5, 0.0},    {2, 0, 100.0},  {4, 3, 25.0},  {3, 2, 33.3},
-    {16, 11, 31.2},  // 31.25: 312.5 goes to the even 312
-    {16, 9, 43.8},   // 43.75: 437.5 goes to the even 438
-    {80, 31, 61.2},  // precision: in doubles one unit above 61.25, giving 61.3
+    {5, 5, 0.0},       {2, 0, 100.0},  {4, 3, 25.0},
+    {3, 2, 33.3},      {16, 11, 31.2},  // 31.25: 312.5 goes to the even 312
+    {16, 9, 43.8},                      // 43.75: 437.5 goes to the even 438
+    {80, 31, 61.2},                     // precision: in doubles one unit above 61.25, giving 61.3
     {2000, 1999, 0.1},  // precision: the stored 0.05 lies just above it; ×10 unrounded gives 1
 };
 
@@ -112,8 +122,8 @@ TEST(FindInnerRadius, EqualsTheFirstSlotOfTheSortedList) {
         int boundaryCount;
     };
     const Case cases[] = {
-        {{0.0, 2.0, 1.0, 0.0, 1.0}, 4},           // a row of four: the centroid pixel itself
-        {{0.0, 1.5, 1.0, 1.0, 2.0, 1.0}, 5},      // equal minima
+        {{0.0, 2.0, 1.0, 0.0, 1.0}, 4},            // a row of four: the centroid pixel itself
+        {{0.0, 1.5, 1.0, 1.0, 2.0, 1.0}, 5},       // equal minima
         {{0.0, 3.0}, 1},                           // one boundary pixel
         {{0.0, 2.0, 1.5, 1.5, 5.0, 0.0, 0.0}, 4},  // slots after the count stay 0.0, unread
         {{0.0, 0.0}, 0},                           // no boundary pixel: 0.0
@@ -128,8 +138,8 @@ TEST(FindInnerRadius, EqualsTheFirstSlotOfTheSortedList) {
 }
 
 TEST(LargestInsideSquare, IsTheThresholdOfTheDistanceTest) {
-    for (double innerRadius : {0.0, 1.0, 1.4142135623730951, 2.0, 2.23606797749979, 99.0,
-                               99.00505037623081, 448.0}) {
+    for (double innerRadius :
+         {0.0, 1.0, 1.4142135623730951, 2.0, 2.23606797749979, 99.0, 99.00505037623081, 448.0}) {
         const std::int64_t threshold = LargestInsideSquare(innerRadius);
         const long double limit = static_cast<long double>(innerRadius) + 1.0L;
         EXPECT_LE(DistanceOfSquare(threshold), limit) << innerRadius;

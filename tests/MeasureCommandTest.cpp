@@ -28,7 +28,7 @@ Outcome Measure(const TemporaryFolder& folder, const std::string& arguments) {
 }
 
 class MeasureCommand : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         folder_.Write("square.bmp", OneBitBmp(FilledRectangle(10, 10, 4, 4, 20, 20)));
         folder_.Write("white.bmp", OneBitBmp({8, 8, {}}));
@@ -48,8 +48,7 @@ TEST_F(MeasureCommand, LogFormatPrintsMeasuredLinesAndReportsTheRest) {
 }
 
 TEST_F(MeasureCommand, CsvQuotesNamesWithCommasAndQuotes) {
-    std::filesystem::copy(folder_.File("square.bmp"),
-                          folder_.File("a,\"b\".bmp"));
+    std::filesystem::copy(folder_.File("square.bmp"), folder_.File("a,\"b\".bmp"));
     const Outcome run = Measure(folder_, "--format csv square.bmp 'a,\"b\".bmp'");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out,
@@ -105,7 +104,8 @@ TEST_F(MeasureCommand, PanePicturesHoldThePanesPixelForPixel) {
     ExecuteRun(view, record);
     const char* const names[] = {"square.initial.png", "square.radial.png", "square.point.png"};
     for (int pane = 0; pane < 3; ++pane) {
-        const QImage picture(QString::fromStdString(folder_.File(std::string("marked/") + names[pane])));
+        const QImage picture(
+            QString::fromStdString(folder_.File(std::string("marked/") + names[pane])));
         ASSERT_EQ(picture.size(), QSize(400, 449)) << names[pane];
         for (int y = 0; y < 449; ++y) {
             for (int x = 0; x < 400; ++x) {

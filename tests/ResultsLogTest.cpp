@@ -112,7 +112,8 @@ TEST(ResultsLog, FailuresLeaveNoPartOfTheLineAndDoNotBlockTheNextRun) {
         TemporaryFolder folder;
         c.arrange(folder);
         const bool missingFolder = c.message == "File not found";
-        const std::string log = missingFolder ? folder.File("gone/data.txt") : folder.File("data.txt");
+        const std::string log =
+            missingFolder ? folder.File("gone/data.txt") : folder.File("data.txt");
         EXPECT_EQ(AppendInChild(log, c.prepareChild), c.message) << c.name;
 
         if (!std::filesystem::is_symlink(log) && std::filesystem::is_regular_file(log)) {

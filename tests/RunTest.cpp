@@ -15,7 +15,7 @@
 namespace {
 
 class CancelledView : public HeadlessRunView {
-public:
+  public:
     CancelledView() : HeadlessRunView("") {}
     std::optional<std::string> ChooseMaskFile() override { return std::nullopt; }
 };
@@ -81,14 +81,15 @@ TEST(Run, DrawsTheMaskThroughItsColourTableCutAtThePaneEdges) {
 
 TEST(Run, MeasuresShowsAndLogsAOneBitMask) {
     TemporaryFolder folder;
-    HeadlessRunView view(folder.Write("square 4x4.bmp", OneBitBmp(FilledRectangle(10, 10, 4, 4, 20, 20))));
+    HeadlessRunView view(
+        folder.Write("square 4x4.bmp", OneBitBmp(FilledRectangle(10, 10, 4, 4, 20, 20))));
     RunRecord record;
     ASSERT_EQ(ExecuteRun(view, record), RunOutcome::Measured);
-    EXPECT_EQ(view.Labels, (std::array<std::string, 5>{"Area =      16", "Perimeter =    13",
-                                                       "RA metric =31.2%", "PA metric =43.8%",
-                                                       "Shape Factor = 0.840"}));
-    EXPECT_EQ(view.LogLines,
-              std::vector<std::string>{"square 4x4.bmp       16      13   31.200   43.800   0.8400\r\n"});
+    EXPECT_EQ(view.Labels,
+              (std::array<std::string, 5>{"Area =      16", "Perimeter =    13", "RA metric =31.2%",
+                                          "PA metric =43.8%", "Shape Factor = 0.840"}));
+    EXPECT_EQ(view.LogLines, std::vector<std::string>{
+                                 "square 4x4.bmp       16      13   31.200   43.800   0.8400\r\n"});
     EXPECT_EQ(view.Panes[0].Pixel(10, 10), clRed);
     EXPECT_EQ(view.Panes[0].Pixel(11, 11), clBlack);
     EXPECT_EQ(view.Panes[0].Pixel(20, 20), clBtnFace);
@@ -177,9 +178,8 @@ TEST(Run, BmpSuiteOutcomes) {
         } else {
             // The rest of g/ is valid but not 1-bit; b/ and q/ may also give a clear error.
             const bool good = name.starts_with("g/");
-            EXPECT_TRUE(outcome == noObject ||
-                        (!good && (outcome == "Bitmap image is not valid" ||
-                                   outcome == "Stream read error")))
+            EXPECT_TRUE(outcome == noObject || (!good && (outcome == "Bitmap image is not valid" ||
+                                                          outcome == "Stream read error")))
                 << name << ": " << outcome;
         }
     }

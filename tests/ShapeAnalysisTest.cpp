@@ -123,8 +123,8 @@ TEST(ObjectCensus, CentroidRoundsHalvesToEven) {
         {"1.5 goes to 2", Pixels({{1, 0}, {2, 0}}), 3, 0, 2, 0},
         {"2.5 goes to 2", Pixels({{2, 0}, {3, 0}}), 5, 0, 2, 0},
         {"26 x 26: 12.5 goes to 12", FilledRectangle(0, 0, 26, 26), 8450, 8450, 12, 12},
-        {"L: 10.6 and 11.4 go to 11",
-         Pixels({{10, 10}, {10, 11}, {10, 12}, {11, 12}, {12, 12}}), 53, 57, 11, 11},
+        {"L: 10.6 and 11.4 go to 11", Pixels({{10, 10}, {10, 11}, {10, 12}, {11, 12}, {12, 12}}),
+         53, 57, 11, 11},
     };
     for (const auto& c : cases) {
         const Analysed result = Analyse(c.mask);
@@ -166,8 +166,8 @@ TEST(Boundary, RedMarksAreBoundaryAndCentroidOnly) {
     EXPECT_EQ(red.size(), 16u + 4u + 1u);  // the rim, the four around the hole, the centroid
     EXPECT_TRUE(red.count({12, 12}));
     EXPECT_FALSE(red.count({11, 11}));
-    EXPECT_EQ(PixelsOfColour(hollow.panes.Pane1, clBlack), (PixelSet{{11, 11}, {13, 11}, {11, 13},
-                                                                     {13, 13}}));
+    EXPECT_EQ(PixelsOfColour(hollow.panes.Pane1, clBlack),
+              (PixelSet{{11, 11}, {13, 11}, {11, 13}, {13, 13}}));
 }
 
 struct RadialCase {
@@ -184,15 +184,32 @@ TEST(RadialAsymmetry, InnerCircleAndWhatStaysBlack) {
     std::erase(squareWithoutCentre.Black, std::pair{12, 12});
     const RadialCase cases[] = {
         {"single pixel", Pixels({{10, 20}}), 0.0, 1, 0.0, {}},
-        {"row of four", Pixels({{10, 10}, {11, 10}, {12, 10}, {13, 10}}), 0.0, 3, 25.0,
-         {{10, 10}}},
-        {"4 x 4", FilledRectangle(10, 10, 4, 4), 1.0, 11, 31.2,
+        {"row of four", Pixels({{10, 10}, {11, 10}, {12, 10}, {13, 10}}), 0.0, 3, 25.0, {{10, 10}}},
+        {"4 x 4",
+         FilledRectangle(10, 10, 4, 4),
+         1.0,
+         11,
+         31.2,
          {{10, 10}, {11, 10}, {13, 10}, {10, 11}, {10, 13}}},
         {"diagonal pair at the corner", Pixels({{0, 0}, {1, 1}}), 0.0, 1, 50.0, {{1, 1}}},
         {"5 x 5", FilledRectangle(10, 10, 5, 5), 2.0, 25, 0.0, {}},
-        {"5 x 5 less its centre", squareWithoutCentre, 1.0, 12, 50.0,
-         {{10, 10}, {11, 10}, {13, 10}, {14, 10}, {10, 11}, {14, 11},
-          {10, 13}, {14, 13}, {10, 14}, {11, 14}, {13, 14}, {14, 14}}},
+        {"5 x 5 less its centre",
+         squareWithoutCentre,
+         1.0,
+         12,
+         50.0,
+         {{10, 10},
+          {11, 10},
+          {13, 10},
+          {14, 10},
+          {10, 11},
+          {14, 11},
+          {10, 13},
+          {14, 13},
+          {10, 14},
+          {11, 14},
+          {13, 14},
+          {14, 14}}},
     };
     for (const auto& c : cases) {
         const Analysed result = Analyse(c.mask);
@@ -215,12 +232,21 @@ TEST(PointAsymmetry, MirrorPartnersAndWhatStaysBlack) {
     const PointCase cases[] = {
         {"single pixel", Pixels({{10, 20}}), 1, 0.0, {}},
         {"row of four", Pixels({{10, 10}, {11, 10}, {12, 10}, {13, 10}}), 3, 25.0, {{10, 10}}},
-        {"4 x 4", FilledRectangle(10, 10, 4, 4), 9, 43.8,
+        {"4 x 4",
+         FilledRectangle(10, 10, 4, 4),
+         9,
+         43.8,
          {{10, 10}, {11, 10}, {12, 10}, {13, 10}, {10, 11}, {10, 12}, {10, 13}}},
-        {"L", Pixels({{10, 10}, {10, 11}, {10, 12}, {11, 12}, {12, 12}}), 2, 60.0,
+        {"L",
+         Pixels({{10, 10}, {10, 11}, {10, 12}, {11, 12}, {12, 12}}),
+         2,
+         60.0,
          {{10, 11}, {10, 12}, {11, 12}}},
         {"mirror outside the pane", Pixels({{0, 0}, {1, 1}}), 1, 50.0, {{1, 1}}},
-        {"mirror beyond the image", Pixels({{12, 8}, {13, 8}, {14, 8}, {15, 8}}, 16, 16), 3, 25.0,
+        {"mirror beyond the image",
+         Pixels({{12, 8}, {13, 8}, {14, 8}, {15, 8}}, 16, 16),
+         3,
+         25.0,
          {{12, 8}}},
     };
     for (const auto& c : cases) {

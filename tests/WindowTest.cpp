@@ -23,7 +23,7 @@ Rect BoundsOf(const QWidget& widget) {
 }
 
 class WindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         form_ = new TForm1();
         form_->show();
@@ -62,8 +62,8 @@ TEST_F(WindowTest, LayoutAndTextsAtStart) {
     EXPECT_EQ(form_->width(), 1202);
     EXPECT_EQ(form_->height(), 536);
     const std::pair<QWidget*, Rect> layout[] = {
-        {form_->PaintBox1, {0, 0, 400, 449}},    {form_->PaintBox2, {400, 0, 400, 449}},
-        {form_->PaintBox3, {800, 0, 400, 449}},  {form_->Panel1, {0, 481, 1202, 55}},
+        {form_->PaintBox1, {0, 0, 400, 449}},   {form_->PaintBox2, {400, 0, 400, 449}},
+        {form_->PaintBox3, {800, 0, 400, 449}}, {form_->Panel1, {0, 481, 1202, 55}},
         {form_->Button1, {25, 15, 75, 25}},
     };
     for (const auto& [widget, bounds] : layout) EXPECT_EQ(BoundsOf(*widget), bounds);
@@ -72,8 +72,11 @@ TEST_F(WindowTest, LayoutAndTextsAtStart) {
         {form_->Label6, 175, 460, "Initial mask"},
         {form_->Label7, 540, 460, "Radial-asymmetric pixels"},
         {form_->Label8, 945, 460, "Point-asymmetric pixels"},
-        {form_->Label1, 130, 20, ""}, {form_->Label2, 220, 20, ""}, {form_->Label3, 320, 20, ""},
-        {form_->Label4, 420, 20, ""}, {form_->Label5, 520, 20, ""},
+        {form_->Label1, 130, 20, ""},
+        {form_->Label2, 220, 20, ""},
+        {form_->Label3, 320, 20, ""},
+        {form_->Label4, 420, 20, ""},
+        {form_->Label5, 520, 20, ""},
     };
     for (const auto& [label, left, top, text] : labels) {
         EXPECT_EQ(label->pos(), QPoint(left, top)) << text;
@@ -96,23 +99,27 @@ TEST_F(WindowTest, PanelKeepsToTheBottomEdgeAndPanesStayPut) {
 
 TEST_F(WindowTest, RunMeasuresShowsAndLogsInTheWorkingDirectory) {
     TemporaryFolder folder(true);
-    const std::string mask = folder.Write("mask.bmp", OneBitBmp(FilledRectangle(10, 10, 4, 4, 20, 20)));
+    const std::string mask =
+        folder.Write("mask.bmp", OneBitBmp(FilledRectangle(10, 10, 4, 4, 20, 20)));
     Run(mask);
     EXPECT_TRUE(reports_.empty());
     EXPECT_EQ(filterSeen_, "image files(*.bmp)|*.BMP");
-    EXPECT_EQ(Labels(), (std::vector<std::string>{"Area =      16", "Perimeter =    13",
-                                                  "RA metric =31.2%", "PA metric =43.8%",
-                                                  "Shape Factor = 0.840"}));
-    EXPECT_EQ(ReadWholeFile("data.txt"), "mask.bmp       16      13   31.200   43.800   0.8400\r\n");
+    EXPECT_EQ(Labels(),
+              (std::vector<std::string>{"Area =      16", "Perimeter =    13", "RA metric =31.2%",
+                                        "PA metric =43.8%", "Shape Factor = 0.840"}));
+    EXPECT_EQ(ReadWholeFile("data.txt"),
+              "mask.bmp       16      13   31.200   43.800   0.8400\r\n");
     EXPECT_EQ(form_->PaintBox1->Canvas.Pixel(10, 10), clRed);
 
     // The next run shows the last confirmed name; cancelling it leaves only the message.
     Run("");
     EXPECT_EQ(fileNameShown_, mask);
-    EXPECT_EQ(Labels(), (std::vector<std::string>{
-                            "No object pixels, check whether you use 1-bit image", "", "", "", ""}));
+    EXPECT_EQ(Labels(),
+              (std::vector<std::string>{"No object pixels, check whether you use 1-bit image", "",
+                                        "", "", ""}));
     EXPECT_EQ(form_->PaintBox1->Canvas.Pixel(10, 10), clBtnFace);
-    EXPECT_EQ(ReadWholeFile("data.txt"), "mask.bmp       16      13   31.200   43.800   0.8400\r\n");
+    EXPECT_EQ(ReadWholeFile("data.txt"),
+              "mask.bmp       16      13   31.200   43.800   0.8400\r\n");
 }
 
 TEST_F(WindowTest, ErrorsGoToTheReportAndTheNextRunWorks) {
@@ -133,8 +140,11 @@ TEST_F(WindowTest, ErrorsGoToTheReportAndTheNextRunWorks) {
     EXPECT_EQ(ReadWholeFile("data.txt"), "mask.bmp        9       9   0.000   0.000   0.7200\r\n");
 }
 
+// Also with the window shrunk: pixels hidden by the panel or the frame measure as they are.
 TEST_F(WindowTest, BatchToolRunsTheSamePipeline) {
     TemporaryFolder folder(true);
+    form_->resize(300, 200);
+    QApplication::processEvents();
     Mask mask = Disc(120, 90, 2500);
     mask.Black.emplace_back(300, 300);  // a stray pixel makes every measure less regular
     const std::string path = folder.Write("disc.bmp", OneBitBmp(mask));
@@ -153,9 +163,13 @@ TEST_F(WindowTest, BatchToolRunsTheSamePipeline) {
 
 TEST(ErrorReportText, AddsAFullStopAfterCharactersThatFollowIt) {
     const std::pair<std::string, std::string> cases[] = {
-        {"Stream read error", "Stream read error."}, {"I/O error 5", "I/O error 5."},
-        {"Done.", "Done."},  {"trailing blank ", "trailing blank "},
-        {"quoted \"x\"", "quoted \"x\""},  {"path/", "path/."},  {"", ""},
+        {"Stream read error", "Stream read error."},
+        {"I/O error 5", "I/O error 5."},
+        {"Done.", "Done."},
+        {"trailing blank ", "trailing blank "},
+        {"quoted \"x\"", "quoted \"x\""},
+        {"path/", "path/."},
+        {"", ""},
     };
     for (const auto& [message, text] : cases) EXPECT_EQ(ErrorReportText(message), text);
 }

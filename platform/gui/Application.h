@@ -12,7 +12,7 @@ class QWidget;
 
 // The application object: the event loop, the main window and the default error report.
 class TApplication {
-public:
+  public:
     TApplication(int& argc, char** argv);
 
     // The first form created becomes the main window.
@@ -33,7 +33,7 @@ public:
     const std::string& Title() const { return title_; }
     QWidget* MainForm() const { return mainForm_.get(); }
 
-private:
+  private:
     QApplication qt_;
     std::string title_;
     std::unique_ptr<QWidget> mainForm_;

@@ -13,7 +13,8 @@ constexpr QRgb kButtonFace = clBtnFace;
 
 QFont WindowFont() {
     // Metric-compatible stand-ins keep the labels' widths close to the layout's.
-    QFont::insertSubstitutions("MS Sans Serif", {"Liberation Sans", "Arimo", "Arial", "Nimbus Sans"});
+    QFont::insertSubstitutions("MS Sans Serif",
+                               {"Liberation Sans", "Arimo", "Arial", "Nimbus Sans"});
     QFont font("MS Sans Serif");
     font.setPixelSize(11);
     return font;

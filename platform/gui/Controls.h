@@ -15,37 +15,37 @@ using TNotifyEvent = std::function<void(TObject* sender)>;
 // A top-level window laid out in pixels: parts keep their positions, except panels aligned to
 // the bottom edge, which span the client width and move with the bottom edge.
 class TForm : public QWidget {
-public:
+  public:
     TForm();
     void SetCaption(const std::string& caption);
     // Outer top-left corner and client size.
     void SetBounds(int left, int top, int clientWidth, int clientHeight);
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
 };
 
 enum TAlign { alNone, alBottom };
 
 class TPanel : public QFrame {
-public:
+  public:
     explicit TPanel(QWidget* parent);
     TAlign Align = alNone;
 };
 
 // One line of left-aligned text that sizes itself to the text.
 class TLabel : public QLabel {
-public:
+  public:
     explicit TLabel(QWidget* parent);
     void SetCaption(const std::string& caption);
     std::string Caption() const { return caption_; }
 
-private:
+  private:
     std::string caption_;
 };
 
 class TButton : public QPushButton {
-public:
+  public:
     explicit TButton(QWidget* parent);
     void SetCaption(const std::string& caption) { setText(QString::fromStdString(caption)); }
     // Called for every click, with the button as sender; errors go to the error report.
@@ -54,13 +54,13 @@ public:
 
 // A pane: a picture of its own that the window shows on every repaint.
 class TPaintBox : public QWidget {
-public:
+  public:
     TPaintBox(QWidget* parent, int width, int height);
     TCanvas Canvas;
     // Asks for a repaint that shows the canvas as it is then.
     void Invalidate() { update(); }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 };
 

@@ -17,7 +17,7 @@ constexpr int kPreviewSide = 160;
 // The preview area at the dialog's right: the selected picture scaled to fit, proportions kept
 // and centred, with its size; "(None)" when nothing can be shown.
 class PicturePreview : public QWidget {
-public:
+  public:
     explicit PicturePreview(QWidget* parent) : QWidget(parent) {
         auto* layout = new QVBoxLayout(this);
         auto* header = new QHBoxLayout();
@@ -55,7 +55,7 @@ public:
         picture_->setPixmap(QPixmap::fromImage(fitted));
     }
 
-private:
+  private:
     void ShowPreviewWindow() {
         if (image_.isNull()) return;
         QDialog window(this);
@@ -106,8 +106,8 @@ bool TOpenPictureDialog::Execute() {
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setSizeGripEnabled(true);
     const NameFilter nameFilter = ParseFilter(Filter);
-    dialog.setNameFilter(QString::fromStdString(nameFilter.Description + " (" +
-                                                nameFilter.CaseFreePattern + ")"));
+    dialog.setNameFilter(
+        QString::fromStdString(nameFilter.Description + " (" + nameFilter.CaseFreePattern + ")"));
     if (!FileName.empty()) dialog.selectFile(QString::fromStdString(FileName));
 
     auto* preview = new PicturePreview(&dialog);

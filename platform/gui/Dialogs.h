@@ -7,7 +7,7 @@
 // The open-file dialog with a picture preview. Its filter is "description|pattern", the pattern
 // matched in any letter case; a typed name is accepted whether or not the file exists.
 class TOpenPictureDialog : public QObject {
-public:
+  public:
     explicit TOpenPictureDialog(QObject* owner) : QObject(owner) {}
 
     std::string Filter;
@@ -23,7 +23,7 @@ public:
 
 // The picture-save dialog; the window carries one, nothing opens it.
 class TSavePictureDialog : public QObject {
-public:
+  public:
     explicit TSavePictureDialog(QObject* owner) : QObject(owner) {}
     std::string Filter;
     std::string FileName;

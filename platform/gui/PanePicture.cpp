@@ -8,7 +8,9 @@ QImage ImageViewOf(const TCanvas& canvas) {
                   QImage::Format_RGB32);
 }
 
-QImage PictureOf(const TCanvas& canvas) { return ImageViewOf(canvas).copy(); }
+QImage PictureOf(const TCanvas& canvas) {
+    return ImageViewOf(canvas).copy();
+}
 
 bool SaveCanvasAsPng(const TCanvas& canvas, const std::string& path) {
     return PictureOf(canvas).save(QString::fromStdString(path), "PNG");
