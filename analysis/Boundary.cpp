@@ -31,12 +31,12 @@ void FindBoundaryPixels(ShapeRecord& record, const TCanvas& pane1, ScanArea area
     record.BoundaryCount = 0;
     record.BoundaryX.assign(1, 0);
     record.BoundaryY.assign(1, 0);
+    record.BoundaryDistance.assign(1, 0.0);
     auto addBoundaryPixel = [&record](int x, int y) {
         ++record.BoundaryCount;
         record.BoundaryX.push_back(x);
         record.BoundaryY.push_back(y);
-        record.BoundaryDistance[static_cast<std::size_t>(record.BoundaryCount)] =
-            DistanceOfSquare(SquaredDistanceFromCentre(record, x, y));
+        record.BoundaryDistance.push_back(DistanceOfSquare(SquaredDistanceFromCentre(record, x, y)));
     };
     const ScanArea scan = ClipToPane(area, pane1);
     const int lastColumn = pane1.Width() - 1;

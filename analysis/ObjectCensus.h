@@ -12,5 +12,5 @@ bool CountObjectPixels(ShapeRecord& record, const TCanvas& pane1, ScanArea area)
 void FindCentroid(ShapeRecord& record);
 
 // Lists the object pixels in scan order in ObjectX and ObjectY (slots 1 to ObjectCount) and
-// creates BoundaryDistance with room for every object pixel.
+// starts the list of boundary distances.
 void ListObjectPixels(ShapeRecord& record, const TCanvas& pane1, ScanArea area);

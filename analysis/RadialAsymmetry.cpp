@@ -32,10 +32,9 @@ void MarkRadialPixels(ShapeRecord& record, TCanvas& pane2) {
     for (std::int32_t k = 1; k <= record.ObjectCount; ++k) {
         const int x = record.ObjectX[k];
         const int y = record.ObjectY[k];
-        if (SquaredDistanceFromCentre(record, x, y) <= largestInside) {
-            ++record.RadialCount;
-            pane2.SetPixel(x, y, clWhite);
-        }
+        if (SquaredDistanceFromCentre(record, x, y) > largestInside) continue;
+        ++record.RadialCount;
+        if (pane2.Contains(x, y)) pane2.PixelAt(x, y) = clWhite;
     }
 }
 

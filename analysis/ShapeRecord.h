@@ -17,7 +17,7 @@ struct ShapeRecord {
     std::int32_t BoundaryCount = 0;
     std::vector<std::int32_t> BoundaryX;  // boundary pixels in scan order, BoundaryCount + 1 slots
     std::vector<std::int32_t> BoundaryY;
-    std::vector<double> BoundaryDistance;  // ObjectCount + 1 slots, 1 to BoundaryCount filled
+    std::vector<double> BoundaryDistance;  // BoundaryCount + 1 slots
     double InnerRadius = 0.0;
     std::int32_t RadialCount = 0;
     std::int32_t PointCount = 0;

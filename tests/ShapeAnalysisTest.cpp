@@ -148,7 +148,7 @@ TEST(Boundary, CornerSquareListsDistancesInScanOrderAndMarksAllRed) {
     EXPECT_EQ(result.record.CentreY, 1);
     EXPECT_EQ(std::vector<double>(result.record.BoundaryDistance.begin() + 1,
                                   result.record.BoundaryDistance.end()),
-              (std::vector<double>{r2, 1, r2, 1, 1, r2, 1, r2, 0.0}));
+              (std::vector<double>{r2, 1, r2, 1, 1, r2, 1, r2}));
     EXPECT_EQ(PixelsOfColour(result.panes.Pane1, clRed).size(), 9u);
 }
 
