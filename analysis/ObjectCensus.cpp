@@ -32,20 +32,22 @@ void FindCentroid(ShapeRecord& record) {
 
 void ListObjectPixels(ShapeRecord& record, const TCanvas& pane1, ScanArea area) {
     const std::size_t slots = static_cast<std::size_t>(record.ObjectCount) + 1;
-    for (auto* list : {&record.ObjectX, &record.ObjectY}) {
-        list->assign(1, 0);
-        list->reserve(slots);
-    }
+    record.ObjectX.assign(slots, 0);
+    record.ObjectY.assign(slots, 0);
     record.BoundaryDistance.assign(1, 0.0);
 
+    std::int32_t* objectX = record.ObjectX.data();
+    std::int32_t* objectY = record.ObjectY.data();
     const ScanArea scan = ClipToPane(area, pane1);
+    std::int32_t k = 0;
     for (int y = 0; y < scan.Height; ++y) {
         const TColor* row = pane1.Row(y);
         for (int x = 0; x < scan.Width; ++x) {
             // The lists hold what the census counted; a pane changed since then cannot overrun them.
-            if (row[x] == clBlack && record.ObjectX.size() < slots) {
-                record.ObjectX.push_back(x);
-                record.ObjectY.push_back(y);
+            if (row[x] == clBlack && k < record.ObjectCount) {
+                ++k;
+                objectX[k] = x;
+                objectY[k] = y;
             }
         }
     }
