@@ -13,7 +13,7 @@ PACKAGES       := cmake g++ make pkg-config qt6-base-dev libgl-dev googletest li
 # Only for looking at the window, timing whole commands and fuzzing.
 EXTRA_PACKAGES := xvfb xauth xdotool imagemagick hyperfine clang libclang-rt-14-dev
 
-.PHONY: all setup setup-extra build run install package test test-fast test-sanitize bench fuzz \
+.PHONY: all setup setup-extra build run install package test test-fast test-sanitize bench bench-command fuzz \
         format clean
 
 all: build
@@ -57,6 +57,13 @@ package: build
 
 bench: build
 	$(BUILD_DIR)/bench/korvane_bench
+
+# korvane-measure on 1,000 lesion-like masks, timed by hyperfine.
+bench-command: build setup-extra
+	rm -rf $(BUILD_DIR)/bench-masks && mkdir -p $(BUILD_DIR)/bench-masks
+	$(BUILD_DIR)/bench/korvane_make_masks 1000 $(BUILD_DIR)/bench-masks
+	hyperfine --warmup 1 --runs 5 \
+	  '$(BUILD_DIR)/cli/korvane-measure -j $(JOBS) $(BUILD_DIR)/bench-masks > /dev/null'
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

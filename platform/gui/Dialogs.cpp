@@ -115,6 +115,7 @@ bool TOpenPictureDialog::Execute() {
         grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1);
     }
     QObject::connect(&dialog, &QFileDialog::currentChanged, preview, &PicturePreview::Show);
+    if (!FileName.empty()) preview->Show(QString::fromStdString(FileName));
 
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     FileName = dialog.selectedFiles().first().toStdString();
