@@ -10,16 +10,15 @@
 
 #include "Exceptions.h"
 #include "HeadlessRunView.h"
+#include "Options.h"
 #include "PanePicture.h"
 #include "Run.h"
 
 namespace {
 
 void WritePanes(const HeadlessRunView& view, const std::string& path, const std::string& folder) {
-    std::string name = std::filesystem::path(path).filename().string();
-    if (name.size() > 4 && std::filesystem::path(name).extension().string().size() == 4) {
-        name.resize(name.size() - 4);
-    }
+    const std::filesystem::path file = std::filesystem::path(path).filename();
+    const std::string name = (HasBmpExtension(file) ? file.stem() : file).string();
     const char* const suffixes[] = {".initial.png", ".radial.png", ".point.png"};
     for (int pane = 0; pane < 3; ++pane) {
         const std::string target =

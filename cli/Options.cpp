@@ -23,14 +23,15 @@ OutputFormat ParseFormat(const std::string& text) {
     throw UsageError{"--format is one of log, csv, json"};
 }
 
+
+}  // namespace
+
 bool HasBmpExtension(const std::filesystem::path& path) {
     std::string extension = path.extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return extension == ".bmp";
 }
-
-}  // namespace
 
 BatchOptions ParseOptions(const std::vector<std::string>& arguments) {
     BatchOptions options;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,5 +27,8 @@ BatchOptions ParseOptions(const std::vector<std::string>& arguments);
 // The files a batch measures: each file as given, each folder as the .bmp files in it (any
 // letter case) in name order.
 std::vector<std::string> ExpandPaths(const std::vector<std::string>& paths);
+
+// The name ends in ".bmp", in any letter case.
+bool HasBmpExtension(const std::filesystem::path& path);
 
 extern const char* const kHelpText;
