@@ -64,21 +64,10 @@ TForm1::TForm1() {
     SetCaption("Korvane 2.1");
     SetBounds(39, 180, 1202, 536);
 
-    Panel1 = new TPanel(this);
-    ::SetBounds(*Panel1, 0, 481, 1202, 55);
-    Panel1->Align = alBottom;
+    // Created in stacking order: the panel, created last, covers the panes' lowest rows when
+    // the window is made less than 504 pixels high.
     PaintBox1 = new TPaintBox(this, kPaneWidth, kPaneHeight);
     PaintBox1->move(0, 0);
-    Button1 = new TButton(Panel1);
-    ::SetBounds(*Button1, 25, 15, 75, 25);
-    Button1->SetCaption("Run");
-    OpenPictureDialog1 = new TOpenPictureDialog(this);
-    SavePictureDialog1 = new TSavePictureDialog(this);
-    Label1 = MakeLabel(Panel1, 130, 20);
-    Label2 = MakeLabel(Panel1, 220, 20);
-    Label3 = MakeLabel(Panel1, 320, 20);
-    Label4 = MakeLabel(Panel1, 420, 20);
-    Label5 = MakeLabel(Panel1, 520, 20);
     PaintBox2 = new TPaintBox(this, kPaneWidth, kPaneHeight);
     PaintBox2->move(400, 0);
     PaintBox3 = new TPaintBox(this, kPaneWidth, kPaneHeight);
@@ -86,6 +75,19 @@ TForm1::TForm1() {
     Label6 = MakeLabel(this, 175, 460, "Initial mask");
     Label7 = MakeLabel(this, 540, 460, "Radial-asymmetric pixels");
     Label8 = MakeLabel(this, 945, 460, "Point-asymmetric pixels");
+    Panel1 = new TPanel(this);
+    ::SetBounds(*Panel1, 0, 481, 1202, 55);
+    Panel1->Align = alBottom;
+    Label1 = MakeLabel(Panel1, 130, 20);
+    Label2 = MakeLabel(Panel1, 220, 20);
+    Label3 = MakeLabel(Panel1, 320, 20);
+    Label4 = MakeLabel(Panel1, 420, 20);
+    Label5 = MakeLabel(Panel1, 520, 20);
+    Button1 = new TButton(Panel1);
+    ::SetBounds(*Button1, 25, 15, 75, 25);
+    Button1->SetCaption("Run");
+    OpenPictureDialog1 = new TOpenPictureDialog(this);
+    SavePictureDialog1 = new TSavePictureDialog(this);
 
     Button1->OnClick = [this](TObject* sender) { Button1Click(sender); };
 }

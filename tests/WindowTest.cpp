@@ -93,6 +93,7 @@ TEST_F(WindowTest, PanelKeepsToTheBottomEdgeAndPanesStayPut) {
     form_->resize(1400, 450);
     QApplication::processEvents();
     EXPECT_EQ(BoundsOf(*form_->Panel1), (Rect{0, 395, 1400, 55}));
+    EXPECT_EQ(form_->childAt(10, 440), form_->Panel1);  // the panel covers the panes' lowest rows
     EXPECT_EQ(BoundsOf(*form_->PaintBox3), (Rect{800, 0, 400, 449}));
     EXPECT_EQ(BoundsOf(*form_->Button1), (Rect{25, 15, 75, 25}));
 }
