@@ -36,7 +36,8 @@ void FindBoundaryPixels(ShapeRecord& record, const TCanvas& pane1, ScanArea area
         ++record.BoundaryCount;
         record.BoundaryX.push_back(x);
         record.BoundaryY.push_back(y);
-        record.BoundaryDistance.push_back(DistanceOfSquare(SquaredDistanceFromCentre(record, x, y)));
+        record.BoundaryDistance.push_back(
+            DistanceOfSquare(SquaredDistanceFromCentre(record, x, y)));
     };
     const ScanArea scan = ClipToPane(area, pane1);
     const int lastColumn = pane1.Width() - 1;

@@ -43,7 +43,8 @@ void ListObjectPixels(ShapeRecord& record, const TCanvas& pane1, ScanArea area) 
     for (int y = 0; y < scan.Height; ++y) {
         const TColor* row = pane1.Row(y);
         for (int x = 0; x < scan.Width; ++x) {
-            // The lists hold what the census counted; a pane changed since then cannot overrun them.
+            // The lists hold what the census counted; a pane changed since then cannot overrun
+            // them.
             if (row[x] == clBlack && k < record.ObjectCount) {
                 ++k;
                 objectX[k] = x;

@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
         char name[32];
         std::snprintf(name, sizeof name, "/lesion%05d.bmp", i);
         std::ofstream(argv[2] + std::string(name), std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
     }
     return 0;
 }

@@ -23,7 +23,6 @@ OutputFormat ParseFormat(const std::string& text) {
     throw UsageError{"--format is one of log, csv, json"};
 }
 
-
 }  // namespace
 
 bool HasBmpExtension(const std::filesystem::path& path) {

@@ -165,6 +165,12 @@ void TBitmap::LoadPixelsOfOneBitImage(const ByteSource& source, std::uint64_t pa
     if (dataStart > source.Size() || dataSize > source.Size() - dataStart) throw EReadError();
     bits_.resize(dataSize);
     source.ReadAt(dataStart, bits_.data(), bits_.size());
+
+    byteColours_.resize(256);
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        for (unsigned bit = 0; bit < 8; ++bit)
+            byteColours_[byte][bit] = palette_[(byte >> (7 - bit)) & 1];
+    }
 }
 
 TColor TBitmap::Pixel(int x, int y) const {
@@ -181,5 +187,9 @@ void TBitmap::ReadRow(int y, TColor* colours, int count) const {
     }
     const std::size_t row = static_cast<std::size_t>(topDown_ ? y : height_ - 1 - y);
     const std::uint8_t* bytes = bits_.data() + row * stride_;
-    for (int x = 0; x < count; ++x) colours[x] = palette_[(bytes[x / 8] >> (7 - x % 8)) & 1];
+    const int wholeBytes = count / 8;
+    for (int i = 0; i < wholeBytes; ++i) {
+        std::copy_n(byteColours_[bytes[i]].data(), 8, colours + 8 * i);
+    }
+    for (int x = 8 * wholeBytes; x < count; ++x) colours[x] = byteColours_[bytes[x / 8]][x % 8];
 }

@@ -45,4 +45,6 @@ class TBitmap {
     std::size_t stride_ = 0;
     std::array<TColor, 2> palette_{clBlack, clBlack};
     std::vector<std::uint8_t> bits_;
+    // The eight colours each byte of pixel data draws, for decoding rows a byte at a time.
+    std::vector<std::array<TColor, 8>> byteColours_;
 };
