@@ -1,5 +1,7 @@
 #include "Unit1.h"
 
+#include <functional>
+
 #include "PaneGeometry.h"
 #include "ResultsLog.h"
 #include "Run.h"
@@ -89,7 +91,7 @@ TForm1::TForm1() {
     OpenPictureDialog1 = new TOpenPictureDialog(this);
     SavePictureDialog1 = new TSavePictureDialog(this);
 
-    Button1->OnClick = [this](TObject* sender) { Button1Click(sender); };
+    Button1->OnClick = std::bind_front(&TForm1::Button1Click, this);
 }
 
 void TForm1::Button1Click(TObject*) {
