@@ -11,10 +11,7 @@ Progress::Progress(std::size_t total)
       start_(std::chrono::steady_clock::now()) {}
 
 Progress::~Progress() {
-    if (enabled_ && done_ > 0) {
-        Draw();
-        std::fputc('\n', stderr);
-    }
+    if (enabled_ && done_ > 0) std::fputc('\n', stderr);
 }
 
 void Progress::Advance() {
