@@ -1,6 +1,8 @@
 #include "Boundary.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "PaneScan.h"
 #include "Rounding.h"
@@ -15,10 +17,27 @@ bool TouchesBackground(const TCanvas& pane, int x, int y) {
            pane.Pixel(x + 1, y) != clBlack || pane.Pixel(x, y + 1) != clBlack;
 }
 
-// The same test where all four neighbours lie on the pane, straight from the rows.
-bool TouchesBackground(const TColor* above, const TColor* row, const TColor* below, int x) {
-    return (above[x] != clBlack) | (row[x - 1] != clBlack) | (row[x + 1] != clBlack) |
-           (below[x] != clBlack);
+// Marks in `flags` the boundary pixels among columns 0 to width - 1 of row y. Columns whose four
+// neighbours all lie on the pane are tested straight from the rows, in a loop the compiler
+// vectorises; the rest through clipped reads.
+void FlagBoundaryPixelsOfRow(const TCanvas& pane, int y, int width, std::uint8_t* flags) {
+    const TColor* row = pane.Row(y);
+    int first = 0;
+    int end = 0;
+    if (y > 0 && y < pane.Height() - 1) {
+        first = 1;
+        end = std::max(1, std::min(width, pane.Width() - 1));
+        const TColor* above = row - pane.Width();
+        const TColor* below = row + pane.Width();
+        for (int x = 1; x < end; ++x) {
+            flags[x] = (row[x] == clBlack) & ((above[x] != clBlack) | (row[x - 1] != clBlack) |
+                                              (row[x + 1] != clBlack) | (below[x] != clBlack));
+        }
+    }
+    for (int x = 0; x < width; ++x) {
+        if (x >= first && x < end) x = end;
+        if (x < width) flags[x] = row[x] == clBlack && TouchesBackground(pane, x, y);
+    }
 }
 
 }  // namespace
@@ -40,18 +59,16 @@ void FindBoundaryPixels(ShapeRecord& record, const TCanvas& pane1, ScanArea area
             DistanceOfSquare(SquaredDistanceFromCentre(record, x, y)));
     };
     const ScanArea scan = ClipToPane(area, pane1);
-    const int lastColumn = pane1.Width() - 1;
-    const int lastRow = pane1.Height() - 1;
+    std::vector<std::uint8_t> flags(static_cast<std::size_t>(scan.Width) + 8, 0);
     for (int y = 0; y < scan.Height; ++y) {
-        const TColor* row = pane1.Row(y);
-        const bool innerRow = y > 0 && y < lastRow;
-        for (int x = 0; x < scan.Width; ++x) {
-            if (row[x] != clBlack) continue;
-            const bool touches =
-                innerRow && x > 0 && x < lastColumn
-                    ? TouchesBackground(row - pane1.Width(), row, row + pane1.Width(), x)
-                    : TouchesBackground(pane1, x, y);
-            if (touches) addBoundaryPixel(x, y);
+        FlagBoundaryPixelsOfRow(pane1, y, scan.Width, flags.data());
+        for (int x = 0; x < scan.Width; x += 8) {
+            std::uint64_t eight;  // the flags past the row's end stay 0
+            std::memcpy(&eight, &flags[static_cast<std::size_t>(x)], sizeof eight);
+            if (eight == 0) continue;
+            for (int i = x; i < x + 8 && i < scan.Width; ++i) {
+                if (flags[static_cast<std::size_t>(i)]) addBoundaryPixel(i, y);
+            }
         }
     }
 }

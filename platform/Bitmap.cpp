@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "ByteSource.h"
 #include "Exceptions.h"
@@ -189,7 +190,7 @@ void TBitmap::ReadRow(int y, TColor* colours, int count) const {
     const std::uint8_t* bytes = bits_.data() + row * stride_;
     const int wholeBytes = count / 8;
     for (int i = 0; i < wholeBytes; ++i) {
-        std::copy_n(byteColours_[bytes[i]].data(), 8, colours + 8 * i);
+        std::memcpy(colours + 8 * i, byteColours_[bytes[i]].data(), 8 * sizeof(TColor));
     }
     for (int x = 8 * wholeBytes; x < count; ++x) colours[x] = byteColours_[bytes[x / 8]][x % 8];
 }
