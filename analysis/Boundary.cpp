@@ -56,7 +56,7 @@ void FindBoundaryPixels(ShapeRecord& record, const TCanvas& pane1, ScanArea area
         record.BoundaryX.push_back(x);
         record.BoundaryY.push_back(y);
         record.BoundaryDistance.push_back(
-            DistanceOfSquare(SquaredDistanceFromCentre(record, x, y)));
+            DistanceOfSquare(SquaredDistance(x, y, record.CentreX, record.CentreY)));
     };
     const ScanArea scan = ClipToPane(area, pane1);
     std::vector<std::uint8_t> flags(static_cast<std::size_t>(scan.Width) + 8, 0);

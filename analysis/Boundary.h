@@ -22,9 +22,9 @@ void ComputeShapeFactor(ShapeRecord& record);
 
 // The distance from the centroid is the square root of the integer squared distance, taken in
 // extended precision and stored as double.
-inline std::int64_t SquaredDistanceFromCentre(const ShapeRecord& record, int x, int y) {
-    const std::int64_t dx = std::int64_t{x} - record.CentreX;
-    const std::int64_t dy = std::int64_t{y} - record.CentreY;
+inline std::int64_t SquaredDistance(int x, int y, int centreX, int centreY) {
+    const std::int64_t dx = std::int64_t{x} - centreX;
+    const std::int64_t dy = std::int64_t{y} - centreY;
     return dx * dx + dy * dy;
 }
 double DistanceOfSquare(std::int64_t squaredDistance);

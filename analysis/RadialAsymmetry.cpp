@@ -30,16 +30,14 @@ void MarkRadialPixels(ShapeRecord& record, TCanvas& pane2) {
     // Locals throughout: a pixel write could otherwise alias the record's fields and force
     // them to be reloaded for every pixel.
     const std::int64_t largestInside = LargestInsideSquare(record.InnerRadius);
-    const std::int64_t centreX = record.CentreX;
-    const std::int64_t centreY = record.CentreY;
+    const int centreX = record.CentreX;
+    const int centreY = record.CentreY;
     const std::int32_t* objectX = record.ObjectX.data();
     const std::int32_t* objectY = record.ObjectY.data();
     const std::int32_t count = record.ObjectCount;
     std::int32_t inside = 0;
     for (std::int32_t k = 1; k <= count; ++k) {
-        const std::int64_t dx = objectX[k] - centreX;
-        const std::int64_t dy = objectY[k] - centreY;
-        if (dx * dx + dy * dy > largestInside) continue;
+        if (SquaredDistance(objectX[k], objectY[k], centreX, centreY) > largestInside) continue;
         ++inside;
         if (pane2.Contains(objectX[k], objectY[k])) pane2.PixelAt(objectX[k], objectY[k]) = clWhite;
     }
