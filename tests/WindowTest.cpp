@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QTimer>
 #include <filesystem>
 
 #include "Application.h"
@@ -160,6 +162,37 @@ TEST_F(WindowTest, BatchToolRunsTheSamePipeline) {
     for (int pane = 0; pane < 3; ++pane) {
         EXPECT_EQ(panes[pane]->Canvas.Pixels(), view.Panes[pane].Pixels()) << "pane " << pane + 1;
     }
+}
+
+// The real dialog, answered from a timer as a user would: a typed name of a file that does not
+// exist is accepted, and the confirmed name is offered again next time.
+TEST(OpenPictureDialog, AcceptsTypedNamesAndRemembersTheLastOne) {
+    TemporaryFolder folder;
+    TOpenPictureDialog dialog(nullptr);
+    dialog.Filter = "image files(*.bmp)|*.BMP";
+    const std::string typed = folder.File("not there.bmp");
+    QStringList filtersSeen;
+    QString offered;
+    QTimer::singleShot(0, [&] {
+        auto* fileDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(fileDialog, nullptr);
+        filtersSeen = fileDialog->nameFilters();
+        fileDialog->selectFile(QString::fromStdString(typed));
+        static_cast<QDialog*>(fileDialog)->accept();  // as the Open button does
+    });
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(dialog.FileName, typed);
+    EXPECT_EQ(filtersSeen, QStringList{"image files(*.bmp) (*.[bB][mM][pP])"});
+
+    QTimer::singleShot(0, [&] {
+        auto* fileDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(fileDialog, nullptr);
+        offered = fileDialog->selectedFiles().value(0);
+        fileDialog->reject();
+    });
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(offered.toStdString(), typed);
+    EXPECT_EQ(dialog.FileName, typed);
 }
 
 TEST(ErrorReportText, AddsAFullStopAfterCharactersThatFollowIt) {
