@@ -23,8 +23,11 @@ class OpenLog {
         // emptied.
         : descriptor_(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666)) {
         if (descriptor_ < 0) RaiseInOutError(errno);
-        // Keeps lines of two programs writing the same log from interleaving.
-        ::flock(descriptor_, LOCK_EX);
+        // While one program appends, no other may write: a log another program holds locked
+        // fails at once with the system's code (EWOULDBLOCK), never waits.
+        if (::flock(descriptor_, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+            RaiseInOutError(errno);
+        }
     }
     ~OpenLog() {
         if (descriptor_ >= 0) ::close(descriptor_);

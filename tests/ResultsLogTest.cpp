@@ -1,5 +1,7 @@
 // The results log: appending, and what every failure leaves behind.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -123,6 +125,21 @@ TEST(ResultsLog, FailuresLeaveNoPartOfTheLineAndDoNotBlockTheNextRun) {
             EXPECT_EQ(ReadWholeFile(log), before + kLine) << c.name << ": the next run appends";
         }
     }
+}
+
+TEST(ResultsLog, LogLockedByAnotherWriterFailsAtOnce) {
+    TemporaryFolder folder;
+    const std::string log = folder.Write("data.txt", std::string("a\r\n"));
+    const int holder = ::open(log.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    try {
+        AppendResultsLine(log, kLine);
+        ADD_FAILURE() << "no error";
+    } catch (const EInOutError& error) {
+        EXPECT_STREQ(error.what(), ("I/O error " + std::to_string(EWOULDBLOCK)).c_str());
+    }
+    ::close(holder);
+    EXPECT_EQ(ReadWholeFile(log), "a\r\n");
 }
 
 TEST(InOutErrorMessage, NamesTheCommonFailures) {
