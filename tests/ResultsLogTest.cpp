@@ -94,7 +94,8 @@ TEST(ResultsLog, FailuresLeaveNoPartOfTheLineAndDoNotBlockTheNextRun) {
          [](const TemporaryFolder& folder) {
              std::filesystem::create_symlink("/proc/version", folder.File("data.txt"));
          },
-         [] {}, "I/O error 5"},
+         // Root may open it for writing and fails on the write; others fail to open it.
+         [] {}, ::geteuid() == 0 ? "I/O error 5" : "File access denied"},
         {"folder named data.txt",
          [](const TemporaryFolder& folder) {
              std::filesystem::create_directory(folder.File("data.txt"));
