@@ -22,22 +22,22 @@ bool TouchesBackground(const TCanvas& pane, int x, int y) {
 // vectorises; the rest through clipped reads.
 void FlagBoundaryPixelsOfRow(const TCanvas& pane, int y, int width, std::uint8_t* flags) {
     const TColor* row = pane.Row(y);
-    int first = 0;
-    int end = 0;
-    if (y > 0 && y < pane.Height() - 1) {
-        first = 1;
-        end = std::max(1, std::min(width, pane.Width() - 1));
+    auto flagThroughClippedReads = [&](int x) {
+        flags[x] = row[x] == clBlack && TouchesBackground(pane, x, y);
+    };
+    // Columns 1 to end - 1 of rows 1 to height - 2 have all four neighbours on the pane.
+    const bool innerRow = y > 0 && y < pane.Height() - 1;
+    const int end = innerRow ? std::max(1, std::min(width, pane.Width() - 1)) : 0;
+    if (innerRow) {
         const TColor* above = row - pane.Width();
         const TColor* below = row + pane.Width();
         for (int x = 1; x < end; ++x) {
             flags[x] = (row[x] == clBlack) & ((above[x] != clBlack) | (row[x - 1] != clBlack) |
                                               (row[x + 1] != clBlack) | (below[x] != clBlack));
         }
+        if (width > 0) flagThroughClippedReads(0);
     }
-    for (int x = 0; x < width; ++x) {
-        if (x >= first && x < end) x = end;
-        if (x < width) flags[x] = row[x] == clBlack && TouchesBackground(pane, x, y);
-    }
+    for (int x = end; x < width; ++x) flagThroughClippedReads(x);
 }
 
 }  // namespace
