@@ -177,8 +177,7 @@ void TBitmap::LoadPixelsOfOneBitImage(const ByteSource& source, std::uint64_t pa
 TColor TBitmap::Pixel(int x, int y) const {
     if (bits_.empty() || x < 0 || y < 0 || x >= width_ || y >= height_) return clNone;
     const std::size_t row = static_cast<std::size_t>(topDown_ ? y : height_ - 1 - y);
-    const std::uint8_t byte = bits_[row * stride_ + static_cast<std::size_t>(x) / 8];
-    return palette_[(byte >> (7 - x % 8)) & 1];
+    return byteColours_[bits_[row * stride_ + static_cast<std::size_t>(x) / 8]][x % 8];
 }
 
 void TBitmap::ReadRow(int y, TColor* colours, int count) const {

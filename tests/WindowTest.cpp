@@ -8,6 +8,7 @@
 
 #include "Application.h"
 #include "Batch.h"
+#include "Exceptions.h"
 #include "HeadlessRunView.h"
 #include "MaskFixtures.h"
 #include "Unit1.h"

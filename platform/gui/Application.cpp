@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <cctype>
 
+#include "Exceptions.h"
 #include "FileSystem.h"
 
 TApplication* Application = nullptr;

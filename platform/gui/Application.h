@@ -6,8 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "Exceptions.h"
-
 class QWidget;
 
 // The application object: the event loop, the main window and the default error report.

@@ -13,5 +13,5 @@ QImage PictureOf(const TCanvas& canvas) {
 }
 
 bool SaveCanvasAsPng(const TCanvas& canvas, const std::string& path) {
-    return PictureOf(canvas).save(QString::fromStdString(path), "PNG");
+    return ImageViewOf(canvas).save(QString::fromStdString(path), "PNG");
 }
