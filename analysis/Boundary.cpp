@@ -80,12 +80,12 @@ void MarkBoundaryPixels(const ShapeRecord& record, TCanvas& pane1) {
     pane1.SetPixel(record.CentreX, record.CentreY, clRed);
 }
 
-void ComputePerimeter(ShapeRecord& record) {
+void ComputePerimeter(ShapeMeasures& record) {
     record.Perimeter =
         static_cast<std::int32_t>(RoundHalfEven(record.BoundaryCount * kPerimeterFactor));
 }
 
-void ComputeShapeFactor(ShapeRecord& record) {
+void ComputeShapeFactor(ShapeMeasures& record) {
     const long double divisor = record.ObjectCount * kShapeDivisor;
     // In 64 bits: a Perimeter above 46,340 would overflow a 32-bit square.
     const std::int64_t perimeterSquared = std::int64_t{record.Perimeter} * record.Perimeter;

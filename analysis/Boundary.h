@@ -14,11 +14,11 @@ void FindBoundaryPixels(ShapeRecord& record, const TCanvas& pane1, ScanArea area
 void MarkBoundaryPixels(const ShapeRecord& record, TCanvas& pane1);
 
 // Perimeter: BoundaryCount × 1.115, rounded half to even.
-void ComputePerimeter(ShapeRecord& record);
+void ComputePerimeter(ShapeMeasures& record);
 
 // Shape factor: Perimeter² / (ObjectCount × 12.56), to two decimals. A filled disc scores
 // about 1; longer outlines for the same area score more.
-void ComputeShapeFactor(ShapeRecord& record);
+void ComputeShapeFactor(ShapeMeasures& record);
 
 // The distance from the centroid is the square root of the integer squared distance, taken in
 // extended precision and stored as double.

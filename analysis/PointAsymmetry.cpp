@@ -24,6 +24,6 @@ void MarkPointPixels(ShapeRecord& record, TCanvas& pane3) {
     record.PointCount = partners;
 }
 
-void ComputePointMetric(ShapeRecord& record) {
+void ComputePointMetric(ShapeMeasures& record) {
     record.PointMetric = PercentOutside(record.ObjectCount, record.PointCount);
 }

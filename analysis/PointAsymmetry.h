@@ -10,4 +10,4 @@ class TCanvas;
 void MarkPointPixels(ShapeRecord& record, TCanvas& pane3);
 
 // PA metric: the percentage of object pixels without a partner, to one decimal.
-void ComputePointMetric(ShapeRecord& record);
+void ComputePointMetric(ShapeMeasures& record);

@@ -44,6 +44,6 @@ void MarkRadialPixels(ShapeRecord& record, TCanvas& pane2) {
     record.RadialCount = inside;
 }
 
-void ComputeRadialMetric(ShapeRecord& record) {
+void ComputeRadialMetric(ShapeMeasures& record) {
     record.RadialMetric = PercentOutside(record.ObjectCount, record.RadialCount);
 }

@@ -13,7 +13,7 @@ void FindInnerRadius(ShapeRecord& record);
 void MarkRadialPixels(ShapeRecord& record, TCanvas& pane2);
 
 // RA metric: the percentage of object pixels outside, to one decimal.
-void ComputeRadialMetric(ShapeRecord& record);
+void ComputeRadialMetric(ShapeMeasures& record);
 
 // The largest squared distance whose distance is at most InnerRadius + 1.0.
 std::int64_t LargestInsideSquare(double innerRadius);

@@ -17,3 +17,10 @@ bool AnalyseDrawnMask(ShapeRecord& record, TCanvas& pane1, TCanvas& pane2, TCanv
     MarkPointPixels(record, pane3);
     return true;
 }
+
+void ComputeDerivedMeasures(ShapeMeasures& measures) {
+    ComputePerimeter(measures);
+    ComputeRadialMetric(measures);
+    ComputePointMetric(measures);
+    ComputeShapeFactor(measures);
+}

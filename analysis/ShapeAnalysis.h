@@ -9,3 +9,7 @@ class TCanvas;
 // Returns false, and changes no pane, when pane 1 shows no object pixel.
 bool AnalyseDrawnMask(ShapeRecord& record, TCanvas& pane1, TCanvas& pane2, TCanvas& pane3,
                       ScanArea mask);
+
+// Perimeter, RA metric, PA metric and shape factor from the passes' counts, in the order the
+// window shows them.
+void ComputeDerivedMeasures(ShapeMeasures& measures);
