@@ -9,7 +9,6 @@ constexpr TColor clBlack = 0xFF000000;
 constexpr TColor clWhite = 0xFFFFFFFF;
 constexpr TColor clRed = 0xFFFF0000;
 constexpr TColor clBtnFace = 0xFFF0F0F0;
-constexpr TColor clWindowText = clBlack;
 
 // What a read outside a pane yields. It has no alpha byte, so it equals no colour a picture holds.
 constexpr TColor clNone = 0x1FFFFFFF;

@@ -23,13 +23,10 @@ class TApplication {
     int Run();
 
     // The default error report: the error's text, with "." added by ErrorReportText, in a modal
-    // message box with the stop icon, titled with Title().
+    // message box with the stop icon, titled with the application title.
     void ShowException(const std::exception& error);
     // Replaces the message box, for tests: receives the title and the text.
     std::function<void(const std::string& title, const std::string& text)> ErrorReportHook;
-
-    const std::string& Title() const { return title_; }
-    QWidget* MainForm() const { return mainForm_.get(); }
 
   private:
     QApplication qt_;

@@ -8,10 +8,6 @@ QImage ImageViewOf(const TCanvas& canvas) {
                   QImage::Format_RGB32);
 }
 
-QImage PictureOf(const TCanvas& canvas) {
-    return ImageViewOf(canvas).copy();
-}
-
 bool SaveCanvasAsPng(const TCanvas& canvas, const std::string& path) {
     return ImageViewOf(canvas).save(QString::fromStdString(path), "PNG");
 }
