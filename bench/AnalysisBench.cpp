@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "Batch.h"
+#include "BatchRun.h"
 #include "Boundary.h"
-#include "HeadlessRunView.h"
 #include "MaskFixtures.h"
 #include "PointAsymmetry.h"
 #include "RadialAsymmetry.h"
@@ -63,9 +63,8 @@ void BM_PassesCheckerboard(benchmark::State& state) {
 void BM_WholeRunLesion(benchmark::State& state) {
     TemporaryFolder folder;
     const std::string path = folder.Write("lesion.bmp", OneBitBmp(Lesion()));
-    HeadlessRunView view;
     for (auto _ : state) {
-        FileResult result = MeasureFile(view, path, std::nullopt);
+        MaskResult result = MeasureMaskFile(path, BatchSettings{}, PictureTargets{});
         benchmark::DoNotOptimize(result);
     }
 }

@@ -29,8 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ComputeRadialMetric(record);
     ComputePointMetric(record);
     ComputeShapeFactor(record);
-    const std::string line =
-        ResultsLogLine("fuzz.bmp", {record.ObjectCount, record.Perimeter, record.RadialMetric,
-                                    record.PointMetric, record.ShapeFactor});
+    const std::string line = ResultsLogLine("fuzz.bmp", record);
     return line.empty() ? 1 : 0;
 }

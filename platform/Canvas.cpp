@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Bitmap.h"
+#include "MaskImage.h"
 
 TCanvas::TCanvas(int width, int height, TColor fill)
     : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height, fill) {}
@@ -11,7 +11,7 @@ void TCanvas::Fill(TColor colour) {
     std::fill(pixels_.begin(), pixels_.end(), colour);
 }
 
-void TCanvas::Draw(int x, int y, const TBitmap& image) {
+void TCanvas::Draw(int x, int y, const MaskImage& image) {
     // Images are drawn at (0, 0) or further right and down; rows are decoded whole.
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     const int columns = std::min(image.Width(), width_ - x);

@@ -5,7 +5,7 @@
 
 #include "Colors.h"
 
-class TBitmap;
+class MaskImage;
 
 // The picture of one pane: a fixed grid of colours, addressed by x (column) and y (row) from the
 // top-left corner. Reads outside the grid yield clNone and writes there do nothing, so a pass may
@@ -31,7 +31,7 @@ class TCanvas {
 
     void Fill(TColor colour);
     // Copies the image pixel for pixel with its top-left corner at (x, y), clipped to the canvas.
-    void Draw(int x, int y, const TBitmap& image);
+    void Draw(int x, int y, const MaskImage& image);
 
     // Rows of pixels, top row first, for showing and saving the picture.
     const TColor* Row(int y) const { return pixels_.data() + Index(0, y); }

@@ -28,8 +28,8 @@ std::string ShapeFactorText(double shapeFactor) {
     return "Shape Factor = " + NumberSlot(RealText(shapeFactor, 1, 3));
 }
 
-std::string ResultsLogLine(const std::string& imageName, const Measures& measures) {
-    return imageName + kSeparator + NumberSlot(IntegerText(measures.Area, 6)) + kSeparator +
+std::string ResultsLogLine(const std::string& imageName, const ShapeMeasures& measures) {
+    return imageName + kSeparator + NumberSlot(IntegerText(measures.ObjectCount, 6)) + kSeparator +
            NumberSlot(IntegerText(measures.Perimeter, 5)) + kSeparator +
            NumberSlot(RealText(measures.RadialMetric, 2, 3)) + kSeparator +
            NumberSlot(RealText(measures.PointMetric, 2, 3)) + kSeparator +

@@ -3,14 +3,7 @@
 #include <cstdint>
 #include <string>
 
-// The five measures of a completed run, as the results panel and the results log show them.
-struct Measures {
-    std::int32_t Area = 0;
-    std::int32_t Perimeter = 0;
-    double RadialMetric = 0.0;
-    double PointMetric = 0.0;
-    double ShapeFactor = 0.0;
-};
+#include "ShapeMeasures.h"
 
 // Label texts, left to right under the panes.
 std::string AreaText(std::int32_t area);            // "Area =    1234"
@@ -21,7 +14,7 @@ std::string ShapeFactorText(double shapeFactor);    // "Shape Factor = 1.110"
 
 // One line of the results log, with its CR LF line end:
 // "mask01.bmp     1234     131   12.300   7.500   1.1100\r\n".
-std::string ResultsLogLine(const std::string& imageName, const Measures& measures);
+std::string ResultsLogLine(const std::string& imageName, const ShapeMeasures& measures);
 
 // Shown in the first label when a run has nothing to measure.
 inline const std::string kNoObjectMessage = "No object pixels, check whether you use 1-bit image";

@@ -1,6 +1,7 @@
 #include "HeadlessRunView.h"
 
 #include "PaneGeometry.h"
+#include "PaneMarks.h"
 
 HeadlessRunView::HeadlessRunView(std::string maskPath)
     : Panes{TCanvas(kPaneWidth, kPaneHeight, clBtnFace),
@@ -10,4 +11,12 @@ HeadlessRunView::HeadlessRunView(std::string maskPath)
 
 void HeadlessRunView::ClearPanes() {
     for (TCanvas& pane : Panes) pane.Fill(clBtnFace);
+}
+
+void HeadlessRunView::ShowMask(const MaskImage& mask) {
+    DrawMask(mask, Panes[0], Panes[1], Panes[2]);
+}
+
+void HeadlessRunView::ShowMarks(const ObjectPlane& object, const ShapeMeasures& measures) {
+    MarkPanes(object, measures, Panes[0], Panes[1], Panes[2]);
 }

@@ -18,12 +18,16 @@ class HeadlessRunView : public RunView {
         LogLines.clear();
     }
 
-    TCanvas& Pane(int number) override { return Panes[number - 1]; }
     void ClearPanes() override;
-    void SetLabel(int number, const std::string& text) override { Labels[number - 1] = text; }
+    void SetLabel(ResultLabel label, const std::string& text) override {
+        Labels[static_cast<std::size_t>(label) - 1] = text;
+    }
     std::optional<std::string> ChooseMaskFile() override { return maskPath_; }
+    void ShowMask(const MaskImage& mask) override;
+    void ShowMarks(const ObjectPlane& object, const ShapeMeasures& measures) override;
     void AppendToResultsLog(const std::string& line) override { LogLines.push_back(line); }
 
+    // Pane 1 "Initial mask", 2 "Radial-asymmetric pixels", 3 "Point-asymmetric pixels".
     std::array<TCanvas, 3> Panes;
     std::array<std::string, 5> Labels;
     std::vector<std::string> LogLines;

@@ -1,71 +1,59 @@
 #include "Run.h"
 
 #include "Boundary.h"
-#include "Canvas.h"
-#include "FileSystem.h"
 #include "ImageName.h"
+#include "PaneMarks.h"
 #include "PointAsymmetry.h"
 #include "RadialAsymmetry.h"
 #include "ResultTexts.h"
-#include "ShapeAnalysis.h"
 
 namespace {
 
-constexpr int kPaneCount = 3;
-constexpr int kLabelCount = 5;
-
 void ResetDisplay(RunView& view) {
     view.ClearPanes();
-    for (int label = 1; label <= kLabelCount; ++label) view.SetLabel(label, "");
+    for (int label = 1; label <= kResultLabelCount; ++label) {
+        view.SetLabel(static_cast<ResultLabel>(label), "");
+    }
 }
 
-// Chooses and loads the mask. A cancelled choice, a path that names no file and an empty file
-// all leave the bitmap empty.
-void LoadChosenMask(RunView& view, RunRecord& record) {
+// Chooses and loads the mask; a cancelled choice leaves the record without a mask.
+void LoadChosenMask(RunView& view, const MaskLoader& loader, RunRecord& record) {
     const std::optional<std::string> path = view.ChooseMaskFile();
-    if (!path || !FileExists(*path)) return;
-    record.Bitmap.LoadFromFile(*path);
-    if (record.Bitmap.HasOneBitPerPixel()) record.ImageName = ImageNameOf(*path);
-}
-
-void DrawIntoPanes(RunView& view, const TBitmap& mask) {
-    for (int pane = 1; pane <= kPaneCount; ++pane) view.Pane(pane).Draw(0, 0, mask);
+    if (!path) return;
+    record.Mask = loader.Load(*path);
+    if (record.Mask.Image) record.ImageName = ImageNameOf(*path);
 }
 
 // Each derived measure is computed just before its label is written.
-void ShowMeasures(RunView& view, RunRecord& record) {
-    view.SetLabel(1, AreaText(record.ObjectCount));
-    ComputePerimeter(record);
-    view.SetLabel(2, PerimeterText(record.Perimeter));
-    ComputeRadialMetric(record);
-    view.SetLabel(3, RadialMetricText(record.RadialMetric));
-    ComputePointMetric(record);
-    view.SetLabel(4, PointMetricText(record.PointMetric));
-    ComputeShapeFactor(record);
-    view.SetLabel(5, ShapeFactorText(record.ShapeFactor));
-}
-
-Measures MeasuresOf(const RunRecord& record) {
-    return {record.ObjectCount, record.Perimeter, record.RadialMetric, record.PointMetric,
-            record.ShapeFactor};
+void ShowMeasures(RunView& view, ShapeMeasures& measures) {
+    view.SetLabel(ResultLabel::Area, AreaText(measures.ObjectCount));
+    ComputePerimeter(measures);
+    view.SetLabel(ResultLabel::Perimeter, PerimeterText(measures.Perimeter));
+    ComputeRadialMetric(measures);
+    view.SetLabel(ResultLabel::RadialMetric, RadialMetricText(measures.RadialMetric));
+    ComputePointMetric(measures);
+    view.SetLabel(ResultLabel::PointMetric, PointMetricText(measures.PointMetric));
+    ComputeShapeFactor(measures);
+    view.SetLabel(ResultLabel::ShapeFactor, ShapeFactorText(measures.ShapeFactor));
 }
 
 }  // namespace
 
-RunOutcome ExecuteRun(RunView& view, RunRecord& record) {
+RunOutcome ExecuteRun(RunView& view, const MaskLoader& loader, RunRecord& record) {
     ResetDisplay(view);
-    LoadChosenMask(view, record);
-    if (!record.Bitmap.HasOneBitPerPixel()) {
-        view.SetLabel(1, kNoObjectMessage);
+    LoadChosenMask(view, loader, record);
+    if (!record.Mask.Image) {
+        view.SetLabel(ResultLabel::Area, kNoObjectMessage);
         return RunOutcome::NoObject;
     }
-    DrawIntoPanes(view, record.Bitmap);
-    const ScanArea mask{record.Bitmap.Width(), record.Bitmap.Height()};
-    if (!AnalyseDrawnMask(record, view.Pane(1), view.Pane(2), view.Pane(3), mask)) {
-        view.SetLabel(1, kNoObjectMessage);
+    view.ShowMask(*record.Mask.Image);
+    record.Measures = MeasureObject(record.Mask.Plane);
+    if (record.Measures.ObjectCount < 1) {
+        view.SetLabel(ResultLabel::Area, kNoObjectMessage);
         return RunOutcome::NoObject;
     }
-    ShowMeasures(view, record);
-    view.AppendToResultsLog(ResultsLogLine(record.ImageName, MeasuresOf(record)));
+    view.ShowMarks(record.Mask.Plane, record.Measures);
+    ShowMeasures(view, record.Measures);
+    view.AppendToResultsLog(ResultsLogLine(record.ImageName, record.Measures));
     return RunOutcome::Measured;
 }

@@ -2,12 +2,13 @@
 
 #include <string>
 
-#include "Bitmap.h"
-#include "ShapeRecord.h"
+#include "MaskLoader.h"
+#include "ShapeMeasures.h"
 
-// The data of one run, from the click to the end of the run: the mask, its name, and all that
-// the shape passes find and derive.
-struct RunRecord : ShapeRecord {
-    TBitmap Bitmap;
+// The data of one run, from the click to the end of the run: the mask, its name and its
+// measures.
+struct RunRecord {
+    LoadedMask Mask;
     std::string ImageName;  // the file name without its folder, at most 30 bytes
+    ShapeMeasures Measures;
 };

@@ -3,7 +3,13 @@
 #include <optional>
 #include <string>
 
-class TCanvas;
+class MaskImage;
+class ObjectPlane;
+struct ShapeMeasures;
+
+// The five result labels, left to right under the panes.
+enum class ResultLabel { Area = 1, Perimeter, RadialMetric, PointMetric, ShapeFactor };
+constexpr int kResultLabelCount = 5;
 
 // What a run works on: three panes, five result labels, a way to choose the mask and the
 // results log. The window and the batch tool each provide one.
@@ -11,12 +17,15 @@ class RunView {
   public:
     virtual ~RunView() = default;
 
-    // Pane 1 "Initial mask", 2 "Radial-asymmetric pixels", 3 "Point-asymmetric pixels".
-    virtual TCanvas& Pane(int number) = 0;
     // Shows the panes blank, in the window's colour.
     virtual void ClearPanes() = 0;
-    virtual void SetLabel(int number, const std::string& text) = 0;
+    virtual void SetLabel(ResultLabel label, const std::string& text) = 0;
     // The full path of the chosen mask, or nothing when the choice was cancelled.
     virtual std::optional<std::string> ChooseMaskFile() = 0;
+    // Draws the mask into the three panes at their top-left corners.
+    virtual void ShowMask(const MaskImage& mask) = 0;
+    // Marks the drawn panes: pane 1 the boundary and the centroid red, pane 2 the pixels inside
+    // the inner circle white, pane 3 the pixels with a point-symmetric partner white.
+    virtual void ShowMarks(const ObjectPlane& object, const ShapeMeasures& measures) = 0;
     virtual void AppendToResultsLog(const std::string& line) = 0;
 };

@@ -1,8 +1,11 @@
 #include "Unit1.h"
 
+#include <array>
 #include <functional>
 
+#include "KorvaneVersion.h"
 #include "PaneGeometry.h"
+#include "PaneMarks.h"
 #include "ResultsLog.h"
 #include "Run.h"
 
@@ -17,21 +20,19 @@ class WindowRunView : public RunView {
     explicit WindowRunView(TForm1& form) : form_(form) {}
     // The panes show what the run drew, whichever way it ended.
     ~WindowRunView() override {
-        for (int number = 1; number <= 3; ++number) PaintBox(number).Invalidate();
+        for (TPaintBox* pane : Panes()) pane->Invalidate();
     }
 
-    TCanvas& Pane(int number) override { return PaintBox(number).Canvas; }
-
     void ClearPanes() override {
-        for (int number = 1; number <= 3; ++number) {
-            PaintBox(number).Canvas.Fill(clBtnFace);
-            PaintBox(number).Invalidate();
+        for (TPaintBox* pane : Panes()) {
+            pane->Canvas.Fill(clBtnFace);
+            pane->Invalidate();
         }
     }
 
-    void SetLabel(int number, const std::string& text) override {
+    void SetLabel(ResultLabel label, const std::string& text) override {
         TLabel* labels[] = {form_.Label1, form_.Label2, form_.Label3, form_.Label4, form_.Label5};
-        labels[number - 1]->SetCaption(text);
+        labels[static_cast<int>(label) - 1]->SetCaption(text);
     }
 
     std::optional<std::string> ChooseMaskFile() override {
@@ -40,14 +41,22 @@ class WindowRunView : public RunView {
         return form_.OpenPictureDialog1->FileName;
     }
 
+    void ShowMask(const MaskImage& mask) override {
+        DrawMask(mask, form_.PaintBox1->Canvas, form_.PaintBox2->Canvas, form_.PaintBox3->Canvas);
+    }
+
+    void ShowMarks(const ObjectPlane& object, const ShapeMeasures& measures) override {
+        MarkPanes(object, measures, form_.PaintBox1->Canvas, form_.PaintBox2->Canvas,
+                  form_.PaintBox3->Canvas);
+    }
+
     void AppendToResultsLog(const std::string& line) override {
         AppendResultsLine(kResultsLogName, line);
     }
 
   private:
-    TPaintBox& PaintBox(int number) {
-        TPaintBox* panes[] = {form_.PaintBox1, form_.PaintBox2, form_.PaintBox3};
-        return *panes[number - 1];
+    std::array<TPaintBox*, kPaneCount> Panes() const {
+        return {form_.PaintBox1, form_.PaintBox2, form_.PaintBox3};
     }
 
     TForm1& form_;
@@ -63,7 +72,7 @@ TLabel* MakeLabel(QWidget* parent, int left, int top, const std::string& caption
 }  // namespace
 
 TForm1::TForm1() {
-    SetCaption("Korvane 2.1");
+    SetCaption("Korvane " + std::string(kKorvaneVersion));
     SetBounds(39, 180, 1202, 536);
 
     // Created in stacking order: the panel, created last, covers the panes' lowest rows when
@@ -97,5 +106,5 @@ TForm1::TForm1() {
 void TForm1::Button1Click(TObject*) {
     WindowRunView view(*this);
     RunRecord record;
-    ExecuteRun(view, record);
+    ExecuteRun(view, OneBitBmpLoader(), record);
 }

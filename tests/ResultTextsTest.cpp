@@ -76,10 +76,21 @@ TEST(LabelTexts, PrefixesAndWidths) {
     for (const auto& [text, expected] : cases) EXPECT_EQ(text, expected);
 }
 
+ShapeMeasures Measures(std::int32_t area, std::int32_t perimeter, double radialMetric,
+                       double pointMetric, double shapeFactor) {
+    ShapeMeasures measures;
+    measures.ObjectCount = area;
+    measures.Perimeter = perimeter;
+    measures.RadialMetric = radialMetric;
+    measures.PointMetric = pointMetric;
+    measures.ShapeFactor = shapeFactor;
+    return measures;
+}
+
 TEST(ResultsLogLine, FieldsSeparatedByThreeBlanks) {
-    EXPECT_EQ(ResultsLogLine("mask01.bmp", {1234, 131, 12.3, 7.5, 1.11}),
+    EXPECT_EQ(ResultsLogLine("mask01.bmp", Measures(1234, 131, 12.3, 7.5, 1.11)),
               "mask01.bmp     1234     131   12.300   7.500   1.1100\r\n");
-    EXPECT_EQ(ResultsLogLine("full black.bmp", {179600, 1889, 100.0, 0.0, 0.08}),
+    EXPECT_EQ(ResultsLogLine("full black.bmp", Measures(179600, 1889, 100.0, 0.0, 0.08)),
               "full black.bmp   179600    1889   100.000   0.000   0.0800\r\n");
 }
 

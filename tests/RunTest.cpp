@@ -31,7 +31,7 @@ bool PanesBlank(const HeadlessRunView& view) {
 
 void ExpectNoObjectMessageOnly(HeadlessRunView& view, const char* name) {
     RunRecord record;
-    EXPECT_EQ(ExecuteRun(view, record), RunOutcome::NoObject) << name;
+    EXPECT_EQ(ExecuteRun(view, OneBitBmpLoader(), record), RunOutcome::NoObject) << name;
     EXPECT_EQ(view.Labels[0], kNoObjectMessage) << name;
     for (int label = 1; label < 5; ++label) EXPECT_EQ(view.Labels[label], "") << name;
     EXPECT_TRUE(view.LogLines.empty()) << name;
@@ -84,7 +84,7 @@ TEST(Run, MeasuresShowsAndLogsAOneBitMask) {
     HeadlessRunView view(
         folder.Write("square 4x4.bmp", OneBitBmp(FilledRectangle(10, 10, 4, 4, 20, 20))));
     RunRecord record;
-    ASSERT_EQ(ExecuteRun(view, record), RunOutcome::Measured);
+    ASSERT_EQ(ExecuteRun(view, OneBitBmpLoader(), record), RunOutcome::Measured);
     EXPECT_EQ(view.Labels,
               (std::array<std::string, 5>{"Area =      16", "Perimeter =    13", "RA metric =31.2%",
                                           "PA metric =43.8%", "Shape Factor = 0.840"}));
@@ -101,8 +101,8 @@ TEST(Run, SwappedColourTableMakesTheOtherBitTheObject) {
     std::swap(mask.Ink, mask.Paper);
     HeadlessRunView view(folder.Write("inverted.bmp", OneBitBmp(mask)));
     RunRecord record;
-    ASSERT_EQ(ExecuteRun(view, record), RunOutcome::Measured);
-    EXPECT_EQ(record.ObjectCount, 12);
+    ASSERT_EQ(ExecuteRun(view, OneBitBmpLoader(), record), RunOutcome::Measured);
+    EXPECT_EQ(record.Measures.ObjectCount, 12);
 }
 
 TEST(Run, InvalidFileRaisesBeforeAnythingIsDrawn) {
@@ -110,7 +110,7 @@ TEST(Run, InvalidFileRaisesBeforeAnythingIsDrawn) {
     HeadlessRunView view(folder.Write("notes.bmp", std::string("not a bitmap at all")));
     RunRecord record;
     try {
-        ExecuteRun(view, record);
+        ExecuteRun(view, OneBitBmpLoader(), record);
         FAIL() << "no error";
     } catch (const Exception& error) {
         EXPECT_STREQ(error.what(), "Bitmap image is not valid");
@@ -165,9 +165,9 @@ TEST(Run, BmpSuiteOutcomes) {
         RunRecord record;
         std::string outcome;
         try {
-            outcome = ExecuteRun(view, record) == RunOutcome::Measured
-                          ? "measured " + std::to_string(record.ObjectCount) + " " +
-                                std::to_string(record.Perimeter)
+            outcome = ExecuteRun(view, OneBitBmpLoader(), record) == RunOutcome::Measured
+                          ? "measured " + std::to_string(record.Measures.ObjectCount) + " " +
+                                std::to_string(record.Measures.Perimeter)
                           : noObject;
         } catch (const Exception& error) {
             outcome = error.what();

@@ -7,10 +7,12 @@
 #include <filesystem>
 
 #include "Application.h"
-#include "Batch.h"
+#include "BatchRun.h"
 #include "Exceptions.h"
 #include "HeadlessRunView.h"
 #include "MaskFixtures.h"
+#include "PaneGeometry.h"
+#include "Run.h"
 #include "Unit1.h"
 
 namespace {
@@ -154,14 +156,30 @@ TEST_F(WindowTest, BatchToolRunsTheSamePipeline) {
     const std::string path = folder.Write("disc.bmp", OneBitBmp(mask));
     Run(path);
 
-    HeadlessRunView view;
-    const FileResult batch = MeasureFile(view, path, std::nullopt);
-    EXPECT_EQ(batch.Outcome, FileResult::Kind::Measured);
+    HeadlessRunView view(path);
+    RunRecord record;
+    ExecuteRun(view, OneBitBmpLoader(), record);
     EXPECT_EQ(Labels(), std::vector<std::string>(view.Labels.begin(), view.Labels.end()));
-    EXPECT_EQ(ReadWholeFile("data.txt"), batch.LogLine);
     const TPaintBox* panes[] = {form_->PaintBox1, form_->PaintBox2, form_->PaintBox3};
     for (int pane = 0; pane < 3; ++pane) {
         EXPECT_EQ(panes[pane]->Canvas.Pixels(), view.Panes[pane].Pixels()) << "pane " << pane + 1;
+    }
+
+    // The batch tool paints its pictures only after measuring, from the measures.
+    const PictureTargets pictures{folder.File("disc.initial.png"), folder.File("disc.radial.png"),
+                                  folder.File("disc.point.png")};
+    const MaskResult batch = MeasureMaskFile(path, BatchSettings{}, pictures);
+    EXPECT_EQ(batch.Outcome, MaskResult::Kind::Measured);
+    EXPECT_EQ(ReadWholeFile("data.txt"), batch.LogLine);
+    const std::string* files[] = {&pictures.Initial, &pictures.Radial, &pictures.Point};
+    for (int pane = 0; pane < 3; ++pane) {
+        const QImage picture =
+            QImage(QString::fromStdString(*files[pane])).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(picture.size(), QSize(kPaneWidth, kPaneHeight));
+        const TColor* first = reinterpret_cast<const TColor*>(picture.constBits());
+        EXPECT_EQ(std::vector<TColor>(first, first + kPaneWidth * kPaneHeight),
+                  panes[pane]->Canvas.Pixels())
+            << "picture of pane " << pane + 1;
     }
 }
 

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Colors.h"
+#include "ObjectPlane.h"
+
+// A mask as the panes draw it: width, height and rows of colours. The window's 1-bit BMP and
+// every decoded mask of the batch tool reach the panes through this one interface.
+class MaskImage {
+  public:
+    virtual ~MaskImage() = default;
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+    // The colours of pixels 0 to count - 1 of row y (0 ≤ y < Height(), count ≤ Width()).
+    virtual void ReadRow(int y, TColor* colours, int count) const = 0;
+};
+
+// The exactly black pixels of the image's first `width` columns and `height` rows (each cut to
+// the image's own size): the object pixels a pane of that size shows once the image is drawn.
+ObjectPlane BlackPixelsOf(const MaskImage& image, int width, int height);
+
+// An object plane drawn as a two-colour mask: the object black, the rest white.
+class PlaneImage : public MaskImage {
+  public:
+    explicit PlaneImage(ObjectPlane plane) : plane_(std::move(plane)) {}
+    int Width() const override { return plane_.Width(); }
+    int Height() const override { return plane_.Height(); }
+    void ReadRow(int y, TColor* colours, int count) const override;
+    const ObjectPlane& Plane() const { return plane_; }
+
+  private:
+    ObjectPlane plane_;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "MaskResult.h"
+
+// How the batch tool reads and measures masks, beyond what the window does.
+struct BatchSettings {
+    // Which pixels are the object: exactly black (the window's rule) or exactly white; with a
+    // threshold T, every colour channel ≤ T (black) or ≥ T (white), on a 0–255 scale.
+    bool ObjectWhite = false;
+    std::optional<int> Threshold;
+    // Measure each mask on canvases of its own size instead of as far as it lies on a pane.
+    bool Whole = false;
+    bool Largest = false;    // keep only the largest piece
+    bool FillHoles = false;  // fill the holes
+};
+
+// Where a mask's pictures go; empty paths write nothing.
+struct PictureTargets {
+    std::string Initial;
+    std::string Radial;
+    std::string Point;
+    bool Any() const { return !Initial.empty(); }
+};
+
+// One mask file through the window's run, loaded by its file signature and the settings.
+// Never raises: errors become the result's text.
+MaskResult MeasureMaskFile(const std::string& path, const BatchSettings& settings,
+                           const PictureTargets& panes);
+
+// The rule in force, as the reasons name it ("exactly black", "every channel ≥ 200").
+std::string ObjectRuleText(const BatchSettings& settings);

@@ -1,0 +1,18 @@
+#include "MaskLoader.h"
+
+#include "Bitmap.h"
+#include "FileSystem.h"
+#include "PaneGeometry.h"
+
+LoadedMask OneBitBmpLoader::Load(const std::string& path) const {
+    LoadedMask mask;
+    if (!FileExists(path)) return mask;
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->LoadFromFile(path);
+    if (!bitmap->HasOneBitPerPixel()) return mask;
+    mask.Plane = BlackPixelsOf(*bitmap, kPaneWidth, kPaneHeight);
+    mask.Facts = {"BMP", bitmap->Width(), bitmap->Height(), kPaneWidth, kPaneHeight};
+    mask.Facts.CutToPane = bitmap->Width() > kPaneWidth || bitmap->Height() > kPaneHeight;
+    mask.Image = std::move(bitmap);
+    return mask;
+}

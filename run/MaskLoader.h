@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "MaskImage.h"
+#include "ObjectPlane.h"
+
+// What the batch tool tells about a mask beside its measures.
+struct MaskFacts {
+    std::string Format;  // "BMP", "PNG" or "TIFF"
+    int Width = 0;       // the mask's own size
+    int Height = 0;
+    int PaneWidth = 0;  // the canvases the mask is drawn on for pictures
+    int PaneHeight = 0;
+    bool CutToPane = false;
+    std::int32_t Pieces = 0;
+    std::int32_t Holes = 0;
+    bool TouchesEdge = false;
+    bool TouchesAllEdges = false;
+    std::string Kept;
+};
+
+// A mask ready to be drawn and measured.
+struct LoadedMask {
+    // What the panes draw; empty when there is nothing to measure.
+    std::unique_ptr<MaskImage> Image;
+    // The object pixels the panes show once Image is drawn, as far as the mask is measured:
+    // the exactly black pixels of Image within Plane's width and height.
+    ObjectPlane Plane;
+    // Why there is no image, in a user's words; empty where the window gives no reason.
+    std::string Reason;
+    MaskFacts Facts;
+};
+
+// Turns the chosen path into a mask. The window and the batch tool each have their own:
+// which files they take, how colours become the object, and how much of a mask they measure.
+class MaskLoader {
+  public:
+    virtual ~MaskLoader() = default;
+    // Raises the reader's errors (a file that cannot be opened, an invalid image).
+    virtual LoadedMask Load(const std::string& path) const = 0;
+};
+
+// The window's loader: an existing file read as a BMP with 1 bit per pixel, stored without
+// compression; anything else (no such file, a folder, an empty file, another depth) gives no
+// image. Measured as far as it lies on a pane.
+class OneBitBmpLoader : public MaskLoader {
+  public:
+    LoadedMask Load(const std::string& path) const override;
+};
