@@ -1,0 +1,39 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "ShapeMeasures.h"
+
+// What the batch tool learnt about one mask file: its measures, or why it has none.
+struct MaskResult {
+    enum class Kind { Measured, NoObject, Failed };
+
+    std::string Path;
+    Kind Outcome = Kind::Failed;
+    std::string Text;     // the window's message or error-report text
+    std::string Reason;   // the cause in a user's words, where more is known than Text says
+    std::string LogLine;  // the results-log line, CR LF included
+
+    std::string ImageName;
+    ShapeMeasures Measures;
+
+    // What the mask was and how much of it was measured.
+    std::string Format;  // "BMP", "PNG" or "TIFF"
+    int Width = 0;       // the mask's own size
+    int Height = 0;
+    bool CutToPane = false;  // larger than the pane and measured as far as it lies on it
+    // Counted on the measured part of the mask before any piece is dropped or hole filled.
+    std::int32_t Pieces = 0;  // 8-connected pieces of object pixels
+    std::int32_t Holes = 0;   // 4-connected background regions the object encloses
+    bool TouchesEdge = false;
+    std::string Kept;  // "largest piece", "holes filled", both, or empty
+
+    // Pictures written for this mask, relative to where the batch was asked to put them.
+    std::array<std::string, 3> Panes;
+    std::array<std::string, 3> Thumbnails;
+    // Why a picture could not be written; the measures stand all the same.
+    std::string PictureError;
+};

@@ -1,0 +1,130 @@
+#include "OutputFormats.h"
+
+#include <nlohmann/json.hpp>
+
+#include "NumberText.h"
+#include "TextSafety.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string NoHeader() {
+    return {};
+}
+
+// Cells that a spreadsheet would evaluate as a formula get a leading "'", as spreadsheet-safe
+// CSV writers do; fields with a comma, quote or line end are quoted as RFC 4180 says.
+std::string CsvField(const std::string& raw) {
+    std::string text = ValidUtf8(raw);
+    if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string::npos) {
+        text.insert(0, 1, '\'');
+    }
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+// A whole double is written as an integer (1, not 1.0), any other as the shortest text that
+// reads back as the same double (31.2, not 31.199999999999999).
+Json JsonNumber(double value) {
+    const auto whole = static_cast<std::int64_t>(value);
+    if (static_cast<double>(whole) == value) return whole;
+    return value;
+}
+
+// JSON strings must be valid UTF-8: invalid bytes become U+FFFD, and the exact bytes of a
+// changed path travel in base64 beside it.
+void AddPath(Json& json, const std::string& path) {
+    const std::string valid = ValidUtf8(path);
+    json["file"] = valid;
+    if (valid != path) json["file_bytes"] = Base64(path);
+}
+
+std::string Line(const Json& json) {
+    return json.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace
+
+std::string LogOutputLine(const MaskResult& result) {
+    if (result.Outcome != MaskResult::Kind::Measured) return {};
+    std::string line = result.LogLine;
+    if (line.ends_with("\r\n")) line.erase(line.size() - 2);
+    return line + "\n";
+}
+
+std::string CsvHeader() {
+    return "file,image_name,area,perimeter,ra_metric,pa_metric,shape_factor,cut_to_pane,pieces,"
+           "holes,touches_edge\n";
+}
+
+std::string CsvRow(const MaskResult& r) {
+    if (r.Outcome != MaskResult::Kind::Measured) return {};
+    const ShapeMeasures& m = r.Measures;
+    auto flag = [](bool on) { return std::string(on ? "true" : "false"); };
+    return CsvField(r.Path) + "," + CsvField(r.ImageName) + "," + std::to_string(m.ObjectCount) +
+           "," + std::to_string(m.Perimeter) + "," + RealText(m.RadialMetric, 0, 3) + "," +
+           RealText(m.PointMetric, 0, 3) + "," + RealText(m.ShapeFactor, 0, 4) + "," +
+           flag(r.CutToPane) + "," + std::to_string(r.Pieces) + "," + std::to_string(r.Holes) +
+           "," + flag(r.TouchesEdge) + "\n";
+}
+
+std::string JsonLine(const MaskResult& r) {
+    Json json;
+    AddPath(json, r.Path);
+    switch (r.Outcome) {
+        case MaskResult::Kind::NoObject:
+            json["message"] = r.Text;
+            if (!r.Reason.empty()) json["reason"] = r.Reason;
+            return Line(json);
+        case MaskResult::Kind::Failed:
+            json["error"] = r.Text;
+            if (!r.Reason.empty()) json["reason"] = r.Reason;
+            return Line(json);
+        case MaskResult::Kind::Measured:
+            break;
+    }
+    const ShapeMeasures& m = r.Measures;
+    json["image_name"] = r.ImageName;
+    json["area"] = m.ObjectCount;
+    json["perimeter"] = m.Perimeter;
+    json["ra_metric"] = JsonNumber(m.RadialMetric);
+    json["pa_metric"] = JsonNumber(m.PointMetric);
+    json["shape_factor"] = JsonNumber(m.ShapeFactor);
+    json["centroid"] = {m.CentreX, m.CentreY};
+    json["boundary_count"] = m.BoundaryCount;
+    json["inner_radius"] = JsonNumber(m.InnerRadius);
+    json["radial_count"] = m.RadialCount;
+    json["point_count"] = m.PointCount;
+    json["width"] = r.Width;
+    json["height"] = r.Height;
+    json["cut_to_pane"] = r.CutToPane;
+    json["pieces"] = r.Pieces;
+    json["holes"] = r.Holes;
+    json["touches_edge"] = r.TouchesEdge;
+    if (!r.Kept.empty()) json["kept"] = r.Kept;
+    return Line(json);
+}
+
+std::span<const OutputFormat> OutputFormats() {
+    static const OutputFormat formats[] = {
+        {"log", "per measured mask, its results-log line (default)", NoHeader, LogOutputLine, true},
+        {"csv", "a header, then one row per measured mask (RFC 4180 quoting)", CsvHeader, CsvRow,
+         true},
+        {"json", "JSON Lines: one object per mask, measures or a message or an error", NoHeader,
+         JsonLine, false},
+    };
+    return formats;
+}
+
+const OutputFormat* FindOutputFormat(std::string_view name) {
+    for (const OutputFormat& format : OutputFormats()) {
+        if (format.Name == name) return &format;
+    }
+    return nullptr;
+}
