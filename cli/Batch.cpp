@@ -2,130 +2,107 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
-#include <filesystem>
-#include <map>
-#include <mutex>
+#include <memory>
+#include <system_error>
 #include <thread>
-
-#include "Exceptions.h"
-#include "HeadlessRunView.h"
-#include "Options.h"
-#include "PanePicture.h"
-#include "Run.h"
+#include <vector>
 
 namespace {
 
-void WritePanes(const HeadlessRunView& view, const std::string& path, const std::string& folder) {
-    const std::filesystem::path file = std::filesystem::path(path).filename();
-    const std::string name = (HasBmpExtension(file) ? file.stem() : file).string();
-    const char* const suffixes[] = {".initial.png", ".radial.png", ".point.png"};
-    for (int pane = 0; pane < 3; ++pane) {
-        const std::string target =
-            (std::filesystem::path(folder) / (name + suffixes[pane])).string();
-        if (!SaveCanvasAsPng(view.Panes[pane], target)) {
-            throw Exception("Cannot write \"" + target + "\"");
-        }
-    }
-}
+// How far ahead of the consumer workers may measure, per worker: enough that no worker waits
+// for a slow mask's neighbours, few enough that memory stays flat.
+constexpr std::size_t kSlotsPerWorker = 64;
 
-FileResult Summarise(const std::string& path, const RunRecord& record,
-                     const HeadlessRunView& view) {
-    FileResult result;
-    result.Path = path;
-    result.Outcome = FileResult::Kind::Measured;
-    result.LogLine = view.LogLines.empty() ? "" : view.LogLines.front();
-    result.ImageName = record.ImageName;
-    result.Area = record.ObjectCount;
-    result.Perimeter = record.Perimeter;
-    result.RadialMetric = record.RadialMetric;
-    result.PointMetric = record.PointMetric;
-    result.ShapeFactor = record.ShapeFactor;
-    result.CentreX = record.CentreX;
-    result.CentreY = record.CentreY;
-    result.BoundaryCount = record.BoundaryCount;
-    result.InnerRadius = record.InnerRadius;
-    result.RadialCount = record.RadialCount;
-    result.PointCount = record.PointCount;
-    result.Width = record.Bitmap.Width();
-    result.Height = record.Bitmap.Height();
-    return result;
-}
+// A ring of result slots between the workers and the consumer. A slot's flag is 1 while it
+// holds a result not yet consumed; workers and the consumer wait on atomics, so nobody takes a
+// lock or wakes anybody per mask unless someone is actually waiting.
+class ResultRing {
+  public:
+    explicit ResultRing(std::size_t capacity)
+        : slots_(capacity), full_(std::make_unique<std::atomic<std::uint8_t>[]>(capacity)) {}
+
+    std::size_t Capacity() const { return slots_.size(); }
+    std::atomic<std::size_t>& Consumed() { return consumed_; }
+    std::atomic<bool>& Stopping() { return stopping_; }
+
+    // Waits until item i has a free slot; false when the batch stops meanwhile.
+    bool WaitForRoom(std::size_t i) {
+        for (std::size_t consumed = consumed_.load(); i >= consumed + Capacity();
+             consumed = consumed_.load()) {
+            if (stopping_.load()) return false;
+            consumed_.wait(consumed);
+        }
+        return !stopping_.load();
+    }
+    void Put(std::size_t i, MaskResult result) {
+        slots_[i % Capacity()] = std::move(result);
+        std::atomic<std::uint8_t>& full = full_[i % Capacity()];
+        full.store(1, std::memory_order_release);
+        full.notify_one();
+    }
+    MaskResult Take(std::size_t i) {
+        std::atomic<std::uint8_t>& full = full_[i % Capacity()];
+        full.wait(0, std::memory_order_acquire);
+        MaskResult result = std::move(slots_[i % Capacity()]);
+        full.store(0, std::memory_order_relaxed);
+        consumed_.store(i + 1);
+        consumed_.notify_all();
+        return result;
+    }
+    void Stop() {
+        stopping_.store(true);
+        consumed_.notify_all();
+    }
+
+  private:
+    std::vector<MaskResult> slots_;
+    std::unique_ptr<std::atomic<std::uint8_t>[]> full_;
+    std::atomic<std::size_t> consumed_{0};
+    std::atomic<bool> stopping_{false};
+};
 
 }  // namespace
 
-FileResult MeasureFile(HeadlessRunView& view, const std::string& path,
-                       const std::optional<std::string>& panesFolder) {
-    view.SetMaskPath(path);
-    FileResult failed;
-    failed.Path = path;
-    try {
-        RunRecord record;
-        if (ExecuteRun(view, record) == RunOutcome::NoObject) {
-            failed.Outcome = FileResult::Kind::NoObject;
-            failed.Text = view.Labels[0];
-            return failed;
-        }
-        if (panesFolder) WritePanes(view, path, *panesFolder);
-        return Summarise(path, record, view);
-    } catch (const std::exception& error) {
-        failed.Text = ErrorReportText(error.what());
-        return failed;
-    }
+int WorkerLimit() {
+    // Four per core: more workers than that only wait for the cores.
+    return 4 * static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-void RunBatch(const std::vector<std::string>& files, int jobs,
-              const std::optional<std::string>& panesFolder,
-              const std::function<bool(const FileResult&)>& consume) {
+void RunBatch(std::size_t count, int jobs, const std::function<MaskResult(std::size_t)>& measure,
+              const std::function<bool(MaskResult&)>& consume) {
     const std::size_t workers =
-        std::clamp<std::size_t>(jobs, 1, std::max<std::size_t>(files.size(), 1));
-    const std::size_t aheadLimit = 4 * workers;
+        std::min<std::size_t>(std::max(jobs, 1), std::max<std::size_t>(count, 1));
+    if (workers == 1) {
+        for (std::size_t i = 0; i < count; ++i) {
+            MaskResult result = measure(i);
+            if (!consume(result)) return;
+        }
+        return;
+    }
 
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::map<std::size_t, FileResult> finished;
-    std::size_t nextToStart = 0;
-    std::size_t nextToConsume = 0;
-    bool stopping = false;
-
+    ResultRing ring(kSlotsPerWorker * workers);
+    std::atomic<std::size_t> next{0};
     auto work = [&] {
-        HeadlessRunView view;
-        for (;;) {
-            std::size_t index;
-            {
-                std::unique_lock lock(mutex);
-                changed.wait(lock, [&] {
-                    return stopping || nextToStart >= files.size() ||
-                           nextToStart < nextToConsume + aheadLimit;
-                });
-                if (stopping || nextToStart >= files.size()) return;
-                index = nextToStart++;
-            }
-            FileResult result = MeasureFile(view, files[index], panesFolder);
-            {
-                std::lock_guard lock(mutex);
-                finished.emplace(index, std::move(result));
-            }
-            changed.notify_all();
+        for (std::size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) {
+            if (!ring.WaitForRoom(i)) return;
+            ring.Put(i, measure(i));
         }
     };
     std::vector<std::jthread> threads;
-    for (std::size_t i = 0; i < workers; ++i) threads.emplace_back(work);
-
-    while (nextToConsume < files.size()) {
-        FileResult result;
-        {
-            std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return finished.count(nextToConsume) > 0; });
-            result = std::move(finished.extract(nextToConsume).mapped());
+    for (std::size_t k = 0; k < workers; ++k) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // the threads already started share the work
         }
-        const bool goOn = consume(result);
-        {
-            std::lock_guard lock(mutex);
-            ++nextToConsume;
-            stopping = !goOn;
-        }
-        changed.notify_all();
-        if (!goOn) break;
     }
+    if (threads.empty()) {
+        RunBatch(count, 1, measure, consume);
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        MaskResult result = ring.Take(i);
+        if (!consume(result)) break;
+    }
+    ring.Stop();
 }

@@ -1,34 +1,29 @@
 #pragma once
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
-enum class OutputFormat { Log, Csv, Json };
+#include "BatchRun.h"
+#include "OutputFormats.h"
 
 struct BatchOptions {
-    OutputFormat Format = OutputFormat::Log;
+    const OutputFormat* Format = nullptr;    // --format, log by default
     std::optional<std::string> LogFile;      // --log: also append each measured line there
     std::optional<std::string> PanesFolder;  // --panes: write the three marked panes as PNG
     int Jobs = 0;                            // -j: 0 means one worker per core
-    bool Help = false;
-    bool Version = false;
+    BatchSettings Settings;
     std::vector<std::string> Paths;
 };
 
-// Raised for wrong usage; the text is the one-line hint.
-struct UsageError {
-    std::string Text;
+// What the command line asks for: a batch, or a text to show and an exit status.
+struct ParsedCommandLine {
+    std::optional<BatchOptions> Batch;
+    std::string Text;    // --help, --version, or the usage error's one-line hint
+    int ExitStatus = 0;  // 0 for --help and --version, 2 for wrong usage
 };
 
-BatchOptions ParseOptions(const std::vector<std::string>& arguments);
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
-// The files a batch measures: each file as given, each folder as the .bmp files in it (any
-// letter case) in name order.
-std::vector<std::string> ExpandPaths(const std::vector<std::string>& paths);
-
-// The name ends in ".bmp", in any letter case.
-bool HasBmpExtension(const std::filesystem::path& path);
-
-extern const char* const kHelpText;
+// The --help text.
+std::string HelpText();

@@ -10,14 +10,31 @@ Progress::Progress(std::size_t total)
       enabled_(::isatty(STDERR_FILENO) == 1),
       start_(std::chrono::steady_clock::now()) {}
 
-Progress::~Progress() {
-    if (enabled_ && done_ > 0) std::fputc('\n', stderr);
+void Progress::Clear() {
+    if (!shown_) return;
+    std::fputs("\r\033[K", stderr);  // back to the line's start, erase to its end
+    shown_ = false;
 }
+
+void Progress::Finish() {
+    if (!enabled_ || done_ == 0 || total_ == 0) return;
+    Draw();
+    std::fputc('\n', stderr);
+    shown_ = false;
+    enabled_ = false;
+}
+
+namespace {
+
+// Often enough to look alive, rarely enough to cost nothing beside the measuring.
+constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
+
+}  // namespace
 
 void Progress::Advance() {
     ++done_;
     const auto now = std::chrono::steady_clock::now();
-    if (enabled_ && (done_ == total_ || now - lastDrawn_ > std::chrono::milliseconds(100))) {
+    if (enabled_ && (!shown_ || done_ == total_ || now - lastDrawn_ > kRedrawInterval)) {
         lastDrawn_ = now;
         Draw();
     }
@@ -34,4 +51,5 @@ void Progress::Draw() {
                  std::string(filled, '#').c_str(), std::string(kBarWidth - filled, '.').c_str(),
                  done_, total_, rate, left / 60, left % 60);
     std::fflush(stderr);
+    shown_ = true;
 }

@@ -8,8 +8,13 @@
 class Progress {
   public:
     explicit Progress(std::size_t total);
-    ~Progress();
+    ~Progress() { Finish(); }
     void Advance();
+    // Clears the bar's line, so that another line can be written there; the next Advance
+    // draws it again.
+    void Clear();
+    // Leaves the last state of the bar on its own line.
+    void Finish();
 
   private:
     void Draw();
@@ -17,6 +22,7 @@ class Progress {
     std::size_t total_;
     std::size_t done_ = 0;
     bool enabled_;
+    bool shown_ = false;
     std::chrono::steady_clock::time_point start_;
     std::chrono::steady_clock::time_point lastDrawn_;
 };

@@ -1,87 +1,211 @@
+#include <sys/stat.h>
+
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <iostream>
 #include <thread>
 
 #include "Batch.h"
+#include "Console.h"
 #include "Exceptions.h"
-#include "Formats.h"
+#include "FileSystem.h"
+#include "Inputs.h"
+#include "MaskFileKinds.h"
 #include "Options.h"
-#include "Progress.h"
+#include "PictureNames.h"
 #include "ResultsLog.h"
 
 namespace {
 
-constexpr const char* kProgram = "korvane-measure";
+// Counts for the summary line that ends every batch.
+struct Tally {
+    std::size_t Measured = 0;
+    std::size_t CutToPane = 0;
+    std::size_t WithoutMeasures = 0;
+    std::size_t Errors = 0;
+};
 
-int MeasureAll(const BatchOptions& options) {
-    const std::vector<std::string> files = ExpandPaths(options.Paths);
-    if (options.PanesFolder) {
-        std::error_code error;
-        std::filesystem::create_directories(*options.PanesFolder, error);
+std::string Plural(std::size_t count, const char* word) {
+    return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
+}
+
+std::string SummaryLine(const Tally& tally, const Inputs& inputs) {
+    std::string line = std::to_string(tally.Measured) + " measured";
+    if (tally.CutToPane) line += " (" + std::to_string(tally.CutToPane) + " cut to the pane)";
+    line += ", " + std::to_string(tally.WithoutMeasures) + " without measures, " +
+            Plural(tally.Errors, "error");
+    if (inputs.SkippedCount) line += ", " + Plural(inputs.SkippedCount, "file") + " skipped";
+    return line;
+}
+
+// The same file as another path names, by device and inode.
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat first {
+    }, second{};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// A --log that is one of the masks would have lines appended to a picture: a file named
+// "--log=x.bmp" turns "korvane-measure *.bmp" into exactly that.
+std::string LogTargetProblem(const std::string& log, const std::vector<std::string>& files) {
+    for (const std::string& file : files) {
+        if (SameFile(log, file)) return "--log names one of the masks: " + log;
     }
-    const int jobs = options.Jobs > 0
-                         ? options.Jobs
-                         : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    if (FileExists(log) && MaskFileKindOf(log) != MaskFileKind::Other) {
+        return "--log names a mask file: " + log;
+    }
+    return {};
+}
 
-    if (options.Format == OutputFormat::Csv) std::fputs(CsvHeader().c_str(), stdout);
-    int status = 0;
-    Progress progress(files.size());
-    RunBatch(files, jobs, options.PanesFolder, [&](const FileResult& result) {
-        progress.Advance();
-        const bool measured = result.Outcome == FileResult::Kind::Measured;
-        if (!measured) status = 1;
-        std::string out;
-        switch (options.Format) {
-            case OutputFormat::Json:
-                out = JsonLine(result);
-                break;
-            case OutputFormat::Csv:
-                if (measured) out = CsvRow(result);
-                break;
-            case OutputFormat::Log:
-                if (measured) out = LogOutputLine(result);
-                break;
-        }
-        std::fwrite(out.data(), 1, out.size(), stdout);
-        if (!measured && options.Format != OutputFormat::Json) {
-            std::fflush(stdout);
-            std::fprintf(stderr, "%s: %s\n", result.Path.c_str(), result.Text.c_str());
-        }
-        if (measured && options.LogFile) {
-            try {
-                AppendResultsLine(*options.LogFile, result.LogLine);
-            } catch (const Exception& error) {
-                std::fflush(stdout);
-                std::fprintf(stderr, "%s: %s: %s\n", kProgram, options.LogFile->c_str(),
-                             ErrorReportText(error.what()).c_str());
-                status = 1;
-                return false;
+PictureTargets PanesOf(const std::string& folder, const std::string& name) {
+    const std::filesystem::path base = std::filesystem::path(folder) / name;
+    return {base.string() + ".initial.png", base.string() + ".radial.png",
+            base.string() + ".point.png"};
+}
+
+class BatchCommand {
+  public:
+    explicit BatchCommand(const BatchOptions& options)
+        : options_(options),
+          inputs_(ExpandPaths(options.Paths)),
+          diagnostics_(inputs_.Files.size(), output_) {}
+
+    int Run() {
+        if (options_.LogFile) {
+            const std::string problem = LogTargetProblem(*options_.LogFile, inputs_.Files);
+            if (!problem.empty()) {
+                diagnostics_.Say(problem + " (try 'korvane-measure --help')");
+                return 2;
             }
         }
+        for (const auto& [folder, reason] : inputs_.Errors) diagnostics_.About(folder, reason);
+        if (!inputs_.Errors.empty()) status_ = 1;
+        if (options_.PanesFolder && !CreatePanesFolder()) return 1;
+        const std::vector<std::string> pictureNames =
+            options_.PanesFolder ? UniquePictureNames(inputs_.Files) : std::vector<std::string>();
+
+        output_.Write(options_.Format->Header());
+        RunBatch(
+            inputs_.Files.size(), Workers(),
+            [&](std::size_t i) {
+                const PictureTargets panes = options_.PanesFolder
+                                                 ? PanesOf(*options_.PanesFolder, pictureNames[i])
+                                                 : PictureTargets{};
+                return MeasureMaskFile(inputs_.Files[i], options_.Settings, panes);
+            },
+            [&](MaskResult& result) { return Consume(result); });
+        diagnostics_.EndProgress();
+
+        for (const std::string& line : inputs_.Skipped) diagnostics_.Say(line);
+        if (tally_.Measured == 0) status_ = 1;  // nothing measurable at all
+        diagnostics_.Say(SummaryLine(tally_, inputs_));
+        if (!output_.Finish()) {
+            diagnostics_.Say("standard output: " + output_.Failure());
+            status_ = 1;
+        }
+        return status_;
+    }
+
+  private:
+    int Workers() {
+        const int wanted =
+            options_.Jobs > 0 ? options_.Jobs
+                              : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+        if (wanted <= WorkerLimit()) return wanted;
+        diagnostics_.Say("-j " + std::to_string(wanted) + " is more workers than this machine " +
+                         "can use; measuring with " + std::to_string(WorkerLimit()));
+        return WorkerLimit();
+    }
+
+    bool CreatePanesFolder() {
+        std::error_code error;
+        std::filesystem::create_directories(*options_.PanesFolder, error);
+        if (!error) return true;
+        diagnostics_.About(*options_.PanesFolder, SystemErrorText(error.value()));
+        return false;
+    }
+
+    bool Consume(const MaskResult& result) {
+        diagnostics_.Advance();
+        CountAndWarn(result);
+        if (!output_.Write(options_.Format->Row(result))) return false;
+        if (result.Outcome == MaskResult::Kind::Measured && options_.LogFile) {
+            return AppendToLog(result);
+        }
         return true;
-    });
-    std::fflush(stdout);
-    return status;
-}
+    }
+
+    void CountAndWarn(const MaskResult& result) {
+        switch (result.Outcome) {
+            case MaskResult::Kind::Measured:
+                ++tally_.Measured;
+                break;
+            case MaskResult::Kind::NoObject:
+                ++tally_.WithoutMeasures;
+                status_ = 1;
+                break;
+            case MaskResult::Kind::Failed:
+                ++tally_.Errors;
+                status_ = 1;
+                break;
+        }
+        if (result.Outcome != MaskResult::Kind::Measured &&
+            options_.Format->FailuresOnStandardError) {
+            diagnostics_.About(result.Path, result.Reason.empty() ? result.Text : result.Reason);
+        }
+        if (result.CutToPane) {
+            ++tally_.CutToPane;
+            diagnostics_.About(result.Path, std::to_string(result.Width) + " x " +
+                                                std::to_string(result.Height) +
+                                                " mask measured as far as it lies on the 400 x "
+                                                "449 pane; --whole measures all of it");
+        }
+        if (!result.PictureError.empty()) {
+            diagnostics_.Say(result.PictureError);
+            status_ = 1;
+        }
+    }
+
+    bool AppendToLog(const MaskResult& result) {
+        try {
+            AppendResultsLine(*options_.LogFile, result.LogLine);
+            return true;
+        } catch (const EInOutError& error) {
+            diagnostics_.About(*options_.LogFile,
+                               error.what() + std::string(": ") + SystemErrorText(error.Code));
+        } catch (const Exception& error) {
+            diagnostics_.About(*options_.LogFile, error.what());
+        }
+        status_ = 1;
+        return false;
+    }
+
+    const BatchOptions& options_;
+    Inputs inputs_;
+    StandardOutput output_;
+    Diagnostics diagnostics_;
+    Tally tally_;
+    int status_ = 0;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    BatchOptions options;
-    try {
-        options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
-    } catch (const UsageError& error) {
-        std::fprintf(stderr, "%s: %s (try '%s --help')\n", kProgram, error.Text.c_str(), kProgram);
-        return 2;
+    // A file-size limit must fail a write, not kill the process between two writes of a line.
+    std::signal(SIGXFSZ, SIG_IGN);
+    const ParsedCommandLine parsed =
+        ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.Batch) {
+        if (parsed.ExitStatus != 0) {
+            std::fputs(parsed.Text.c_str(), stderr);
+            return parsed.ExitStatus;
+        }
+        StandardOutput output;
+        output.Write(parsed.Text);
+        if (output.Finish()) return 0;
+        std::fprintf(stderr, "korvane-measure: standard output: %s\n", output.Failure().c_str());
+        return 1;
     }
-    if (options.Help) {
-        std::fputs(kHelpText, stdout);
-        return 0;
-    }
-    if (options.Version) {
-        std::printf("%s 2.1\n", kProgram);
-        return 0;
-    }
-    return MeasureAll(options);
+    return BatchCommand(*parsed.Batch).Run();
 }

@@ -1,11 +1,13 @@
 // korvane-measure as a user runs it: formats, order, exit statuses, pane pictures and the log.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <QImage>
 #include <filesystem>
 
 #include "HeadlessRunView.h"
+#include "KorvaneVersion.h"
 #include "MaskFixtures.h"
 #include "Run.h"
 
@@ -42,8 +44,9 @@ TEST_F(MeasureCommand, LogFormatPrintsMeasuredLinesAndReportsTheRest) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "square.bmp       16      13   31.200   43.800   0.8400\n");
     EXPECT_EQ(run.err,
-              "white.bmp: No object pixels, check whether you use 1-bit image\n"
-              "broken.bmp: Stream read error.\n");
+              "white.bmp: no pixel is the object colour (exactly black)\n"
+              "broken.bmp: Stream read error.\n"
+              "korvane-measure: 1 measured, 1 without measures, 1 error\n");
     EXPECT_EQ(Measure(folder_, "square.bmp").status, 0);
 }
 
@@ -51,10 +54,12 @@ TEST_F(MeasureCommand, CsvQuotesNamesWithCommasAndQuotes) {
     std::filesystem::copy(folder_.File("square.bmp"), folder_.File("a,\"b\".bmp"));
     const Outcome run = Measure(folder_, "--format csv square.bmp 'a,\"b\".bmp'");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out,
-              "file,image_name,area,perimeter,ra_metric,pa_metric,shape_factor\n"
-              "square.bmp,square.bmp,16,13,31.200,43.800,0.8400\n"
-              "\"a,\"\"b\"\".bmp\",\"a,\"\"b\"\".bmp\",16,13,31.200,43.800,0.8400\n");
+    EXPECT_EQ(
+        run.out,
+        "file,image_name,area,perimeter,ra_metric,pa_metric,shape_factor,cut_to_pane,pieces,"
+        "holes,touches_edge\n"
+        "square.bmp,square.bmp,16,13,31.200,43.800,0.8400,false,1,0,false\n"
+        "\"a,\"\"b\"\".bmp\",\"a,\"\"b\"\".bmp\",16,13,31.200,43.800,0.8400,false,1,0,false\n");
 }
 
 TEST_F(MeasureCommand, JsonLinesForEveryFile) {
@@ -64,11 +69,12 @@ TEST_F(MeasureCommand, JsonLinesForEveryFile) {
               "{\"file\":\"square.bmp\",\"image_name\":\"square.bmp\",\"area\":16,\"perimeter\":13,"
               "\"ra_metric\":31.2,\"pa_metric\":43.8,\"shape_factor\":0.84,\"centroid\":[12,12],"
               "\"boundary_count\":12,\"inner_radius\":1,\"radial_count\":11,\"point_count\":9,"
-              "\"width\":20,\"height\":20}\n"
+              "\"width\":20,\"height\":20,\"cut_to_pane\":false,\"pieces\":1,\"holes\":0,"
+              "\"touches_edge\":false}\n"
               "{\"file\":\"white.bmp\",\"message\":\"No object pixels, check whether you use "
-              "1-bit image\"}\n"
+              "1-bit image\",\"reason\":\"no pixel is the object colour (exactly black)\"}\n"
               "{\"file\":\"broken.bmp\",\"error\":\"Stream read error.\"}\n");
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, "korvane-measure: 1 measured, 1 without measures, 1 error\n");
 }
 
 TEST_F(MeasureCommand, FolderResultsComeInNameOrderWhateverTheWorkers) {
@@ -88,12 +94,15 @@ TEST_F(MeasureCommand, FolderResultsComeInNameOrderWhateverTheWorkers) {
 }
 
 TEST_F(MeasureCommand, WrongUsageGivesStatusTwoAndAHint) {
-    for (const char* arguments : {"", "--format xml square.bmp", "-j 0 square.bmp", "--bogus"}) {
+    for (const char* arguments :
+         {"", "--format xml square.bmp", "-j 0 square.bmp", "--bogus", "--panes '' square.bmp",
+          "--log '' square.bmp", "--threshold 256 square.bmp", "--object grey square.bmp"}) {
         const Outcome run = Measure(folder_, arguments);
         EXPECT_EQ(run.status, 2) << arguments;
         EXPECT_NE(run.err.find("try 'korvane-measure --help'"), std::string::npos) << arguments;
     }
-    EXPECT_EQ(Measure(folder_, "--version").out, "korvane-measure 2.1\n");
+    EXPECT_EQ(Measure(folder_, "--version").out,
+              std::string("korvane-measure ") + kKorvaneVersion + "\n");
     EXPECT_NE(Measure(folder_, "--help").out.find("SYNOPSIS"), std::string::npos);
 }
 
@@ -101,7 +110,7 @@ TEST_F(MeasureCommand, PanePicturesHoldThePanesPixelForPixel) {
     ASSERT_EQ(Measure(folder_, "--panes marked square.bmp").status, 0);
     HeadlessRunView view(folder_.File("square.bmp"));
     RunRecord record;
-    ExecuteRun(view, record);
+    ExecuteRun(view, OneBitBmpLoader(), record);
     const char* const names[] = {"square.initial.png", "square.radial.png", "square.point.png"};
     for (int pane = 0; pane < 3; ++pane) {
         const QImage picture(
@@ -124,8 +133,98 @@ TEST_F(MeasureCommand, LogAppendsCrLfLinesAndAFailingLogEndsTheBatch) {
     std::filesystem::create_directory(folder_.File("folder.txt"));
     const Outcome failing = Measure(folder_, "--log folder.txt square.bmp square.bmp");
     EXPECT_EQ(failing.status, 1);
-    EXPECT_EQ(failing.err, "korvane-measure: folder.txt: I/O error 21.\n");
+    EXPECT_EQ(failing.err,
+              "folder.txt: I/O error 21: Is a directory\n"
+              "korvane-measure: 1 measured, 0 without measures, 0 errors\n");
     EXPECT_EQ(std::count(failing.out.begin(), failing.out.end(), '\n'), 1);
+}
+
+// Standard output that cannot be written fails the batch instead of ending it with status 0.
+TEST_F(MeasureCommand, StandardOutputFailuresAreReported) {
+    for (const char* redirect : {"> /dev/full", ">&-"}) {
+        const std::string command = "cd '" + folder_.Path().string() +
+                                    "' && " KORVANE_MEASURE " square.bmp " + redirect + " 2> err";
+        const int status = std::system(command.c_str());
+        EXPECT_EQ(WEXITSTATUS(status), 1) << redirect;
+        const std::string err = ReadWholeFile(folder_.File("err"));
+        EXPECT_NE(err.find("korvane-measure: standard output: "), std::string::npos) << err;
+    }
+}
+
+TEST_F(MeasureCommand, FoldersThatCannotBeListedOrHoldNoMaskFail) {
+    std::filesystem::create_directory(folder_.File("empty"));
+    folder_.Write("empty/notes.txt", std::string("not a mask"));
+    const Outcome empty = Measure(folder_, "empty");
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_EQ(empty.err,
+              "korvane-measure: empty: skipped 1 file not BMP, PNG or TIFF\n"
+              "korvane-measure: 0 measured, 0 without measures, 0 errors, 1 file skipped\n");
+
+    // Root reads any folder, so the unlistable one is tried as another user.
+    std::filesystem::create_directory(folder_.File("closed"));
+    std::filesystem::permissions(folder_.File("closed"), std::filesystem::perms::none);
+    std::filesystem::permissions(folder_.Path(), std::filesystem::perms::all);
+    const std::string command = "cd '" + folder_.Path().string() + "' && " +
+                                (::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 "
+                                                    "--clear-groups "
+                                                  : "") +
+                                KORVANE_MEASURE " closed > out 2> err";
+    const int status = std::system(command.c_str());
+    std::filesystem::permissions(folder_.File("closed"), std::filesystem::perms::owner_all);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_TRUE(ReadWholeFile(folder_.File("err")).starts_with("closed: Permission denied\n"))
+        << ReadWholeFile(folder_.File("err"));
+}
+
+// Pictures of masks with the same name in different folders all survive; the log is never
+// one of the masks.
+TEST_F(MeasureCommand, PictureNamesAreUniqueAndTheLogIsNeverAMask) {
+    for (const char* folder : {"a", "b", "c"}) {
+        std::filesystem::create_directory(folder_.File(folder));
+        std::filesystem::copy(folder_.File("square.bmp"),
+                              folder_.File(folder + std::string("/x.bmp")));
+    }
+    EXPECT_EQ(Measure(folder_, "--panes marked a b c").status, 0);
+    for (const char* name : {"x", "x-2", "x-3"}) {
+        for (const char* pane : {".initial.png", ".radial.png", ".point.png"}) {
+            EXPECT_TRUE(std::filesystem::exists(folder_.File("marked/" + std::string(name) + pane)))
+                << name << pane;
+        }
+    }
+    const std::string before = ReadWholeFile(folder_.File("square.bmp"));
+    const Outcome intoMask = Measure(folder_, "--log=square.bmp white.bmp");
+    EXPECT_EQ(intoMask.status, 2);
+    EXPECT_EQ(ReadWholeFile(folder_.File("square.bmp")), before);
+    EXPECT_EQ(Measure(folder_, "--log a/x.bmp a").status, 2);
+}
+
+// Names a user does not control stay data: CSV cells are never formulas, JSON is valid UTF-8
+// with the exact bytes beside it, and standard error cannot be given a forged line.
+TEST_F(MeasureCommand, HostileNamesStayData) {
+    std::filesystem::copy(folder_.File("square.bmp"), folder_.File("=cmd.bmp"));
+    const Outcome csv = Measure(folder_, "--format csv ./=cmd.bmp");
+    EXPECT_NE(csv.out.find("\n./=cmd.bmp,'=cmd.bmp,16,"), std::string::npos) << csv.out;
+
+    std::filesystem::copy(folder_.File("square.bmp"), folder_.File("caf\xE9.bmp"));
+    const Outcome json = Measure(folder_, "--format json caf$(printf '\\351').bmp");
+    EXPECT_TRUE(
+        json.out.starts_with("{\"file\":\"caf\xEF\xBF\xBD.bmp\","
+                             "\"file_bytes\":\"Y2Fm6S5ibXA=\","
+                             "\"image_name\":\"caf\xEF\xBF\xBD.bmp\""))
+        << json.out;
+
+    const Outcome forged = Measure(folder_, "\"$(printf 'gone\\nsquare.bmp: fine')\"");
+    EXPECT_EQ(forged.err,
+              "gone\\nsquare.bmp: fine: file not found\n"
+              "korvane-measure: 0 measured, 1 without measures, 0 errors\n");
+}
+
+TEST_F(MeasureCommand, TooManyWorkersAreCappedWithANote) {
+    const Outcome run = Measure(folder_, "-j 99999 square.bmp square.bmp");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.err.find("-j 99999 is more workers than this machine can use"),
+              std::string::npos);
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2);
 }
 
 }  // namespace

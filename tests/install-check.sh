@@ -1,8 +1,10 @@
 #!/bin/sh
 # Installs the build into a temporary DESTDIR and checks what lands there: the programs, the
-# desktop entry (desktop-file-validate), the icons and the manual pages (rendered by man -l).
+# desktop entry (desktop-file-validate), the icons and the manual pages (rendered by man -l,
+# carrying the version and every option of --help).
 set -eu
 build_dir=$1
+version=$2
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 DESTDIR="$stage" cmake --install "$build_dir" --prefix /usr/local >/dev/null
@@ -21,6 +23,12 @@ for page in korvane korvane-measure; do
     out=$(MANWIDTH=80 man -l "$root/share/man/man1/$page.1" 2>&1 >/dev/null) || status=1
     [ -z "$out" ] || { echo "$page.1: $out"; status=1; }
 done
-"$root/bin/korvane-measure" --version | grep -q "korvane-measure 2.1" || status=1
+"$root/bin/korvane-measure" --version | grep -qx "korvane-measure $version" || status=1
+grep -q "Korvane $version" "$root/share/man/man1/korvane-measure.1" || status=1
+# The manual page lists every option that --help shows.
+for option in $("$root/bin/korvane-measure" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+    grep -qF -- "$(printf '%s' "$option" | sed 's/-/\\-/g')" "$root/share/man/man1/korvane-measure.1" ||
+        { echo "korvane-measure.1 lacks $option"; status=1; }
+done
 [ $status = 0 ] && echo "1 passed, 0 failed" || echo "0 passed, 1 failed"
 exit $status
