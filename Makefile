@@ -1,6 +1,8 @@
 # Set-up and everyday commands; CMake does the building in build/.
-#   make run    install what is missing, build, open the window
-#   make test   install what is missing, build, run every test (also under the sanitizers)
+#   make        install what is missing, build the two programs, say where they are
+#   make run    the same, then open the window (when there is a display)
+#   make test   install what is missing, build everything, run every test (also under the
+#               sanitizers), check the formatting
 
 BUILD_DIR      := build
 SANITIZE_DIR   := build-sanitize
@@ -9,15 +11,15 @@ SUDO           := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 # Debian 12 packages the build and the tests need.
 PACKAGES       := cmake g++ make pkg-config qt6-base-dev libgl-dev googletest libgtest-dev \
-                  libgmock-dev libbenchmark-dev fonts-liberation2 desktop-file-utils man-db dpkg-dev \
+                  libgmock-dev libbenchmark-dev fonts-liberation2 desktop-file-utils man-db dpkg-dev clang-format \
                   libspng-dev libtiff-dev libcli11-dev nlohmann-json3-dev chromium
 # Only for looking at the window, timing whole commands and fuzzing.
 EXTRA_PACKAGES := xvfb xauth xdotool imagemagick hyperfine clang libclang-rt-14-dev
 
-.PHONY: all setup setup-extra build run install package test test-fast test-sanitize bench bench-command fuzz \
-        format clean
+.PHONY: all setup setup-extra programs build run install package test test-fast test-sanitize \
+        check-format bench bench-command fuzz format clean
 
-all: build
+all: programs
 
 setup:
 	@PACKAGES="$(PACKAGES)" SUDO="$(SUDO)" sh tools/install-packages.sh
@@ -28,13 +30,23 @@ setup-extra:
 $(BUILD_DIR)/CMakeCache.txt:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
+# Only the window and the batch tool, not the tests and benchmarks.
+programs: setup $(BUILD_DIR)/CMakeCache.txt
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target korvane korvane-measure
+	@echo "built: $(BUILD_DIR)/shell/korvane (the window) and $(BUILD_DIR)/cli/korvane-measure"
+
 build: setup $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
-	$(BUILD_DIR)/shell/korvane
+run: programs
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then $(BUILD_DIR)/shell/korvane; \
+	else echo "built; no display here, so the window was not opened"; fi
 
-test: test-fast test-sanitize
+test: check-format test-fast test-sanitize
+
+# The committed .clang-format is the style; a file that differs fails the check.
+check-format: setup
+	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
 
 test-fast: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
@@ -49,11 +61,11 @@ test-sanitize: setup
 
 # PREFIX (default /usr/local) and DESTDIR as usual.
 PREFIX ?= /usr/local
-install: build
+install: programs
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 # A Debian package in build/: korvane_2.1_<arch>.deb.
-package: build
+package: programs
 	cd $(BUILD_DIR) && cpack -G DEB
 
 bench: build

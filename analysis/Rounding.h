@@ -3,8 +3,10 @@
 #include <cstdint>
 
 // Every measure is computed in x86 extended precision (long double, 64-bit significand) and
-// rounded to nearest with ties to even; results are stored as double. Earlier results were made
-// this way, and plain double or exact arithmetic give other answers at some exact halves.
+// rounded to nearest with ties to even; results are stored as double. The arithmetic and its
+// rounding are fixed, so the digits are the same on every machine: plain double or exact
+// arithmetic would give other answers at some exact halves (80 pixels with 31 inside gives an
+// RA metric of 61.2 this way, 61.3 in double).
 
 // The nearest integer, an exact half going to the even neighbour.
 std::int64_t RoundHalfEven(long double value);

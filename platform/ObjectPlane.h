@@ -44,9 +44,7 @@ class ObjectPlane {
     bool operator==(const ObjectPlane&) const = default;
 
   private:
-    std::size_t RowStart(int y) const {
-        return static_cast<std::size_t>(y) * wordsPerRow_;
-    }
+    std::size_t RowStart(int y) const { return static_cast<std::size_t>(y) * wordsPerRow_; }
 
     int width_ = 0;
     int height_ = 0;

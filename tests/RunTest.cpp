@@ -1,6 +1,7 @@
 // Whole runs without a window: intake outcomes, drawing, labels and the log line.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 
@@ -138,7 +139,11 @@ TEST(ImageNameOf, FileNameCutToThirtyBytesAndMadeSafeForTheLog) {
 // error text; none crashes.
 TEST(Run, BmpSuiteOutcomes) {
     const std::filesystem::path suite = KORVANE_BMP_SUITE_DIR;
-    if (!std::filesystem::is_directory(suite)) GTEST_SKIP() << "no BMP suite at " << suite;
+    if (!std::filesystem::is_directory(suite)) {
+        // A developer without the suite may skip it; CI must not pass without it.
+        if (std::getenv("CI")) FAIL() << "no BMP suite at " << suite;
+        GTEST_SKIP() << "no BMP suite at " << suite;
+    }
 
     const std::string measured = "measured 5728 3799";
     const std::string noObject = "no object";
