@@ -44,12 +44,14 @@ void Progress::Draw() {
     constexpr int kBarWidth = 30;
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    const double rate = seconds > 0 ? done_ / seconds : 0.0;
-    const long left = rate > 0 ? static_cast<long>((total_ - done_) / rate + 0.5) : 0;
+    const double rate = seconds > 0 ? static_cast<double>(done_) / seconds : 0.0;
+    const long left =
+        rate > 0 ? static_cast<long>(static_cast<double>(total_ - done_) / rate + 0.5) : 0;
     const int filled = total_ ? static_cast<int>(kBarWidth * done_ / total_) : kBarWidth;
     std::fprintf(stderr, "\r[%s%s] %zu/%zu  %.0f files/s  %ld:%02ld left ",
-                 std::string(filled, '#').c_str(), std::string(kBarWidth - filled, '.').c_str(),
-                 done_, total_, rate, left / 60, left % 60);
+                 std::string(static_cast<std::size_t>(filled), '#').c_str(),
+                 std::string(static_cast<std::size_t>(kBarWidth - filled), '.').c_str(), done_,
+                 total_, rate, left / 60, left % 60);
     std::fflush(stderr);
     shown_ = true;
 }

@@ -11,7 +11,11 @@ LoadedMask OneBitBmpLoader::Load(const std::string& path) const {
     bitmap->LoadFromFile(path);
     if (!bitmap->HasOneBitPerPixel()) return mask;
     mask.Plane = BlackPixelsOf(*bitmap, kPaneWidth, kPaneHeight);
-    mask.Facts = {"BMP", bitmap->Width(), bitmap->Height(), kPaneWidth, kPaneHeight};
+    mask.Facts.Format = "BMP";
+    mask.Facts.Width = bitmap->Width();
+    mask.Facts.Height = bitmap->Height();
+    mask.Facts.PaneWidth = kPaneWidth;
+    mask.Facts.PaneHeight = kPaneHeight;
     mask.Facts.CutToPane = bitmap->Width() > kPaneWidth || bitmap->Height() > kPaneHeight;
     mask.Image = std::move(bitmap);
     return mask;
