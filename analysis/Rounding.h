@@ -3,8 +3,8 @@
 #include <cstdint>
 
 // Every measure is computed in x86 extended precision (long double, 64-bit significand) and
-// rounded to nearest with ties to even; results are stored as double. Earlier results were made
-// this way, and plain double or exact arithmetic give other answers at some exact halves.
+// rounded to nearest with ties to even; results are stored as double. The digits shown are fixed
+// by this arithmetic: plain double or exact arithmetic give other answers at some exact halves.
 
 // The nearest integer, an exact half going to the even neighbour.
 std::int64_t RoundHalfEven(long double value);

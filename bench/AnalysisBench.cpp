@@ -5,11 +5,9 @@
 #include <cmath>
 
 #include "Batch.h"
-#include "Boundary.h"
+#include "DerivedMeasures.h"
 #include "HeadlessRunView.h"
 #include "MaskFixtures.h"
-#include "PointAsymmetry.h"
-#include "RadialAsymmetry.h"
 #include "ResultTexts.h"
 #include "ShapeAnalysis.h"
 

@@ -1,13 +1,13 @@
 #include "Run.h"
 
-#include "Boundary.h"
 #include "Canvas.h"
+#include "CanvasPlane.h"
+#include "DerivedMeasures.h"
 #include "FileSystem.h"
 #include "ImageName.h"
-#include "PointAsymmetry.h"
-#include "RadialAsymmetry.h"
+#include "PanePainting.h"
+#include "PlaneMeasures.h"
 #include "ResultTexts.h"
-#include "ShapeAnalysis.h"
 
 namespace {
 
@@ -60,11 +60,15 @@ RunOutcome ExecuteRun(RunView& view, RunRecord& record) {
         return RunOutcome::NoObject;
     }
     DrawIntoPanes(view, record.Bitmap);
-    const ScanArea mask{record.Bitmap.Width(), record.Bitmap.Height()};
-    if (!AnalyseDrawnMask(record, view.Pane(1), view.Pane(2), view.Pane(3), mask)) {
+    // The object pixels are those pane 1 shows exactly black within the mask.
+    const ObjectPlane objects =
+        ObjectPlaneOfCanvas(view.Pane(1), record.Bitmap.Width(), record.Bitmap.Height());
+    static_cast<ShapeMeasures&>(record) = MeasureObjectPlane(objects);
+    if (record.ObjectCount < 1) {
         view.SetLabel(1, kNoObjectMessage);
         return RunOutcome::NoObject;
     }
+    PaintMarks(objects, record, view.Pane(1), view.Pane(2), view.Pane(3));
     ShowMeasures(view, record);
     view.AppendToResultsLog(ResultsLogLine(record.ImageName, MeasuresOf(record)));
     return RunOutcome::Measured;

@@ -4,11 +4,8 @@
 #include <cmath>
 #include <set>
 
-#include "Boundary.h"
+#include "DerivedMeasures.h"
 #include "MaskFixtures.h"
-#include "ObjectCensus.h"
-#include "PointAsymmetry.h"
-#include "RadialAsymmetry.h"
 #include "ShapeAnalysis.h"
 
 namespace {
@@ -25,10 +22,7 @@ Analysed Analyse(const Mask& mask) {
     Analysed result{DrawMask(mask), {}};
     result.found = AnalyseDrawnMask(result.record, result.panes.Pane1, result.panes.Pane2,
                                     result.panes.Pane3, {mask.Width, mask.Height});
-    ComputePerimeter(result.record);
-    ComputeRadialMetric(result.record);
-    ComputePointMetric(result.record);
-    ComputeShapeFactor(result.record);
+    ComputeDerivedMeasures(result.record);
     return result;
 }
 
