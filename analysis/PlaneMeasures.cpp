@@ -15,7 +15,7 @@ namespace {
 
 // ObjectCount, SumX and SumY by popcount: a word's column sum is 64 × its index per set bit
 // plus the sum of its bit numbers.
-void CountObjectPixels(const ObjectPlane& plane, ShapeMeasures& measures) {
+KORVANE_POPCOUNT_LOOP void CountObjectPixels(const ObjectPlane& plane, ShapeMeasures& measures) {
     std::int64_t count = 0;
     std::int64_t sumX = 0;
     std::int64_t sumY = 0;
@@ -71,7 +71,7 @@ std::int64_t NearestColumnOffset(const std::uint64_t* bits, std::size_t words, i
 // BoundaryCount, and InnerRadius from the smallest squared distance of a boundary pixel: the
 // distance grows with the squared distance, so one square root at the end gives the same double
 // as the smallest of all the boundary pixels' distances.
-void MeasureBoundary(const ObjectPlane& plane, ShapeMeasures& measures) {
+KORVANE_POPCOUNT_LOOP void MeasureBoundary(const ObjectPlane& plane, ShapeMeasures& measures) {
     const std::size_t words = plane.WordsPerRow();
     const RowWalker rows(plane);
     std::vector<std::uint64_t> boundary(words);
@@ -93,7 +93,7 @@ void MeasureBoundary(const ObjectPlane& plane, ShapeMeasures& measures) {
 }
 
 // RadialCount: the object pixels of each row within the circle's chord.
-void CountInsidePixels(const ObjectPlane& plane, ShapeMeasures& measures) {
+KORVANE_POPCOUNT_LOOP void CountInsidePixels(const ObjectPlane& plane, ShapeMeasures& measures) {
     const std::int64_t largestInside = LargestInsideSquaredDistance(measures.InnerRadius);
     std::int64_t count = 0;
     for (int y = 0; y < plane.Height(); ++y) {
@@ -113,7 +113,7 @@ void CountInsidePixels(const ObjectPlane& plane, ShapeMeasures& measures) {
 // PointCount: the object pixels whose mirror (2 × CentreX − x, 2 × CentreY − y) is one too.
 // Row y pairs with row 2 × CentreY − y, and the pixels with a partner in one row are the
 // mirrors of those in the other, so each pair of rows is counted once, from the upper row.
-void CountPartneredPixels(const ObjectPlane& plane, ShapeMeasures& measures) {
+KORVANE_POPCOUNT_LOOP void CountPartneredPixels(const ObjectPlane& plane, ShapeMeasures& measures) {
     const std::size_t words = plane.WordsPerRow();
     const std::int64_t doubleCentreX = 2 * std::int64_t{measures.CentreX};
     const int centreY = measures.CentreY;

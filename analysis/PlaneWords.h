@@ -11,6 +11,15 @@
 
 #include "ObjectPlane.h"
 
+// Loops that count bits are built twice, with and without the processor's popcount
+// instruction, and the loader picks the one the processor has: the baseline x86-64 that Debian
+// builds for lacks the instruction, and without it each count is a library call.
+#if defined(__x86_64__)
+#define KORVANE_POPCOUNT_LOOP __attribute__((target_clones("popcnt", "default")))
+#else
+#define KORVANE_POPCOUNT_LOOP
+#endif
+
 namespace plane_words {
 
 // A plane row is 64 columns to a word.
