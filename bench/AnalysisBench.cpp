@@ -6,10 +6,8 @@
 
 #include "Batch.h"
 #include "BatchRun.h"
-#include "Boundary.h"
+#include "DerivedMeasures.h"
 #include "MaskFixtures.h"
-#include "PointAsymmetry.h"
-#include "RadialAsymmetry.h"
 #include "ResultTexts.h"
 #include "ShapeAnalysis.h"
 

@@ -4,11 +4,9 @@
 #include <cstdint>
 
 #include "Bitmap.h"
-#include "Boundary.h"
 #include "Canvas.h"
+#include "DerivedMeasures.h"
 #include "Exceptions.h"
-#include "PointAsymmetry.h"
-#include "RadialAsymmetry.h"
 #include "ResultTexts.h"
 #include "ShapeAnalysis.h"
 

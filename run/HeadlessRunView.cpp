@@ -2,6 +2,7 @@
 
 #include "PaneGeometry.h"
 #include "PaneMarks.h"
+#include "PanePainting.h"
 
 HeadlessRunView::HeadlessRunView(std::string maskPath)
     : Panes{TCanvas(kPaneWidth, kPaneHeight, clBtnFace),
@@ -18,5 +19,5 @@ void HeadlessRunView::ShowMask(const MaskImage& mask) {
 }
 
 void HeadlessRunView::ShowMarks(const ObjectPlane& object, const ShapeMeasures& measures) {
-    MarkPanes(object, measures, Panes[0], Panes[1], Panes[2]);
+    PaintMarks(object, measures, Panes[0], Panes[1], Panes[2]);
 }

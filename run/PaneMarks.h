@@ -12,15 +12,8 @@ struct MarkedPanes {
     TCanvas Point;
 };
 
-// The counts, sums and centroid of the object; ObjectCount 0 when there is no object pixel.
-ShapeMeasures MeasureObject(const ObjectPlane& object);
-
 // Draws the mask into each pane at (0, 0).
 void DrawMask(const MaskImage& mask, TCanvas& initial, TCanvas& radial, TCanvas& point);
-
-// Marks panes that show the drawn mask; `object` is what they show as object pixels.
-void MarkPanes(const ObjectPlane& object, const ShapeMeasures& measures, TCanvas& initial,
-               TCanvas& radial, TCanvas& point);
 
 // Panes of the given size, in the window's colour, with the mask drawn and marked.
 MarkedPanes PaintMarkedPanes(const MaskImage& mask, const ObjectPlane& object,

@@ -1,10 +1,9 @@
 #include "Run.h"
 
-#include "Boundary.h"
+#include "DerivedMeasures.h"
 #include "ImageName.h"
 #include "PaneMarks.h"
-#include "PointAsymmetry.h"
-#include "RadialAsymmetry.h"
+#include "PlaneMeasures.h"
 #include "ResultTexts.h"
 
 namespace {
@@ -47,7 +46,7 @@ RunOutcome ExecuteRun(RunView& view, const MaskLoader& loader, RunRecord& record
         return RunOutcome::NoObject;
     }
     view.ShowMask(*record.Mask.Image);
-    record.Measures = MeasureObject(record.Mask.Plane);
+    record.Measures = MeasureObjectPlane(record.Mask.Plane);
     if (record.Measures.ObjectCount < 1) {
         view.SetLabel(ResultLabel::Area, kNoObjectMessage);
         return RunOutcome::NoObject;

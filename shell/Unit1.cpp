@@ -6,6 +6,7 @@
 #include "KorvaneVersion.h"
 #include "PaneGeometry.h"
 #include "PaneMarks.h"
+#include "PanePainting.h"
 #include "ResultsLog.h"
 #include "Run.h"
 
@@ -46,8 +47,8 @@ class WindowRunView : public RunView {
     }
 
     void ShowMarks(const ObjectPlane& object, const ShapeMeasures& measures) override {
-        MarkPanes(object, measures, form_.PaintBox1->Canvas, form_.PaintBox2->Canvas,
-                  form_.PaintBox3->Canvas);
+        PaintMarks(object, measures, form_.PaintBox1->Canvas, form_.PaintBox2->Canvas,
+                   form_.PaintBox3->Canvas);
     }
 
     void AppendToResultsLog(const std::string& line) override {

@@ -2,9 +2,10 @@
 // extended precision with the ×10 and ×100 products never rounded to double first.
 #include <gtest/gtest.h>
 
-#include "Boundary.h"
-#include "PointAsymmetry.h"
+#include "DerivedMeasures.h"
+#include "Distance.h"
 #include "RadialAsymmetry.h"
+#include "ShapeRecord.h"
 
 namespace {
 
@@ -137,13 +138,13 @@ TEST(FindInnerRadius, EqualsTheFirstSlotOfTheSortedList) {
     }
 }
 
-TEST(LargestInsideSquare, IsTheThresholdOfTheDistanceTest) {
+TEST(LargestInsideSquaredDistance, IsTheThresholdOfTheDistanceTest) {
     for (double innerRadius :
          {0.0, 1.0, 1.4142135623730951, 2.0, 2.23606797749979, 99.0, 99.00505037623081, 448.0}) {
-        const std::int64_t threshold = LargestInsideSquare(innerRadius);
+        const std::int64_t threshold = LargestInsideSquaredDistance(innerRadius);
         const long double limit = static_cast<long double>(innerRadius) + 1.0L;
-        EXPECT_LE(DistanceOfSquare(threshold), limit) << innerRadius;
-        EXPECT_GT(DistanceOfSquare(threshold + 1), limit) << innerRadius;
+        EXPECT_LE(DistanceOfSquaredDistance(threshold), limit) << innerRadius;
+        EXPECT_GT(DistanceOfSquaredDistance(threshold + 1), limit) << innerRadius;
     }
 }
 

@@ -8,6 +8,3 @@ class TCanvas;
 // position, counts a point-symmetric partner in PointCount and whitens it. Pane 3 is left
 // showing only the pixels without a partner.
 void MarkPointPixels(ShapeRecord& record, TCanvas& pane3);
-
-// PA metric: the percentage of object pixels without a partner, to one decimal.
-void ComputePointMetric(ShapeMeasures& record);

@@ -1,6 +1,7 @@
 #include "ShapeAnalysis.h"
 
 #include "Boundary.h"
+#include "Centroid.h"
 #include "ObjectCensus.h"
 #include "PointAsymmetry.h"
 #include "RadialAsymmetry.h"
@@ -16,11 +17,4 @@ bool AnalyseDrawnMask(ShapeRecord& record, TCanvas& pane1, TCanvas& pane2, TCanv
     MarkRadialPixels(record, pane2);
     MarkPointPixels(record, pane3);
     return true;
-}
-
-void ComputeDerivedMeasures(ShapeMeasures& measures) {
-    ComputePerimeter(measures);
-    ComputeRadialMetric(measures);
-    ComputePointMetric(measures);
-    ComputeShapeFactor(measures);
 }

@@ -1,16 +1,12 @@
 #include "Boundary.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
+#include "Distance.h"
 #include "PaneScan.h"
-#include "Rounding.h"
 
 namespace {
-
-constexpr long double kPerimeterFactor = 1.115L;
-constexpr long double kShapeDivisor = 12.56L;
 
 bool TouchesBackground(const TCanvas& pane, int x, int y) {
     return pane.Pixel(x, y - 1) != clBlack || pane.Pixel(x - 1, y) != clBlack ||
@@ -42,10 +38,6 @@ void FlagBoundaryPixelsOfRow(const TCanvas& pane, int y, int width, std::uint8_t
 
 }  // namespace
 
-double DistanceOfSquare(std::int64_t squaredDistance) {
-    return static_cast<double>(std::sqrt(static_cast<long double>(squaredDistance)));
-}
-
 void FindBoundaryPixels(ShapeRecord& record, const TCanvas& pane1, ScanArea area) {
     record.BoundaryCount = 0;
     record.BoundaryX.assign(1, 0);
@@ -56,7 +48,7 @@ void FindBoundaryPixels(ShapeRecord& record, const TCanvas& pane1, ScanArea area
         record.BoundaryX.push_back(x);
         record.BoundaryY.push_back(y);
         record.BoundaryDistance.push_back(
-            DistanceOfSquare(SquaredDistance(x, y, record.CentreX, record.CentreY)));
+            DistanceOfSquaredDistance(SquaredDistance(x, y, record.CentreX, record.CentreY)));
     };
     const ScanArea scan = ClipToPane(area, pane1);
     std::vector<std::uint8_t> flags(static_cast<std::size_t>(scan.Width) + 8, 0);
@@ -78,17 +70,4 @@ void MarkBoundaryPixels(const ShapeRecord& record, TCanvas& pane1) {
         pane1.SetPixel(record.BoundaryX[k], record.BoundaryY[k], clRed);
     }
     pane1.SetPixel(record.CentreX, record.CentreY, clRed);
-}
-
-void ComputePerimeter(ShapeMeasures& record) {
-    record.Perimeter =
-        static_cast<std::int32_t>(RoundHalfEven(record.BoundaryCount * kPerimeterFactor));
-}
-
-void ComputeShapeFactor(ShapeMeasures& record) {
-    const long double divisor = record.ObjectCount * kShapeDivisor;
-    // In 64 bits: a Perimeter above 46,340 would overflow a 32-bit square.
-    const std::int64_t perimeterSquared = std::int64_t{record.Perimeter} * record.Perimeter;
-    const double quotient = static_cast<double>(perimeterSquared / divisor);
-    record.ShapeFactor = RoundToDecimals(quotient, 2);
 }

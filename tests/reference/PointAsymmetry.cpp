@@ -1,7 +1,6 @@
 #include "PointAsymmetry.h"
 
 #include "Canvas.h"
-#include "Rounding.h"
 
 void MarkPointPixels(ShapeRecord& record, TCanvas& pane3) {
     // Locals throughout: a pixel write could otherwise alias the record's fields and force
@@ -22,8 +21,4 @@ void MarkPointPixels(ShapeRecord& record, TCanvas& pane3) {
         mirror = partner ? clWhite : mirror;
     }
     record.PointCount = partners;
-}
-
-void ComputePointMetric(ShapeMeasures& record) {
-    record.PointMetric = PercentOutside(record.ObjectCount, record.PointCount);
 }

@@ -11,9 +11,3 @@ void FindInnerRadius(ShapeRecord& record);
 // Object pixels at most InnerRadius + 1.0 from the centroid are inside: counted in RadialCount
 // and whitened in pane 2, which is only written, never read.
 void MarkRadialPixels(ShapeRecord& record, TCanvas& pane2);
-
-// RA metric: the percentage of object pixels outside, to one decimal.
-void ComputeRadialMetric(ShapeMeasures& record);
-
-// The largest squared distance whose distance is at most InnerRadius + 1.0.
-std::int64_t LargestInsideSquare(double innerRadius);

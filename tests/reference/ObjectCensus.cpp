@@ -1,7 +1,6 @@
 #include "ObjectCensus.h"
 
 #include "PaneScan.h"
-#include "Rounding.h"
 
 bool CountObjectPixels(ShapeRecord& record, const TCanvas& pane1, ScanArea area) {
     record.ObjectCount = 0;
@@ -19,22 +18,15 @@ bool CountObjectPixels(ShapeRecord& record, const TCanvas& pane1, ScanArea area)
         }
         record.ObjectCount += inRow;
         record.SumX += sumX;
-        record.SumY += inRow * y;
+        record.SumY += std::int64_t{inRow} * y;
     }
     return record.ObjectCount >= 1;
-}
-
-void FindCentroid(ShapeRecord& record) {
-    const long double count = record.ObjectCount;
-    record.CentreX = static_cast<std::int32_t>(RoundHalfEven(record.SumX / count));
-    record.CentreY = static_cast<std::int32_t>(RoundHalfEven(record.SumY / count));
 }
 
 void ListObjectPixels(ShapeRecord& record, const TCanvas& pane1, ScanArea area) {
     const std::size_t slots = static_cast<std::size_t>(record.ObjectCount) + 1;
     record.ObjectX.assign(slots, 0);
     record.ObjectY.assign(slots, 0);
-    record.BoundaryDistance.assign(1, 0.0);
 
     std::int32_t* objectX = record.ObjectX.data();
     std::int32_t* objectY = record.ObjectY.data();

@@ -8,9 +8,5 @@ class TCanvas;
 // there is none: the run then has nothing to measure.
 bool CountObjectPixels(ShapeRecord& record, const TCanvas& pane1, ScanArea area);
 
-// The centroid: SumX / ObjectCount and SumY / ObjectCount, each rounded half to even.
-void FindCentroid(ShapeRecord& record);
-
-// Lists the object pixels in scan order in ObjectX and ObjectY (slots 1 to ObjectCount) and
-// starts the list of boundary distances.
+// Lists the object pixels in scan order in ObjectX and ObjectY (slots 1 to ObjectCount).
 void ListObjectPixels(ShapeRecord& record, const TCanvas& pane1, ScanArea area);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "ObjectPlane.h"
+#include "ShapeMeasures.h"
+
+class TCanvas;
+
+// The marks of a measured object, painted from its plane onto panes that show the drawn mask
+// with its top-left corner at (0, 0). `measures` is what MeasureObjectPlane gave for `plane`.
+// Writes off a pane do nothing, so a pane may be smaller or larger than the plane.
+
+// Pane 1: the boundary pixels red, then the centroid red, object pixel or not.
+void PaintBoundaryAndCentre(const ObjectPlane& plane, const ShapeMeasures& measures,
+                            TCanvas& pane1);
+
+// Pane 2: the object pixels at most InnerRadius + 1.0 from the centroid white, so that only
+// those outside the circle stay black.
+void PaintInsidePixels(const ObjectPlane& plane, const ShapeMeasures& measures, TCanvas& pane2);
+
+// Pane 3: the object pixels whose mirror through the centroid is an object pixel too white, so
+// that only those without a partner stay black.
+void PaintPartneredPixels(const ObjectPlane& plane, const ShapeMeasures& measures, TCanvas& pane3);
+
+// All three, in pane order; nothing when there is no object (ObjectCount 0).
+void PaintMarks(const ObjectPlane& plane, const ShapeMeasures& measures, TCanvas& pane1,
+                TCanvas& pane2, TCanvas& pane3);
