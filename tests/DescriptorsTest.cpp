@@ -434,6 +434,52 @@ TEST(PercentUnmatched, RoundsAsTheRadialMetric) {
 
 // --- The fast steps against plain references ---
 
+// The fold as the definition reads, one pixel at a time.
+double PlainFold(const ObjectPlane& plane, double cx, double cy, double c, double s) {
+    std::int64_t count = 0, matched = 0;
+    for (int y = 0; y < plane.Height(); ++y) {
+        for (int x = 0; x < plane.Width(); ++x) {
+            if (!plane.Test(x, y)) continue;
+            ++count;
+            const double dx = (x + 0.5) - cx, dy = (y + 0.5) - cy;
+            const double t = dx * c + dy * s;
+            const double mx = cx + (2.0 * t * c - dx);
+            const double my = cy + (2.0 * t * s - dy);
+            // A mirrored centre lies within a few plane sizes of the plane: the casts are safe,
+            // and Test says background off the plane.
+            const double column = std::floor(mx + 1e-9), row = std::floor(my + 1e-9);
+            matched += plane.Test(static_cast<int>(column), static_cast<int>(row));
+        }
+    }
+    return count == 0 ? 0.0 : PercentUnmatched(count, matched);
+}
+
+TEST(FoldAboutAxes, EqualsThePlainFoldOnRandomPlanes) {
+    std::uint32_t seed = 400;
+    std::mt19937 random(99);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (const double density : {0.1, 0.5, 0.9}) {
+        for (const int width : {1, 7, 64, 70, 150}) {
+            const ObjectPlane plane = RandomPlane(width, 31, density, seed++);
+            // Centres and axes of all kinds: the plane's own, half-pixel ones, random ones.
+            const EquivalentEllipse own = FitEllipse(SumMoments(plane));
+            const double angle = 2.0 * kPi * unit(random);
+            const double centres[][4] = {
+                {own.CentroidX, own.CentroidY, own.MajorX, own.MajorY},
+                {width / 2.0, 15.5, 1.0, 0.0},
+                {width * unit(random), 31.0 * unit(random), std::cos(angle), std::sin(angle)},
+            };
+            for (const auto& f : centres) {
+                const FoldAsymmetries folds = FoldAboutAxes(plane, f[0], f[1], f[2], f[3]);
+                EXPECT_EQ(folds.AboutAxis, PlainFold(plane, f[0], f[1], f[2], f[3]))
+                    << "seed " << seed - 1;
+                EXPECT_EQ(folds.AboutPerpendicular, PlainFold(plane, f[0], f[1], -f[3], f[2]))
+                    << "seed " << seed - 1;
+            }
+        }
+    }
+}
+
 TEST(SumMoments, EqualPixelByPixelSums) {
     std::uint32_t seed = 100;
     for (const double density : {0.1, 0.5, 0.9}) {

@@ -17,9 +17,10 @@ struct Corner {
 
 // The convex hull of the object pixels (the squares, not their centres): its corners in
 // counter-clockwise order for x right and y up (clockwise as seen on screen, where y runs down),
-// without corners in the middle of an edge. Only the first and the last object pixel of each row
-// can be hull corners, so the hull is built from their four corners each (monotone chain with
-// integer cross products): O(h log h) for a plane of h rows. Empty for an empty plane; any
+// without corners in the middle of an edge, starting from the top-left one. Only the leftmost
+// and the rightmost pixel corner on each horizontal grid line can be hull corners, so the hull
+// is built from those, already in order (monotone chain with integer cross products): O(h)
+// after one pass over the rows' words, for a plane of h rows. Empty for an empty plane; any
 // object pixel gives at least a unit square, so a hull never has fewer than 4 corners.
 std::vector<Corner> ConvexHullOfPixels(const ObjectPlane& plane);
 

@@ -26,8 +26,10 @@ std::uint64_t RightNeighbours(const std::uint64_t* row, std::size_t i, std::size
     return WordOf(row, i, words) >> 1 | WordOf(row, i + 1, words) << 63;
 }
 
+// The baseline x86-64 has no popcount instruction, so the count is a call; most words of a
+// lesion plane give 0 (background, or the object's inside), and those need none.
 std::int64_t Ones(std::uint64_t word) {
-    return std::popcount(word);
+    return word == 0 ? 0 : std::popcount(word);
 }
 
 }  // namespace
@@ -40,6 +42,7 @@ LineEntries CountLineEntries(const ObjectPlane& plane) {
         const std::uint64_t* above = RowOrNull(plane, y - 1);
         for (std::size_t i = 0; i < words; ++i) {
             const std::uint64_t object = row[i];
+            if (object == 0) continue;
             // Object pixels are counted with the neighbour before them along each line:
             // left; above; below-left for rising lines, which is the same as counting each
             // object pixel whose upper-right neighbour is background; above-left for falling.

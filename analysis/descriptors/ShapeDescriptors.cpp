@@ -23,10 +23,10 @@ ShapeDescriptors DescribeShape(const ObjectPlane& plane) {
     d.AxisMinor = ellipse.AxisMinor;
     d.Eccentricity = ellipse.Eccentricity;
     d.Orientation = ellipse.Orientation;
-    d.AsymmetryMajor =
-        FoldAsymmetry(plane, ellipse.CentroidX, ellipse.CentroidY, ellipse.MajorX, ellipse.MajorY);
-    d.AsymmetryMinor =
-        FoldAsymmetry(plane, ellipse.CentroidX, ellipse.CentroidY, -ellipse.MajorY, ellipse.MajorX);
+    const FoldAsymmetries folds = FoldAboutAxes(plane, ellipse.CentroidX, ellipse.CentroidY,
+                                                ellipse.MajorX, ellipse.MajorY);
+    d.AsymmetryMajor = folds.AboutAxis;
+    d.AsymmetryMinor = folds.AboutPerpendicular;
 
     const std::vector<Corner> hull = ConvexHullOfPixels(plane);
     const FeretDiameters feret = MeasureFeret(hull);
