@@ -26,8 +26,8 @@ struct MaskResult {
     int Height = 0;
     bool CutToPane = false;  // larger than the pane and measured as far as it lies on it
     // Counted on the measured part of the mask before any piece is dropped or hole filled.
-    std::int32_t Pieces = 0;  // 8-connected pieces of object pixels
-    std::int32_t Holes = 0;   // 4-connected background regions the object encloses
+    std::int64_t Pieces = 0;  // 8-connected pieces of object pixels
+    std::int64_t Holes = 0;   // 4-connected background regions the object encloses
     bool TouchesEdge = false;
     std::string Kept;  // "largest piece", "holes filled", both, or empty
 

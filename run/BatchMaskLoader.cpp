@@ -5,8 +5,11 @@
 #include <climits>
 
 #include "Bitmap.h"
+#include "Holes.h"
 #include "MaskFileKinds.h"
 #include "PaneGeometry.h"
+#include "Pieces.h"
+#include "PlaneEdges.h"
 
 namespace {
 
@@ -17,7 +20,32 @@ LoadedMask Without(std::string reason) {
     return mask;
 }
 
+// Checks that catch a wrong mask: several pieces, holes, an object along the image's edges.
+void CountPiecesAndHoles(LoadedMask& mask) {
+    mask.Facts.Pieces = CountPieces(mask.Plane);
+    mask.Facts.Holes = CountHoles(mask.Plane);
+    const TouchedEdges edges = FindTouchedEdges(mask.Plane);
+    mask.Facts.TouchesEdge = edges.Any();
+    mask.Facts.TouchesAllEdges = edges.All();
+}
+
 }  // namespace
+
+void BatchMaskLoader::KeepWhatTheSettingsSay(LoadedMask& mask) const {
+    if (!settings_.Largest && !settings_.FillHoles) return;
+    std::string kept;
+    if (settings_.Largest) {
+        mask.Plane = KeepLargestPiece(mask.Plane);
+        kept = "largest piece";
+    }
+    if (settings_.FillHoles) {
+        mask.Plane = FillHoles(mask.Plane);
+        kept += kept.empty() ? "holes filled" : ", holes filled";
+    }
+    mask.Facts.Kept = kept;
+    // The panes show what is measured: the kept object in black on white.
+    mask.Image = std::make_unique<PlaneImage>(mask.Plane);
+}
 
 LoadedMask BatchMaskLoader::Load(const std::string& path) const {
     struct stat status {};
@@ -43,6 +71,9 @@ LoadedMask BatchMaskLoader::Load(const std::string& path) const {
     mask.Facts.Width = bitmap->Width();
     mask.Facts.Height = bitmap->Height();
     mask.Image = std::move(bitmap);
+
+    CountPiecesAndHoles(mask);
+    KeepWhatTheSettingsSay(mask);
 
     mask.Facts.CutToPane =
         !settings_.Whole && (mask.Facts.Width > kPaneWidth || mask.Facts.Height > kPaneHeight);

@@ -13,5 +13,8 @@ class BatchMaskLoader : public MaskLoader {
     std::string NoObjectReason(const std::string& path, const LoadedMask& mask) const;
 
   private:
+    // --largest and --fill-holes, before anything is drawn or measured.
+    void KeepWhatTheSettingsSay(LoadedMask& mask) const;
+
     BatchSettings settings_;
 };

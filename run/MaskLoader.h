@@ -15,8 +15,8 @@ struct MaskFacts {
     int PaneWidth = 0;  // the canvases the mask is drawn on for pictures
     int PaneHeight = 0;
     bool CutToPane = false;
-    std::int32_t Pieces = 0;
-    std::int32_t Holes = 0;
+    std::int64_t Pieces = 0;
+    std::int64_t Holes = 0;
     bool TouchesEdge = false;
     bool TouchesAllEdges = false;
     std::string Kept;

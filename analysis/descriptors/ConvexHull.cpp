@@ -1,0 +1,81 @@
+#include "ConvexHull.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace {
+
+// The first and the last object pixel of row y, as the columns of their outer edges: the left
+// edge of the first, the right edge of the last. False for a row without object pixels.
+bool RowEnds(const ObjectPlane& plane, int y, std::int64_t& left, std::int64_t& right) {
+    const std::uint64_t* row = plane.Row(y);
+    const int words = static_cast<int>(plane.WordsPerRow());
+    int first = 0;
+    while (first < words && row[first] == 0) ++first;
+    if (first == words) return false;
+    int last = words - 1;
+    while (row[last] == 0) --last;
+    left = first * 64 + std::countr_zero(row[first]);
+    right = last * 64 + 64 - std::countl_zero(row[last]);
+    return true;
+}
+
+// Corners on the horizontal line y come from the rows above and below it; only the leftmost
+// and the rightmost of them can be hull corners. So at most two per line, already in order of
+// y, then x.
+std::vector<Corner> CandidateCorners(const ObjectPlane& plane) {
+    std::vector<Corner> corners;
+    bool above = false;  // the row above the current line has object pixels
+    std::int64_t aboveLeft = 0, aboveRight = 0;
+    for (int line = 0; line <= plane.Height(); ++line) {
+        std::int64_t left = 0, right = 0;
+        const bool below = line < plane.Height() && RowEnds(plane, line, left, right);
+        if (above && below) {
+            corners.push_back({std::min(left, aboveLeft), line});
+            corners.push_back({std::max(right, aboveRight), line});
+        } else if (above || below) {
+            corners.push_back({above ? aboveLeft : left, line});
+            corners.push_back({above ? aboveRight : right, line});
+        }
+        above = below;
+        aboveLeft = left;
+        aboveRight = right;
+    }
+    return corners;
+}
+
+// Andrew's monotone chain on points in lexicographic order (here y, then x): one chain from
+// the first point to the last turning left only, then the other back. A corner that makes no
+// left turn is dropped, so corners in the middle of an edge do not stay. O(n).
+std::vector<Corner> MonotoneChain(const std::vector<Corner>& points) {
+    if (points.size() < 3) return points;
+    std::vector<Corner> hull(2 * points.size());
+    std::size_t k = 0;
+    for (const Corner p : points) {
+        while (k >= 2 && Cross(hull[k - 2], hull[k - 1], p) <= 0) --k;
+        hull[k++] = p;
+    }
+    const std::size_t firstChainSize = k + 1;
+    for (std::size_t i = points.size() - 1; i-- > 0;) {
+        while (k >= firstChainSize && Cross(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+        hull[k++] = points[i];
+    }
+    hull.resize(k - 1);  // the last corner is the first again
+    return hull;
+}
+
+}  // namespace
+
+std::vector<Corner> ConvexHullOfPixels(const ObjectPlane& plane) {
+    return MonotoneChain(CandidateCorners(plane));
+}
+
+std::int64_t TwiceArea(const std::vector<Corner>& polygon) {
+    std::int64_t twice = 0;
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const Corner a = polygon[i];
+        const Corner b = polygon[(i + 1) % polygon.size()];
+        twice += a.X * b.Y - b.X * a.Y;
+    }
+    return twice;
+}

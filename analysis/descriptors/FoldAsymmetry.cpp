@@ -1,0 +1,118 @@
+#include "FoldAsymmetry.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "PlaneRuns.h"
+#include "Rounding.h"
+
+namespace {
+
+// Moves a mirrored centre that lands on a pixel edge, give or take rounding, onto the pixel
+// right of or below that edge.
+constexpr double kEdgeNudge = 1e-9;
+
+// Pixels handled per step: the arithmetic of a chunk runs in vector registers, then its pixel
+// tests one by one.
+constexpr int kChunk = 64;
+
+// i + ½ for the i-th pixel of a chunk: added to the chunk's first column it gives the pixel
+// centre exactly (both are multiples of ½ far below 2⁵²), in a form that vector registers load.
+constexpr auto kCentreOffsets = [] {
+    std::array<double, kChunk> offsets{};
+    for (int i = 0; i < kChunk; ++i) offsets[static_cast<std::size_t>(i)] = i + 0.5;
+    return offsets;
+}();
+
+// Where one fold sends a chunk of centres: ⌊column⌋, ⌊row⌋ is the pixel; a centre sent off the
+// plane gets column 0 of row `height`, a row of background past the plane's last.
+struct MirroredChunk {
+    double column[kChunk];
+    double row[kChunk];
+};
+
+class Fold {
+  public:
+    Fold(const ObjectPlane& plane, double centreX, double centreY, double axisX, double axisY)
+        : width_(plane.Width()),
+          height_(plane.Height()),
+          centreX_(centreX),
+          centreY_(centreY),
+          axisX_(axisX),
+          axisY_(axisY),
+          rows_(static_cast<std::size_t>(plane.Height()) + 1, &background_) {
+        for (int y = 0; y < plane.Height(); ++y) rows_[static_cast<std::size_t>(y)] = plane.Row(y);
+    }
+    Fold(const Fold&) = delete;  // rows_ points into the object itself
+    Fold& operator=(const Fold&) = delete;
+
+    // Counts the pixels x = first .. first + n − 1 of row y whose mirror is an object pixel.
+    std::int64_t Matched(int first, int n, int y) {
+        Mirror(first, n, y);
+        std::int64_t matched = 0;
+        for (int i = 0; i < n; ++i) {
+            // Both are at least 0 here, where ⌊v⌋ is the truncation of v: no call to floor.
+            const auto x = static_cast<std::int64_t>(chunk_.column[i]);
+            const auto r = static_cast<std::int64_t>(chunk_.row[i]);
+            matched += static_cast<std::int64_t>(
+                rows_[static_cast<std::size_t>(r)][x >> 6] >> (x & 63) & 1u);
+        }
+        return matched;
+    }
+
+  private:
+    // The arithmetic alone, in a loop without branches that runs in vector registers.
+    void Mirror(int first, int n, int y) {
+        const double dy = (y + 0.5) - centreY_;
+        const double firstColumn = first;
+        for (int i = 0; i < n; ++i) {
+            const double dx =
+                (firstColumn + kCentreOffsets[static_cast<std::size_t>(i)]) - centreX_;
+            const double t = dx * axisX_ + dy * axisY_;
+            const double mx = centreX_ + (2.0 * t * axisX_ - dx);
+            const double my = centreY_ + (2.0 * t * axisY_ - dy);
+            const double column = mx + kEdgeNudge;
+            const double row = my + kEdgeNudge;
+            // & rather than &&, so that no branch keeps the loop out of vector registers.
+            const bool onPlane =
+                (column >= 0.0) & (column < width_) & (row >= 0.0) & (row < height_);
+            chunk_.column[i] = onPlane ? column : 0.0;
+            chunk_.row[i] = onPlane ? row : height_;
+        }
+    }
+
+    double width_, height_, centreX_, centreY_, axisX_, axisY_;
+    std::uint64_t background_ = 0;
+    std::vector<const std::uint64_t*> rows_;  // the plane's rows, then the background row
+    MirroredChunk chunk_;
+};
+
+}  // namespace
+
+double PercentUnmatched(std::int64_t count, std::int64_t matched) {
+    const std::int64_t unmatched = count - matched;
+    const long double share = static_cast<long double>(unmatched) / static_cast<long double>(count);
+    return RoundToDecimals(static_cast<double>(share * 100.0L), 1);
+}
+
+FoldAsymmetries FoldAboutAxes(const ObjectPlane& plane, double centreX, double centreY,
+                              double axisX, double axisY) {
+    Fold aboutMajor(plane, centreX, centreY, axisX, axisY);
+    Fold aboutMinor(plane, centreX, centreY, -axisY, axisX);
+    std::int64_t count = 0, matchedMajor = 0, matchedMinor = 0;
+    std::vector<PixelRun> runs;
+    for (int y = 0; y < plane.Height(); ++y) {
+        FindRowRuns(plane, y, true, runs);
+        for (const PixelRun run : runs) {
+            count += run.Length();
+            for (int first = run.Begin; first < run.End; first += kChunk) {
+                const int n = std::min(kChunk, run.End - first);
+                matchedMajor += aboutMajor.Matched(first, n, y);
+                matchedMinor += aboutMinor.Matched(first, n, y);
+            }
+        }
+    }
+    if (count == 0) return {};
+    return {PercentUnmatched(count, matchedMajor), PercentUnmatched(count, matchedMinor)};
+}

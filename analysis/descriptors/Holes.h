@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+#include "ObjectPlane.h"
+
+// A hole is a region of background pixels joined through their four edge neighbours that does
+// not reach the plane's outer rows or columns: everything off the plane is background, so a
+// region that reaches the border is open to the outside. Four neighbours for the background
+// go with eight for the object: a background pixel that meets the outside only at a corner,
+// between two object pixels that touch at that corner, is enclosed, since those two pixels are
+// one piece that closes the gap.
+// Both functions take time linear in the plane's words and runs, and keep 4 bytes per run that
+// starts a new region in its row.
+
+std::int64_t CountHoles(const ObjectPlane& plane);
+
+// The plane with every hole made object.
+ObjectPlane FillHoles(const ObjectPlane& plane);

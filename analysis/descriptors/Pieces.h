@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+#include "ObjectPlane.h"
+
+// A piece is a set of object pixels joined through their eight neighbours (edges and corners):
+// two pixels that touch only at a corner belong to the same piece.
+// Both functions take time linear in the plane's words and runs, and keep 4 bytes (12 for
+// KeepLargestPiece) per run that starts a new piece in its row, never a label per pixel.
+
+std::int64_t CountPieces(const ObjectPlane& plane);
+
+// The plane with only its largest piece (the most pixels); of pieces of equal size, the one
+// whose first pixel comes first in scan order (rows from the top, each from the left). An empty
+// plane stays empty.
+ObjectPlane KeepLargestPiece(const ObjectPlane& plane);

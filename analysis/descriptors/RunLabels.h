@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "ObjectPlane.h"
+#include "PlaneRuns.h"
+
+// Which neighbours join two pixels into one region: the four across an edge, or the eight that
+// share an edge or a corner. Object pieces use eight and background regions four, so that a
+// piece and the background around it never cross each other's diagonal.
+enum class Neighbours { Four, Eight };
+
+// Sets of labels that are known to belong together (union-find). Every set is named by its
+// smallest label, which is the label created first; so of two pieces labelled in scan order,
+// the one met first has the smaller root. 4 bytes per label.
+class LabelSets {
+  public:
+    std::uint32_t Add();
+    void Join(std::uint32_t a, std::uint32_t b);
+    std::uint32_t Root(std::uint32_t label);
+    std::size_t LabelCount() const { return parent_.size(); }
+    std::size_t SetCount() const { return sets_; }
+
+  private:
+    std::vector<std::uint32_t> parent_;
+    std::size_t sets_ = 0;
+};
+
+// Visits the runs of one kind (object or background) in scan order and gives each a provisional
+// label: the label of the first run of the row above that it touches, or a new label when it
+// touches none. Every further run above that it touches is reported as joined with it.
+//
+// The visitor offers NewLabel() -> std::uint32_t, Joined(a, b) and Visit(y, run, label). The
+// labels depend only on the plane, so a second sweep with the same counting of new labels
+// gives every run the label the first sweep gave it: the first sweep joins the sets, the
+// second reads them, and no label per pixel or per run is ever stored. Memory: two rows of
+// runs, and whatever the visitor keeps per label.
+template <class Visitor>
+void SweepRuns(const ObjectPlane& plane, bool object, Neighbours neighbours, Visitor& visitor) {
+    // Runs in neighbouring rows touch when their column ranges overlap; with corners they also
+    // touch when one ends just before the other begins.
+    const int reach = neighbours == Neighbours::Eight ? 1 : 0;
+    std::vector<PixelRun> above, current;
+    std::vector<std::uint32_t> aboveLabels, currentLabels;
+    for (int y = 0; y < plane.Height(); ++y) {
+        FindRowRuns(plane, y, object, current);
+        currentLabels.clear();
+        std::size_t first = 0;  // the first run above that can still touch a run of this row
+        for (const PixelRun run : current) {
+            while (first < above.size() && above[first].End + reach <= run.Begin) ++first;
+            std::uint32_t label = 0;
+            bool labelled = false;
+            for (std::size_t k = first; k < above.size() && above[k].Begin < run.End + reach; ++k) {
+                if (!labelled) {
+                    label = aboveLabels[k];
+                    labelled = true;
+                } else {
+                    visitor.Joined(label, aboveLabels[k]);
+                }
+            }
+            if (!labelled) label = visitor.NewLabel();
+            currentLabels.push_back(label);
+            visitor.Visit(y, run, label);
+        }
+        std::swap(above, current);
+        std::swap(aboveLabels, currentLabels);
+    }
+}
