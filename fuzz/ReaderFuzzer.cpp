@@ -1,0 +1,67 @@
+// Feeds arbitrary bytes to the mask reader through a file, so that the file-reading code is
+// fuzzed with the header and pixel decoding, and decodes the rows a run would draw. Without the
+// passes it runs many times more inputs per second than the whole-run target.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Bitmap.h"
+#include "Exceptions.h"
+
+namespace {
+
+// The pane a run draws into: rows and columns beyond it are never decoded by a run.
+constexpr int kPaneWidth = 400;
+constexpr int kPaneHeight = 449;
+
+// One file per process, rewritten for every input and removed at exit.
+const std::string& InputPath() {
+    static const std::string path = [] {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "korvane-reader-fuzz-XXXXXX").string();
+        const int descriptor = ::mkstemp(pattern.data());
+        if (descriptor < 0) std::abort();
+        ::close(descriptor);
+        static const std::string removed = pattern;
+        std::atexit([] { ::unlink(removed.c_str()); });
+        return pattern;
+    }();
+    return path;
+}
+
+void WriteInput(const std::uint8_t* data, std::size_t size) {
+    const int descriptor = ::open(InputPath().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (descriptor < 0) std::abort();
+    for (std::size_t written = 0; written < size;) {
+        const ssize_t n = ::write(descriptor, data + written, size - written);
+        if (n <= 0) std::abort();
+        written += static_cast<std::size_t>(n);
+    }
+    ::close(descriptor);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    WriteInput(data, size);
+    TBitmap mask;
+    try {
+        mask.LoadFromFile(InputPath());
+    } catch (const Exception&) {
+        return 0;
+    }
+    if (!mask.HasOneBitPerPixel()) return 0;
+    const int width = std::min(mask.Width(), kPaneWidth);
+    std::vector<TColor> row(static_cast<std::size_t>(width));
+    for (int y = 0; y < std::min(mask.Height(), kPaneHeight); ++y) {
+        mask.ReadRow(y, row.data(), width);
+    }
+    return 0;
+}
