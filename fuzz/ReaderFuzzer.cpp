@@ -14,6 +14,7 @@
 
 #include "Bitmap.h"
 #include "Exceptions.h"
+#include "FuzzTarget.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+#include "FuzzTarget.h"
 
 namespace {
 
@@ -41,7 +41,9 @@ int main(int argc, char** argv) {
             std::printf("%s\n", input.c_str());
             std::fflush(stdout);  // names the input that crashes
             const std::vector<std::uint8_t> bytes = Bytes(input);
-            LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+            // libFuzzer never passes a null pointer, not even for an empty input.
+            static const std::uint8_t kNoByte = 0;
+            LLVMFuzzerTestOneInput(bytes.empty() ? &kNoByte : bytes.data(), bytes.size());
             ++replayed;
         }
     }
