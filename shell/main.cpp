@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "korvane: cannot open the window on the display %s (run korvane-measure "
                      "for masks without a window)\n",
-                     DisplaySettingsText().c_str());
+                     DisplaySettingsText(argc, argv).c_str());
         return 1;
     }
     TApplication application(argc, argv);

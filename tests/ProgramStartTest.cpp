@@ -19,10 +19,10 @@ struct Started {
     std::string err;
 };
 
-Started StartWithEnvironment(const std::string& environment) {
+Started StartWithEnvironment(const std::string& environment, const std::string& arguments = "") {
     TemporaryFolder folder;
     const std::string err = folder.File("stderr");
-    const std::string command = "env " + environment + " " KORVANE " 2> " + err;
+    const std::string command = "env " + environment + " " KORVANE " " + arguments + " 2> " + err;
     return {std::system(command.c_str()), ReadWholeFile(err)};
 }
 
@@ -36,15 +36,21 @@ TEST(ProgramStart, WithoutADisplaySaysSoInOneLineAndExitsWithOne) {
 // Qt aborts when its platform cannot start; the program must find out first and say which
 // display it could not open, in one line.
 TEST(ProgramStart, DisplayNobodyAnswersAtIsNamedInOneLineAndExitsWithOne) {
-    const std::pair<std::string, std::string> cases[] = {
-        // No X server listens on display 55 here.
-        {"-u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:55", "DISPLAY=:55"},
-        {"-u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY=korvane-no-compositor",
-         "WAYLAND_DISPLAY=korvane-no-compositor"},
-        {"-u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=bogus", "QT_QPA_PLATFORM=bogus"},
+    struct Case {
+        std::string environment, arguments, named;
     };
-    for (const auto& [environment, named] : cases) {
-        const Started run = StartWithEnvironment(environment);
+    const Case cases[] = {
+        // No X server listens on display 55 here.
+        {"-u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:55", "", "DISPLAY=:55"},
+        {"-u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY=korvane-no-compositor", "",
+         "WAYLAND_DISPLAY=korvane-no-compositor"},
+        {"-u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=bogus", "", "QT_QPA_PLATFORM=bogus"},
+        // Qt's own option wins over the variable, so both are named.
+        {"-u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen", "-platform bogus",
+         "-platform bogus QT_QPA_PLATFORM=offscreen"},
+    };
+    for (const auto& [environment, arguments, named] : cases) {
+        const Started run = StartWithEnvironment(environment, arguments);
         ASSERT_TRUE(WIFEXITED(run.status)) << environment;
         EXPECT_EQ(WEXITSTATUS(run.status), 1) << environment;
         EXPECT_EQ(run.err, "korvane: cannot open the window on the display " + named +

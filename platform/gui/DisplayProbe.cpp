@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -35,17 +36,23 @@ bool WindowSystemStarts(int argc, char** argv) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-std::string DisplaySettingsText() {
+std::string DisplaySettingsText(int argc, char** argv) {
     std::string text;
-    for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"}) {
-        const char* value = std::getenv(name);
-        if (!value || !*value) continue;
+    const auto add = [&text](const std::string& name, const char* value) {
         if (!text.empty()) text += ' ';
         text += name;
-        text += '=';
         for (const char* c = value; *c; ++c) {
             text += static_cast<unsigned char>(*c) < ' ' || *c == '\x7f' ? '?' : *c;
         }
+    };
+    // Qt reads these options from the command line before the variables.
+    for (int i = 1; i + 1 < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "-platform" || option == "-display") add(option + " ", argv[i + 1]);
+    }
+    for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) add(std::string(name) + "=", value);
     }
     return text;
 }
