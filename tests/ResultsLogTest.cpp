@@ -135,9 +135,10 @@ TEST(ResultsLog, FailuresLeaveNoPartOfTheLineAndDoNotBlockTheNextRun) {
              address.sun_family = AF_UNIX;
              std::strncpy(address.sun_path, folder.File("data.txt").c_str(),
                           sizeof address.sun_path - 1);
-             const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
-             ::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-             ::listen(listener, 1);
+             // The socket's file stays after the socket is closed, and opens as no other.
+             const int endpoint = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             ::bind(endpoint, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+             ::close(endpoint);
          },
          [] {}, "Log is a socket, not a regular file"},
         {"character device that takes every line",
