@@ -1,14 +1,13 @@
 // Feeds arbitrary bytes to the mask reader through a file, so that the file-reading code is
 // fuzzed with the header and pixel decoding, and decodes the rows a run would draw. Without the
 // passes it runs many times more inputs per second than the whole-run target.
-#include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,30 +21,29 @@ namespace {
 constexpr int kPaneWidth = 400;
 constexpr int kPaneHeight = 449;
 
-// One file per process, rewritten for every input and removed at exit.
+// One file per process, in memory: a file on disk that is emptied and rewritten for every input
+// makes the file system write it out each time, which costs more than the reading. The reader
+// opens it by its name under /proc, as it opens any file.
+int InputFile() {
+    static const int descriptor = ::memfd_create("korvane-reader-fuzz", MFD_CLOEXEC);
+    if (descriptor < 0) std::abort();
+    return descriptor;
+}
+
 const std::string& InputPath() {
-    static const std::string path = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "korvane-reader-fuzz-XXXXXX").string();
-        const int descriptor = ::mkstemp(pattern.data());
-        if (descriptor < 0) std::abort();
-        ::close(descriptor);
-        static const std::string removed = pattern;
-        std::atexit([] { ::unlink(removed.c_str()); });
-        return pattern;
-    }();
+    static const std::string path = "/proc/self/fd/" + std::to_string(InputFile());
     return path;
 }
 
 void WriteInput(const std::uint8_t* data, std::size_t size) {
-    const int descriptor = ::open(InputPath().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (descriptor < 0) std::abort();
+    const int descriptor = InputFile();
+    if (::ftruncate(descriptor, static_cast<off_t>(size)) != 0) std::abort();
     for (std::size_t written = 0; written < size;) {
-        const ssize_t n = ::write(descriptor, data + written, size - written);
+        const ssize_t n =
+            ::pwrite(descriptor, data + written, size - written, static_cast<off_t>(written));
         if (n <= 0) std::abort();
         written += static_cast<std::size_t>(n);
     }
-    ::close(descriptor);
 }
 
 }  // namespace
