@@ -1,6 +1,5 @@
 #include <sys/stat.h>
 
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
@@ -13,6 +12,7 @@
 #include "MaskFileKinds.h"
 #include "Options.h"
 #include "PictureNames.h"
+#include "ProcessSetup.h"
 #include "ResultsLog.h"
 
 namespace {
@@ -192,8 +192,7 @@ class BatchCommand {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A file-size limit must fail a write, not kill the process between two writes of a line.
-    std::signal(SIGXFSZ, SIG_IGN);
+    IgnoreFileSizeSignal();
     const ParsedCommandLine parsed =
         ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.Batch) {

@@ -7,6 +7,7 @@
 #include "Canvas.h"
 #include "DerivedMeasures.h"
 #include "Exceptions.h"
+#include "FuzzTarget.h"
 #include "ResultTexts.h"
 #include "ShapeAnalysis.h"
 

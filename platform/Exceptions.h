@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 // Errors a run raises; the application's error report shows their text.
 class Exception : public std::runtime_error {
@@ -30,8 +31,12 @@ class EInvalidGraphic : public Exception {
 // A failed file operation of the results log; Code is the system's error number.
 class EInOutError : public Exception {
   public:
-    EInOutError(int code, const std::string& message) : Exception(message), Code(code) {}
+    EInOutError(int code, const std::string& message, std::string reason = {})
+        : Exception(message), Code(code), Reason(std::move(reason)) {}
     int Code;
+    // Why, in words to print beside the file's name: the system's text for Code, or the cause
+    // where there is a better one ("locked by another program"); empty when none was given.
+    std::string Reason;
 };
 
 // The text an error report shows: the message with "." added when its last character comes

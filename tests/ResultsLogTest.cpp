@@ -1,18 +1,24 @@
 // The results log: appending, and what every failure leaves behind.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "Exceptions.h"
 #include "MaskFixtures.h"
+#include "ProcessSetup.h"
 #include "ResultsLog.h"
 
 namespace {
@@ -43,6 +49,8 @@ std::string AppendInChild(const std::string& log, const std::function<void()>& p
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(pipeEnds[0]);
+        // An append that blocks ends the child, with no text, instead of hanging the test.
+        ::alarm(10);
         prepareChild();
         std::string text;
         try {
@@ -105,14 +113,42 @@ TEST(ResultsLog, FailuresLeaveNoPartOfTheLineAndDoNotBlockTheNextRun) {
         {"file size limit reached part-way through the line",
          [&](const TemporaryFolder& folder) { folder.Write("data.txt", before); },
          [&] {
-             std::signal(SIGXFSZ, SIG_IGN);
+             IgnoreFileSizeSignal();
              const rlimit limit{before.size() + 10, before.size() + 10};
              ::setrlimit(RLIMIT_FSIZE, &limit);
          },
          "I/O error 27"},
+        {"FIFO without a reader",
+         [](const TemporaryFolder& folder) { ::mkfifo(folder.File("data.txt").c_str(), 0644); },
+         [] {}, "Log is a FIFO, not a regular file"},
+        {"FIFO with a reader",
+         [](const TemporaryFolder& folder) { ::mkfifo(folder.File("data.txt").c_str(), 0644); },
+         [] {
+             // The child's own reader: opening for writing no longer fails, yet the log is
+             // still refused.
+             (void)::open("data.txt", O_RDONLY | O_NONBLOCK);
+         },
+         "Log is a FIFO, not a regular file"},
+        {"socket",
+         [](const TemporaryFolder& folder) {
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             std::strncpy(address.sun_path, folder.File("data.txt").c_str(),
+                          sizeof address.sun_path - 1);
+             // The socket's file stays after the socket is closed, and opens as no other.
+             const int endpoint = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             ::bind(endpoint, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+             ::close(endpoint);
+         },
+         [] {}, "Log is a socket, not a regular file"},
+        {"character device that takes every line",
+         [](const TemporaryFolder& folder) {
+             std::filesystem::create_symlink("/dev/null", folder.File("data.txt"));
+         },
+         [] {}, ""},
     };
     for (const auto& c : cases) {
-        TemporaryFolder folder;
+        TemporaryFolder folder(true);  // entered, so the FIFO's reader finds "data.txt"
         c.arrange(folder);
         const bool missingFolder = c.message == "File not found";
         const std::string log =
@@ -128,19 +164,85 @@ TEST(ResultsLog, FailuresLeaveNoPartOfTheLineAndDoNotBlockTheNextRun) {
     }
 }
 
-TEST(ResultsLog, LogLockedByAnotherWriterFailsAtOnce) {
-    TemporaryFolder folder;
-    const std::string log = folder.Write("data.txt", std::string("a\r\n"));
-    const int holder = ::open(log.c_str(), O_RDONLY);
-    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+struct SyncCase {
+    const char* name;
+    int error;            // errno of the failed fsync; 0 when it succeeds
+    std::string message;  // "" when the append succeeds
+    std::string reason;
+};
+
+// An fsync that fails after the write succeeded (a disk that fails to store the line) must
+// not leave the line in the log: a user who runs the mask again would find it twice.
+TEST(ResultsLog, FailedSyncCutsTheLineBackOut) {
+    const std::string before = "a\r\nb\r\n";
+    const SyncCase cases[] = {
+        {"stored", 0, "", ""},
+        {"the disk fails", EIO, "I/O error 5", "Input/output error"},
+        {"the disk is full", ENOSPC, "I/O error 28", "No space left on device"},
+        {"no room in the quota", EDQUOT, "I/O error 122", "Disk quota exceeded"},
+        // What a file that cannot be synchronised answers; the line is kept.
+        {"nothing to synchronise", EINVAL, "", ""},
+    };
+    for (const auto& c : cases) {
+        TemporaryFolder folder;
+        const std::string log = folder.Write("data.txt", before);
+        LogAppendSettings settings;
+        settings.Sync = [&](int descriptor) {
+            if (c.error == 0) return ::fsync(descriptor);
+            errno = c.error;
+            return -1;
+        };
+        std::string message, reason;
+        try {
+            AppendResultsLine(log, kLine, settings);
+        } catch (const EInOutError& error) {
+            message = error.what();
+            reason = error.Reason;
+        }
+        EXPECT_EQ(message, c.message) << c.name;
+        EXPECT_EQ(reason, c.reason) << c.name;
+        EXPECT_EQ(ReadWholeFile(log), c.message.empty() ? before + kLine : before) << c.name;
+    }
+}
+
+class LockedLog : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        log_ = folder_.Write("data.txt", std::string("a\r\n"));
+        holder_ = ::open(log_.c_str(), O_RDONLY);
+        ASSERT_EQ(::flock(holder_, LOCK_EX), 0);
+    }
+    void TearDown() override { ::close(holder_); }
+
+    TemporaryFolder folder_;
+    std::string log_;
+    int holder_ = -1;
+};
+
+TEST_F(LockedLog, HeldLongerThanTheWaitGivesTheLockError) {
+    LogAppendSettings settings;
+    settings.LockWait = std::chrono::milliseconds(300);
+    const auto start = std::chrono::steady_clock::now();
     try {
-        AppendResultsLine(log, kLine);
+        AppendResultsLine(log_, kLine, settings);
         ADD_FAILURE() << "no error";
     } catch (const EInOutError& error) {
-        EXPECT_STREQ(error.what(), ("I/O error " + std::to_string(EWOULDBLOCK)).c_str());
+        EXPECT_STREQ(error.what(), "I/O error 11");
+        EXPECT_EQ(error.Code, 11);
+        EXPECT_EQ(error.Reason, "locked by another program");
     }
-    ::close(holder);
-    EXPECT_EQ(ReadWholeFile(log), "a\r\n");
+    EXPECT_GE(std::chrono::steady_clock::now() - start, settings.LockWait);
+    EXPECT_EQ(ReadWholeFile(log_), "a\r\n");
+}
+
+TEST_F(LockedLog, ReleasedWithinTheWaitTheLineIsAppended) {
+    std::thread releaser([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ::flock(holder_, LOCK_UN);
+    });
+    AppendResultsLine(log_, kLine);  // the shipped wait
+    releaser.join();
+    EXPECT_EQ(ReadWholeFile(log_), "a\r\n" + kLine);
 }
 
 TEST(InOutErrorMessage, NamesTheCommonFailures) {

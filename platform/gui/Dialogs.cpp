@@ -1,6 +1,11 @@
 #include "Dialogs.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDialog>
+#include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QImageReader>
@@ -13,6 +18,25 @@
 namespace {
 
 constexpr int kPreviewSide = 160;
+
+// The picture in the file, read only when it is a regular file: a FIFO or a device would hold
+// the dialog (and, as the remembered name, every later opening of it) waiting for data, or
+// change state by being opened, so it is not even opened. The type is checked again on the
+// open descriptor, in case the name was replaced in between.
+QImage ReadPictureOfRegularFile(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status {};
+    if (::stat(name.constData(), &status) != 0 || !S_ISREG(status.st_mode)) return {};
+    const int descriptor = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) return {};
+    QFile file;
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+        !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return {};
+    }
+    return QImageReader(&file).read();
+}
 
 // The preview area at the dialog's right: the selected picture scaled to fit, proportions kept
 // and centred, with its size; "(None)" when nothing can be shown.
@@ -40,7 +64,7 @@ class PicturePreview : public QWidget {
     }
 
     void Show(const QString& path) {
-        image_ = path.isEmpty() ? QImage() : QImageReader(path).read();
+        image_ = path.isEmpty() ? QImage() : ReadPictureOfRegularFile(path);
         if (image_.isNull()) {
             size_->setText("");
             picture_->setPixmap(QPixmap());
