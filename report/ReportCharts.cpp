@@ -13,7 +13,7 @@ namespace {
 // numbers and the axis label, and a little on top and right so the last tick text fits.
 struct Frame {
     double Width, Height;
-    double Left = 52, Right = 14, Top = 10, Bottom = 42;
+    double Left = 52, Right = 24, Top = 10, Bottom = 42;
 
     double PlotWidth() const { return Width - Left - Right; }
     double PlotHeight() const { return Height - Top - Bottom; }
@@ -92,8 +92,11 @@ std::string AxesSvg(const Frame& frame, const Axis& x, const Axis& y, const std:
 }
 
 std::string SvgStart(const Frame& frame, const std::string& className, const std::string& title) {
-    return "<svg class=\"" + className + "\" viewBox=\"0 0 " + Coordinate(frame.Width) + " " +
-           Coordinate(frame.Height) + "\" role=\"img\" aria-label=\"" + HtmlEscaped(title) + "\">";
+    // Drawn at its own size in CSS pixels, so every chart's text is the same size.
+    const std::string width = Coordinate(frame.Width), height = Coordinate(frame.Height);
+    return "<svg class=\"" + className + "\" width=\"" + width + "\" height=\"" + height +
+           "\" viewBox=\"0 0 " + width + " " + height + "\" role=\"img\" aria-label=\"" +
+           HtmlEscaped(title) + "\">";
 }
 
 }  // namespace
@@ -152,6 +155,8 @@ std::string HistogramSvg(const ReportColumn& column, const std::vector<double>& 
         y.Ticks.end());
 
     std::string svg = SvgStart(frame, "histogram", "Histogram of " + column.Name);
+    // Axes first, so the bars cover the grid lines.
+    svg += AxesSvg(frame, x, y, AxisLabel(column), "masks");
     svg += "<g class=\"bars\">";
     const double bottom = frame.Top + frame.PlotHeight();
     for (int bin = 0; bin < bins; ++bin) {
@@ -166,9 +171,7 @@ std::string HistogramSvg(const ReportColumn& column, const std::vector<double>& 
                "\"><title>" + TickText(start) + " to " + TickText(start + binWidth) + ": " +
                std::to_string(count) + (count == 1 ? " mask" : " masks") + "</title></rect>";
     }
-    svg += "</g>";
-    svg += AxesSvg(frame, x, y, AxisLabel(column), "masks");
-    return svg + "</svg>";
+    return svg + "</g></svg>";
 }
 
 std::string ScatterSvg(const ReportColumn& xColumn, const ReportColumn& yColumn,
