@@ -25,7 +25,8 @@ std::string CannotWriteText(const std::string& path, int error) {
     return "Cannot write \"" + path + "\": " + SystemErrorText(error);
 }
 
-AtomicFile::AtomicFile(std::string targetPath) : targetPath_(std::move(targetPath)) {
+AtomicFile::AtomicFile(std::string targetPath, FileSync sync)
+    : targetPath_(std::move(targetPath)), sync_(sync) {
     // A leftover of the same name (a process number reused after a crash) is skipped, never
     // overwritten: O_EXCL. 0666 leaves the permissions to the user's umask, as for any new file.
     for (int attempt = 0; descriptor_ < 0; ++attempt) {
@@ -73,7 +74,7 @@ void AtomicFile::Write(const void* bytes, std::size_t count) {
 void AtomicFile::Commit() {
     if (descriptor_ < 0) Fail(EBADF);
     // A disk that fails to store the bytes says so here, before the old file is replaced.
-    if (::fsync(descriptor_) != 0) Fail(errno);
+    if (sync_ == FileSync::BeforeRename && ::fsync(descriptor_) != 0) Fail(errno);
     const int closed = ::close(descriptor_);
     descriptor_ = -1;
     if (closed != 0) Fail(errno);
@@ -81,8 +82,23 @@ void AtomicFile::Commit() {
     temporaryPath_.clear();
 }
 
-void WriteFileAtomically(const std::string& path, std::string_view bytes) {
-    AtomicFile file(path);
+void WriteFileAtomically(const std::string& path, std::string_view bytes, FileSync sync) {
+    AtomicFile file(path, sync);
     file.Write(bytes);
     file.Commit();
+}
+
+FileSystemSync::FileSystemSync(const std::string& folder)
+    : folder_(folder), descriptor_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (descriptor_ < 0) throw Exception(CannotWriteText(folder_, errno));
+}
+
+FileSystemSync::~FileSystemSync() {
+    ::close(descriptor_);
+}
+
+void FileSystemSync::Finish() {
+    // syncfs reports a write-back failure on the file system since this descriptor was opened
+    // (Linux 5.8 and later).
+    if (::syncfs(descriptor_) != 0) throw Exception(CannotWriteText(folder_, errno));
 }

@@ -1,6 +1,7 @@
 #include "PngFile.h"
 
 #include <spng.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -41,9 +42,9 @@ int WriteEncodedBytes(spng_ctx*, void* user, void* bytes, std::size_t length) {
 
 // Encodes rows one at a time, so a large pane needs one row of RGB bytes, not a second copy of
 // the whole picture. `fillRow(y, row)` writes row y's RGB bytes.
-void EncodeRows(int width, int height, const std::string& path,
+void EncodeRows(int width, int height, const std::string& path, FileSync sync,
                 const std::function<void(int, std::uint8_t*)>& fillRow) {
-    AtomicFile file(path);
+    AtomicFile file(path, sync);
     Output output{&file, nullptr};
     Encoder encoder(spng_ctx_new(SPNG_CTX_ENCODER));
     // Out of memory is the only reason an encoder cannot be made.
@@ -56,6 +57,11 @@ void EncodeRows(int width, int height, const std::string& path,
         if (result != 0 && result != SPNG_EOI) file.Fail(EINVAL);
     };
     check(spng_set_png_stream(encoder.get(), WriteEncodedBytes, &output));
+    // Pane pictures are a few flat colours in long runs: without row filters and with
+    // run-length matching, deflate is about six times as fast as with its defaults (every filter
+    // tried on every row) and the files come out smaller, not larger (measured on lesion panes).
+    check(spng_set_option(encoder.get(), SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_NONE));
+    check(spng_set_option(encoder.get(), SPNG_IMG_COMPRESSION_STRATEGY, Z_RLE));
     spng_ihdr header{};
     header.width = static_cast<std::uint32_t>(width);
     header.height = static_cast<std::uint32_t>(height);
@@ -75,8 +81,8 @@ void EncodeRows(int width, int height, const std::string& path,
 
 }  // namespace
 
-void WritePng(const TCanvas& canvas, const std::string& path) {
-    EncodeRows(canvas.Width(), canvas.Height(), path, [&](int y, std::uint8_t* row) {
+void WritePng(const TCanvas& canvas, const std::string& path, FileSync sync) {
+    EncodeRows(canvas.Width(), canvas.Height(), path, sync, [&](int y, std::uint8_t* row) {
         const TColor* pixel = canvas.Row(y);
         for (int x = 0; x < canvas.Width(); ++x, ++pixel, row += RgbPicture::kBytesPerPixel) {
             // 0xFFRRGGBB: red in bits 16-23, green in 8-15, blue in 0-7.
@@ -87,8 +93,8 @@ void WritePng(const TCanvas& canvas, const std::string& path) {
     });
 }
 
-void WritePng(const RgbPicture& picture, const std::string& path) {
-    EncodeRows(picture.Width, picture.Height, path, [&](int y, std::uint8_t* row) {
+void WritePng(const RgbPicture& picture, const std::string& path, FileSync sync) {
+    EncodeRows(picture.Width, picture.Height, path, sync, [&](int y, std::uint8_t* row) {
         std::copy_n(picture.Row(y), picture.RowBytes(), row);
     });
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "AtomicFile.h"
 #include "RgbPicture.h"
 
 class TCanvas;
@@ -9,5 +10,8 @@ class TCanvas;
 // Write the picture as an 8-bit RGB PNG file, replacing the file at the path only once the whole
 // picture is on the disk (see AtomicFile): a failed write never replaces a good picture. Raises
 // Exception with `Cannot write "PATH": REASON` on any failure.
-void WritePng(const TCanvas& canvas, const std::string& path);
-void WritePng(const RgbPicture& picture, const std::string& path);
+// `sync`: see FileSync; FileSync::Later for the many pictures of a batch.
+void WritePng(const TCanvas& canvas, const std::string& path,
+              FileSync sync = FileSync::BeforeRename);
+void WritePng(const RgbPicture& picture, const std::string& path,
+              FileSync sync = FileSync::BeforeRename);

@@ -108,14 +108,15 @@ std::string InChild(const std::function<std::string()>& work) {
 // Writes a good picture, makes the machine fail the next write with `breakWrites`, writes a
 // larger picture over the good one; returns the error text, whether the good picture is
 // intact, and what the folder holds.
-std::string OverwriteAfter(const std::string& folder, const std::function<void()>& breakWrites) {
+std::string OverwriteAfter(const std::string& folder, FileSync sync,
+                           const std::function<void()>& breakWrites) {
     const std::string path = folder + "/pane.png";
     WritePng(TCanvas(4, 4, clRed), path);
     const std::string good = ReadWholeFile(path);
     breakWrites();
     std::string result = "no error";
     try {
-        WritePng(NoiseCanvas(200), path);
+        WritePng(NoiseCanvas(200), path, sync);
     } catch (const Exception& error) {
         result = error.what();
     }
@@ -130,7 +131,12 @@ void FillTheDisk(const std::string& folder) {
     }
 }
 
-TEST(PngFileOnAFaultyMachine, AFullDiskLeavesTheGoodPictureAndNoTemporaryFile) {
+// Both ways of synchronising: a failed write is seen before the rename either way.
+class PngFileOnAFaultyMachine : public ::testing::TestWithParam<FileSync> {};
+INSTANTIATE_TEST_SUITE_P(Sync, PngFileOnAFaultyMachine,
+                         ::testing::Values(FileSync::BeforeRename, FileSync::Later));
+
+TEST_P(PngFileOnAFaultyMachine, AFullDiskLeavesTheGoodPictureAndNoTemporaryFile) {
     TemporaryFolder folder;
     const std::string disk = folder.File("disk");
     std::filesystem::create_directory(disk);
@@ -153,17 +159,17 @@ TEST(PngFileOnAFaultyMachine, AFullDiskLeavesTheGoodPictureAndNoTemporaryFile) {
             ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0) {
             return "skip: cannot mount a small disk";
         }
-        return OverwriteAfter(disk, [&] { FillTheDisk(disk); });
+        return OverwriteAfter(disk, GetParam(), [&] { FillTheDisk(disk); });
     });
     if (result.starts_with("skip:")) GTEST_SKIP() << result;
     EXPECT_EQ(result, "Cannot write \"" + disk +
                           "/pane.png\": No space left on device | intact | filler pane.png");
 }
 
-TEST(PngFileOnAFaultyMachine, AFileSizeLimitLeavesTheGoodPictureAndNoTemporaryFile) {
+TEST_P(PngFileOnAFaultyMachine, AFileSizeLimitLeavesTheGoodPictureAndNoTemporaryFile) {
     TemporaryFolder folder;
     const std::string result = InChild([&] {
-        return OverwriteAfter(folder.Path(), [] {
+        return OverwriteAfter(folder.Path(), GetParam(), [] {
             // The programs ignore the signal, so the write fails with EFBIG instead of ending
             // the process. 8 KiB: the good picture fits, the noise does not.
             std::signal(SIGXFSZ, SIG_IGN);
@@ -173,6 +179,20 @@ TEST(PngFileOnAFaultyMachine, AFileSizeLimitLeavesTheGoodPictureAndNoTemporaryFi
     });
     EXPECT_EQ(result, "Cannot write \"" + folder.File("pane.png") +
                           "\": File too large | intact | pane.png");
+}
+
+TEST(FileSystemSync, WaitsForTheFolderOrNamesTheFolderItCannotOpen) {
+    TemporaryFolder folder;
+    FileSystemSync sync(folder.Path());
+    WritePng(TCanvas(2, 2, clRed), folder.File("pane.png"), FileSync::Later);
+    EXPECT_NO_THROW(sync.Finish());
+    try {
+        FileSystemSync missing(folder.File("missing"));
+        FAIL() << "no error";
+    } catch (const Exception& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Cannot write \"" + folder.File("missing") + "\": No such file or directory");
+    }
 }
 
 }  // namespace
