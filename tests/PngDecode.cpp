@@ -27,6 +27,20 @@ RgbPicture DecodePngFile(const std::string& path) {
     return picture;
 }
 
+std::string PngPixelFormat(const std::string& path) {
+    const std::string bytes = ReadWholeFile(path);
+    std::unique_ptr<spng_ctx, decltype(&spng_ctx_free)> decoder(spng_ctx_new(0), spng_ctx_free);
+    spng_ihdr header{};
+    if (!decoder || spng_set_png_buffer(decoder.get(), bytes.data(), bytes.size()) != 0 ||
+        spng_get_ihdr(decoder.get(), &header) != 0) {
+        return "not a PNG";
+    }
+    const std::string type = header.color_type == SPNG_COLOR_TYPE_INDEXED     ? "palette"
+                             : header.color_type == SPNG_COLOR_TYPE_TRUECOLOR ? "RGB"
+                                                                              : "other";
+    return type + " " + std::to_string(header.bit_depth) + "-bit";
+}
+
 std::string FolderListing(const std::string& folder) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {

@@ -48,6 +48,32 @@ TEST(PngFile, RgbPictureDecodesToItsBytesAndReplacesAnOldPicture) {
     EXPECT_EQ(FolderListing(folder.Path()), "thumb.png");
 }
 
+TEST(PngFile, FewColoursAreStoredAsTheSmallestPaletteAndReadBackUnchanged) {
+    // Widths of 7 leave every packing with a part-filled last byte in each row.
+    struct Case {
+        int colours;
+        std::string format;
+    } const cases[] = {{1, "palette 1-bit"}, {2, "palette 1-bit"},  {3, "palette 2-bit"},
+                       {5, "palette 4-bit"}, {17, "palette 8-bit"}, {256, "palette 8-bit"},
+                       {257, "RGB 8-bit"}};
+    for (const auto& c : cases) {
+        const int height = (c.colours + 6) / 7;
+        RgbPicture picture(7, height);
+        for (int i = 0; i < 7 * height; ++i) {
+            // Colour number i mod colours, spread over all three channels.
+            const int n = i % c.colours;
+            const std::uint8_t bytes[] = {static_cast<std::uint8_t>(n),
+                                          static_cast<std::uint8_t>(n * 7),
+                                          static_cast<std::uint8_t>(255 - n / 2)};
+            std::copy_n(bytes, 3, picture.Bytes.begin() + 3 * i);
+        }
+        TemporaryFolder folder;
+        WritePng(picture, folder.File("p.png"));
+        EXPECT_EQ(PngPixelFormat(folder.File("p.png")), c.format) << c.colours;
+        EXPECT_EQ(DecodePngFile(folder.File("p.png")), picture) << c.colours;
+    }
+}
+
 TEST(PngFile, AFolderThatIsNotThereIsReportedWithItsPathAndReason) {
     TemporaryFolder folder;
     const std::string path = folder.File("missing/pane.png");
