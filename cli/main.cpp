@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
+#include "AtomicFile.h"
 #include "Batch.h"
 #include "Console.h"
 #include "Exceptions.h"
@@ -82,6 +84,8 @@ class BatchCommand {
         for (const auto& [folder, reason] : inputs_.Errors) diagnostics_.About(folder, reason);
         if (!inputs_.Errors.empty()) status_ = 1;
         if (options_.PanesFolder && !CreatePanesFolder()) return 1;
+        std::optional<FileSystemSync> picturesOnDisk;
+        if (options_.PanesFolder && !StartPictureSync(picturesOnDisk)) return 1;
         const std::vector<std::string> pictureNames =
             options_.PanesFolder ? UniquePictureNames(inputs_.Files) : std::vector<std::string>();
 
@@ -96,6 +100,7 @@ class BatchCommand {
             },
             [&](MaskResult& result) { return Consume(result); });
         diagnostics_.EndProgress();
+        if (picturesOnDisk) FinishPictureSync(*picturesOnDisk);
 
         for (const std::string& line : inputs_.Skipped) diagnostics_.Say(line);
         if (tally_.Measured == 0) status_ = 1;  // nothing measurable at all
@@ -124,6 +129,26 @@ class BatchCommand {
         if (!error) return true;
         diagnostics_.About(*options_.PanesFolder, SystemErrorText(error.value()));
         return false;
+    }
+
+    // Pictures are not synchronised one by one: one wait for the disk after the last.
+    bool StartPictureSync(std::optional<FileSystemSync>& sync) {
+        try {
+            sync.emplace(*options_.PanesFolder);
+            return true;
+        } catch (const Exception& error) {
+            diagnostics_.Say(error.what());
+            return false;
+        }
+    }
+
+    void FinishPictureSync(FileSystemSync& sync) {
+        try {
+            sync.Finish();
+        } catch (const Exception& error) {
+            diagnostics_.Say(error.what());
+            status_ = 1;
+        }
     }
 
     bool Consume(const MaskResult& result) {

@@ -1,0 +1,204 @@
+#include "PngFile.h"
+
+#include <spng.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "AtomicFile.h"
+#include "Canvas.h"
+#include "Colors.h"
+
+namespace {
+
+struct EncoderDeleter {
+    void operator()(spng_ctx* context) const { spng_ctx_free(context); }
+};
+using Encoder = std::unique_ptr<spng_ctx, EncoderDeleter>;
+
+// What the encoder's output callback knows: the file, and the failure of a write, which the
+// encoder itself reduces to "I/O error" and which is raised again once the encoder returns.
+struct Output {
+    AtomicFile* File;
+    std::exception_ptr WriteFailure;
+};
+
+int WriteEncodedBytes(spng_ctx*, void* user, void* bytes, std::size_t length) {
+    auto& output = *static_cast<Output*>(user);
+    try {
+        output.File->Write(bytes, length);
+        return 0;
+    } catch (...) {
+        // An exception must not pass through the C encoder.
+        output.WriteFailure = std::current_exception();
+        return SPNG_IO_ERROR;
+    }
+}
+
+// A picture's pixels a row at a time, as colours 0xFFRRGGBB.
+using RowReader = std::function<const TColor*(int y)>;
+
+// The picture's colours in order of first appearance, or none when there are more than a
+// palette holds.
+constexpr std::size_t kMostPaletteColours = 256;
+std::vector<TColor> PaletteOf(int width, int height, const RowReader& readRow) {
+    std::vector<TColor> palette;
+    for (int y = 0; y < height; ++y) {
+        const TColor* row = readRow(y);
+        TColor last = clNone;  // a colour no pixel has, so the first pixel is looked up
+        for (int x = 0; x < width; ++x) {
+            if (row[x] == last) continue;
+            last = row[x];
+            if (std::find(palette.begin(), palette.end(), last) != palette.end()) continue;
+            if (palette.size() == kMostPaletteColours) return {};
+            palette.push_back(last);
+        }
+    }
+    return palette;
+}
+
+// The fewest bits a pixel that PNG allows (1, 2, 4 or 8) for a palette of `colours` entries.
+int IndexBits(std::size_t colours) {
+    int bits = 1;
+    while ((std::size_t{1} << bits) < colours) bits *= 2;
+    return bits;
+}
+
+// The colours as palette indexes packed Bits to a byte, leftmost pixel in the high bits. A
+// template, so the shifts are constants; the index is looked up only where the colour changes.
+template <int Bits>
+void PackIndexesOf(const TColor* colours, int width, const std::vector<TColor>& palette,
+                   std::uint8_t* row) {
+    constexpr int kPerByte = 8 / Bits;
+    TColor lastColour = palette[0];
+    unsigned index = 0, packed = 0;
+    int filled = 0;
+    for (int x = 0; x < width; ++x) {
+        if (colours[x] != lastColour) {
+            lastColour = colours[x];
+            index = static_cast<unsigned>(std::find(palette.begin(), palette.end(), lastColour) -
+                                          palette.begin());
+        }
+        packed = (packed << Bits) | index;
+        if (++filled == kPerByte) {
+            *row++ = static_cast<std::uint8_t>(packed);
+            packed = 0;
+            filled = 0;
+        }
+    }
+    if (filled > 0) *row = static_cast<std::uint8_t>(packed << (Bits * (kPerByte - filled)));
+}
+
+void PackIndexes(const TColor* colours, int width, const std::vector<TColor>& palette, int bits,
+                 std::uint8_t* row) {
+    switch (bits) {
+        case 1:
+            return PackIndexesOf<1>(colours, width, palette, row);
+        case 2:
+            return PackIndexesOf<2>(colours, width, palette, row);
+        case 4:
+            return PackIndexesOf<4>(colours, width, palette, row);
+        default:
+            return PackIndexesOf<8>(colours, width, palette, row);
+    }
+}
+
+void RgbBytes(const TColor* colours, int width, std::uint8_t* row) {
+    for (int x = 0; x < width; ++x, row += RgbPicture::kBytesPerPixel) {
+        // 0xFFRRGGBB: red in bits 16-23, green in 8-15, blue in 0-7.
+        row[0] = static_cast<std::uint8_t>(colours[x] >> 16);
+        row[1] = static_cast<std::uint8_t>(colours[x] >> 8);
+        row[2] = static_cast<std::uint8_t>(colours[x]);
+    }
+}
+
+// Encodes rows one at a time, so a large pane needs one row of bytes, not a second copy of the
+// picture. A picture of at most 256 colours (every marked pane) is stored as palette indexes of
+// 1, 2, 4 or 8 bits: the same pixels, read back as the same RGB colours, with a third to a
+// twenty-fourth of the bytes to compress.
+void EncodeRows(int width, int height, const std::string& path, FileSync sync,
+                const RowReader& readRow) {
+    AtomicFile file(path, sync);
+    Output output{&file, nullptr};
+    Encoder encoder(spng_ctx_new(SPNG_CTX_ENCODER));
+    // Out of memory is the only reason an encoder cannot be made.
+    if (!encoder) file.Fail(ENOMEM);
+    // Every failure of the encoder other than a failed write is a picture it refuses; EINVAL
+    // ("Invalid argument") names that best among the system's descriptions.
+    const auto check = [&](int result) {
+        if (output.WriteFailure) std::rethrow_exception(output.WriteFailure);
+        // SPNG_EOI is the encoder's "last row done".
+        if (result != 0 && result != SPNG_EOI) file.Fail(EINVAL);
+    };
+    check(spng_set_png_stream(encoder.get(), WriteEncodedBytes, &output));
+    // Pane pictures are a few flat colours in long runs: without row filters and with
+    // run-length matching, deflate is about six times as fast as with its defaults (every filter
+    // tried on every row) and the files come out smaller, not larger (measured on lesion panes).
+    check(spng_set_option(encoder.get(), SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_NONE));
+    check(spng_set_option(encoder.get(), SPNG_IMG_COMPRESSION_STRATEGY, Z_RLE));
+
+    const std::vector<TColor> palette =
+        width > 0 ? PaletteOf(width, height, readRow) : std::vector<TColor>{};
+    spng_ihdr header{};
+    header.width = static_cast<std::uint32_t>(width);
+    header.height = static_cast<std::uint32_t>(height);
+    if (palette.empty()) {
+        header.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
+        header.bit_depth = 8;
+    } else {
+        header.color_type = SPNG_COLOR_TYPE_INDEXED;
+        header.bit_depth = static_cast<std::uint8_t>(IndexBits(palette.size()));
+    }
+    check(spng_set_ihdr(encoder.get(), &header));
+    if (!palette.empty()) {
+        spng_plte entries{};
+        entries.n_entries = static_cast<std::uint32_t>(palette.size());
+        for (std::size_t i = 0; i < palette.size(); ++i) {
+            entries.entries[i] = {static_cast<std::uint8_t>(palette[i] >> 16),
+                                  static_cast<std::uint8_t>(palette[i] >> 8),
+                                  static_cast<std::uint8_t>(palette[i]), 0xFF};
+        }
+        check(spng_set_plte(encoder.get(), &entries));
+    }
+    check(spng_encode_image(encoder.get(), nullptr, 0, SPNG_FMT_PNG,
+                            SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE));
+    std::vector<std::uint8_t> row(RgbPicture::kBytesPerPixel * static_cast<std::size_t>(width));
+    const std::size_t rowBytes =
+        palette.empty()
+            ? row.size()
+            : (static_cast<std::size_t>(width) * static_cast<std::size_t>(header.bit_depth) + 7) /
+                  8;
+    for (int y = 0; y < height; ++y) {
+        if (palette.empty()) {
+            RgbBytes(readRow(y), width, row.data());
+        } else {
+            PackIndexes(readRow(y), width, palette, header.bit_depth, row.data());
+        }
+        check(spng_encode_row(encoder.get(), row.data(), rowBytes));
+    }
+    encoder.reset();
+    file.Commit();
+}
+
+}  // namespace
+
+void WritePng(const TCanvas& canvas, const std::string& path, FileSync sync) {
+    EncodeRows(canvas.Width(), canvas.Height(), path, sync, [&](int y) { return canvas.Row(y); });
+}
+
+void WritePng(const RgbPicture& picture, const std::string& path, FileSync sync) {
+    std::vector<TColor> colours(static_cast<std::size_t>(picture.Width));
+    EncodeRows(picture.Width, picture.Height, path, sync, [&](int y) {
+        const std::uint8_t* bytes = picture.Row(y);
+        for (auto& colour : colours) {
+            colour = RGBColor(bytes[0], bytes[1], bytes[2]);
+            bytes += RgbPicture::kBytesPerPixel;
+        }
+        return colours.data();
+    });
+}

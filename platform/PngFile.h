@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "AtomicFile.h"
+#include "RgbPicture.h"
+
+class TCanvas;
+
+// Write the picture as an 8-bit RGB PNG file, replacing the file at the path only once the whole
+// picture is on the disk (see AtomicFile): a failed write never replaces a good picture. Raises
+// Exception with `Cannot write "PATH": REASON` on any failure.
+// `sync`: see FileSync; FileSync::Later for the many pictures of a batch.
+void WritePng(const TCanvas& canvas, const std::string& path,
+              FileSync sync = FileSync::BeforeRename);
+void WritePng(const RgbPicture& picture, const std::string& path,
+              FileSync sync = FileSync::BeforeRename);

@@ -1,0 +1,287 @@
+#include "HtmlReport.h"
+
+#include <ctime>
+#include <nlohmann/json.hpp>
+
+#include "AtomicFile.h"
+#include "HtmlText.h"
+#include "ReportCharts.h"
+#include "ReportPageAssets.h"
+
+namespace {
+
+// Every column the page shows: the header's, then any a row holds that the header lacks, in
+// the order first met, so no value is dropped.
+std::vector<ReportColumn> ColumnsOf(const ReportHeader& header,
+                                    const std::vector<ReportRow>& rows) {
+    std::vector<ReportColumn> columns = header.Columns;
+    for (const ReportRow& row : rows) {
+        for (const ReportValue& value : row.Values) {
+            const bool known = std::any_of(columns.begin(), columns.end(),
+                                           [&](const auto& c) { return c.Name == value.Column; });
+            if (!known) columns.push_back({value.Column, ""});
+        }
+    }
+    return columns;
+}
+
+const ReportValue* ValueOf(const ReportRow& row, const std::string& column) {
+    for (const ReportValue& value : row.Values) {
+        if (value.Column == column) return &value;
+    }
+    return nullptr;
+}
+
+std::optional<double> NumberOf(const ReportRow& row, const std::string& column) {
+    const ReportValue* value = ValueOf(row, column);
+    return value ? value->Number : std::nullopt;
+}
+
+// The flags' texts, in the order the table shows them.
+std::vector<std::pair<std::string, bool>> FlagsOf(const ReportRow& row) {
+    std::vector<std::pair<std::string, bool>> flags;  // text, and whether it is a kept note
+    if (row.CutToPane) flags.emplace_back("cut to pane", false);
+    if (row.TouchesEdge) flags.emplace_back("touches edge", false);
+    if (row.Pieces && *row.Pieces > 1)
+        flags.emplace_back(std::to_string(*row.Pieces) + " pieces", false);
+    if (row.Holes && *row.Holes > 0) {
+        flags.emplace_back(std::to_string(*row.Holes) + (*row.Holes == 1 ? " hole" : " holes"),
+                           false);
+    }
+    if (!row.Kept.empty()) flags.emplace_back("kept " + row.Kept, true);
+    return flags;
+}
+
+std::string CountItem(std::size_t count, const std::string& what, bool bad) {
+    return std::string("<li") + (bad && count > 0 ? " class=\"bad\"" : "") + "><b>" +
+           std::to_string(count) + "</b>" + what + "</li>";
+}
+
+std::string HeaderHtml(const ReportHeader& header, std::size_t rowCount) {
+    std::string html = "<header><h1>Korvane report</h1><p class=\"made\">Made " +
+                       HtmlEscaped(header.Created) + " by Korvane " + HtmlEscaped(header.Version) +
+                       " with <code>" + HtmlEscaped(header.CommandLine) +
+                       "</code></p><ul class=\"counts\">";
+    const ReportCounts& counts = header.Counts;
+    html += CountItem(rowCount, rowCount == 1 ? "mask" : "masks", false);
+    html += CountItem(counts.Measured, "measured", false);
+    html += CountItem(counts.CutToPane, "cut to the pane", true);
+    html += CountItem(counts.WithoutMeasures, "without measures", true);
+    html += CountItem(counts.Errors, counts.Errors == 1 ? "error" : "errors", true);
+    html += "</ul>";
+    if (!header.Warnings.empty()) {
+        // A few warnings show at once; many fold away, so the charts stay in view.
+        constexpr std::size_t kWarningsShownOpen = 10;
+        html += std::string("<details class=\"warnings\"") +
+                (header.Warnings.size() <= kWarningsShownOpen ? " open" : "") + "><summary>" +
+                std::to_string(header.Warnings.size()) +
+                (header.Warnings.size() == 1 ? " warning" : " warnings") + "</summary><ul>";
+        for (const std::string& warning : header.Warnings) {
+            html += "<li>" + HtmlEscaped(warning) + "</li>";
+        }
+        html += "</ul></details>";
+    }
+    return html + "</header>";
+}
+
+std::string ChartsHtml(const std::vector<ReportColumn>& columns,
+                       const std::vector<ReportRow>& rows) {
+    std::string html;
+    std::vector<ScatterPoint> points;
+    for (const ReportRow& row : rows) {
+        const auto x = NumberOf(row, kPointMetricColumn), y = NumberOf(row, kRadialMetricColumn);
+        if (x && y) points.push_back({*x, *y, row.Index, row.ImageName});
+    }
+    if (!points.empty()) {
+        const auto columnNamed = [&](const std::string& name) {
+            for (const ReportColumn& column : columns) {
+                if (column.Name == name) return column;
+            }
+            return ReportColumn{name, ""};
+        };
+        html +=
+            "<figure><figcaption>" + HtmlEscaped(kRadialMetricColumn) + " against " +
+            HtmlEscaped(kPointMetricColumn) + " (a point links to its mask)</figcaption>" +
+            ScatterSvg(columnNamed(kPointMetricColumn), columnNamed(kRadialMetricColumn), points) +
+            "</figure>";
+    }
+    for (const ReportColumn& column : columns) {
+        std::vector<double> values;
+        for (const ReportRow& row : rows) {
+            if (const auto number = NumberOf(row, column.Name)) values.push_back(*number);
+        }
+        if (values.empty()) continue;
+        html += "<figure><figcaption>" + HtmlEscaped(column.Name) + "</figcaption>" +
+                HistogramSvg(column, values) + "</figure>";
+    }
+    if (html.empty()) return "";
+    return "<section><h2>Distributions</h2><div class=\"charts\">" + html + "</div></section>";
+}
+
+// The grid's column widths: index, name, three thumbnails, one per measure, flags. Fixed
+// widths, not shares of the free space: the head and every row are grids of their own, and
+// only fixed widths line their columns up.
+std::string GridColumns(std::size_t measureCount) {
+    // A thumbnail cell is the thumbnail's 96 pixels plus its border and the cell's padding.
+    return "3.5em 21em repeat(3,114px) repeat(" + std::to_string(measureCount) + ",7.5em) 13em";
+}
+
+std::string TableHeadHtml(const std::vector<ReportColumn>& columns) {
+    // data-column: the value's place in a row of the JSON block.
+    std::string html =
+        "<thead><tr><th class=\"number\" tabindex=\"0\" data-column=\"0\">#</th>"
+        "<th tabindex=\"0\" data-column=\"1\">Mask</th>";
+    for (const char* pane : {"Initial", "Radial", "Point"})
+        html += std::string("<th>") + pane + "</th>";
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        html += "<th class=\"number\" tabindex=\"0\" data-column=\"" + std::to_string(i + 2) + "\" title=\"" +
+                HtmlEscaped(AxisLabel(columns[i])) + "\">" + HtmlEscaped(columns[i].Name) + "</th>";
+    }
+    return html + "<th tabindex=\"0\" data-column=\"" + std::to_string(columns.size() + 2) +
+           "\">Flags</th></tr></thead>";
+}
+
+std::string PaneCellHtml(const ReportRow& row, std::size_t pane) {
+    const std::string& thumbnail = row.Thumbnails[pane];
+    const std::string& picture = row.Pictures[pane];
+    std::string html = "<td class=\"pane\">";
+    std::string image;
+    if (!thumbnail.empty()) {
+        image = "<img src=\"" + PercentEncodedPath(thumbnail) + "\" width=\"" +
+                std::to_string(row.ThumbnailPixels.Width) + "\" height=\"" +
+                std::to_string(row.ThumbnailPixels.Height) + "\" alt=\"" + kReportPaneNames[pane] +
+                " pane\" loading=\"lazy\" decoding=\"async\">";
+    }
+    if (!picture.empty()) {
+        html += "<a href=\"" + PercentEncodedPath(picture) + "\" target=\"_blank\" title=\"" +
+                kReportPaneNames[pane] + " pane, full size\">" +
+                (image.empty() ? std::string("full size") : image) + "</a>";
+    } else {
+        html += image;
+    }
+    return html + "</td>";
+}
+
+std::string RowHtml(const ReportRow& row, const std::vector<ReportColumn>& columns) {
+    const std::string index = std::to_string(row.Index);
+    std::string html = "<tr id=\"row-" + index + "\"" +
+                       (row.Flagged() ? " class=\"flagged\"" : "") +
+                       "><td class=\"index number\">" + index + "</td><td class=\"name\"><div>" +
+                       HtmlEscaped(row.ImageName) + "</div>";
+    if (row.Path != row.ImageName)
+        html += "<div class=\"path\">" + HtmlEscaped(row.Path) + "</div>";
+    html += "</td>";
+    for (std::size_t pane = 0; pane < kReportPaneCount; ++pane) html += PaneCellHtml(row, pane);
+    if (row.Result == ReportRow::Outcome::Measured) {
+        for (const ReportColumn& column : columns) {
+            const ReportValue* value = ValueOf(row, column.Name);
+            html += "<td class=\"number\">" + (value ? HtmlEscaped(value->Text) : "") + "</td>";
+        }
+    } else {
+        const bool error = row.Result == ReportRow::Outcome::Error;
+        html += std::string("<td class=\"message") + (error ? " error" : "") +
+                "\" style=\"grid-column:span " +
+                std::to_string(std::max<std::size_t>(1, columns.size())) + "\">" +
+                (error ? "Error: " : "No measures: ") + HtmlEscaped(row.Message) + "</td>";
+    }
+    html += "<td class=\"flags\">";
+    for (const auto& [text, kept] : FlagsOf(row)) {
+        html += std::string("<span class=\"flag") + (kept ? " kept" : "") + "\">" +
+                HtmlEscaped(text) + "</span>";
+    }
+    return html + "</td></tr>\n";
+}
+
+// The rows' sort keys for the script: index, name, one number (or null) per column, and the
+// number of flags. Inside <script>, "<" is written \u003c, so no name can end the block.
+std::string DataJson(const std::vector<ReportColumn>& columns, const std::vector<ReportRow>& rows) {
+    nlohmann::json data = nlohmann::json::array();
+    for (const ReportRow& row : rows) {
+        nlohmann::json keys = nlohmann::json::array({row.Index, ValidUtf8(row.ImageName)});
+        for (const ReportColumn& column : columns) {
+            const auto number = row.Result == ReportRow::Outcome::Measured
+                                    ? NumberOf(row, column.Name)
+                                    : std::nullopt;
+            keys.push_back(number ? nlohmann::json(*number) : nlohmann::json(nullptr));
+        }
+        keys.push_back(FlagsOf(row).size() + (row.Result == ReportRow::Outcome::Measured ? 0 : 1));
+        data.push_back(std::move(keys));
+    }
+    const std::string text = nlohmann::json{{"rows", data}}.dump(
+        -1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        if (c == '<') {
+            escaped += "\\u003c";
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+std::string TableHtml(const std::vector<ReportColumn>& columns,
+                      const std::vector<ReportRow>& rows) {
+    std::size_t flagged = 0;
+    for (const ReportRow& row : rows) flagged += row.Flagged() ? 1 : 0;
+    std::string html =
+        "<section><h2>Masks</h2><div class=\"controls\"><label><input type=\"checkbox\" "
+        "id=\"only-flagged\"> Only flagged masks (" +
+        std::to_string(flagged) +
+        ")</label><span>Click a column's head to sort by it; click a picture for its full "
+        "size.</span></div><table class=\"masks\" id=\"masks\" style=\"--columns:" +
+        GridColumns(columns.size()) + "\">" + TableHeadHtml(columns) + "<tbody>\n";
+    for (const ReportRow& row : rows) html += RowHtml(row, columns);
+    return html + "</tbody></table></section>";
+}
+
+}  // namespace
+
+std::vector<ReportColumn> MeasureColumns() {
+    return {{"Area", "pixels"},
+            {"Perimeter", "pixels"},
+            {kRadialMetricColumn, "%"},
+            {kPointMetricColumn, "%"},
+            {"Shape factor", ""}};
+}
+
+bool ReportRow::Flagged() const {
+    return Result != Outcome::Measured || !FlagsOf(*this).empty();
+}
+
+std::string UtcTimeText(std::chrono::system_clock::time_point time) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
+    std::tm utc{};
+    ::gmtime_r(&seconds, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &utc);
+    return text;
+}
+
+std::string HtmlReportPage(const ReportHeader& header, const std::vector<ReportRow>& rows) {
+    const std::vector<ReportColumn> columns = ColumnsOf(header, rows);
+    std::string page =
+        "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+        // Nothing but the page's own style and script and its pictures may load: a page built
+        // from names nobody checked must not reach the network even if an escape were missed.
+        "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+        "img-src 'self'; style-src 'unsafe-inline'; script-src 'unsafe-inline'\">"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+        "<title>Korvane report</title><style>";
+    page += kReportStyle;
+    page += "</style></head><body>";
+    page += HeaderHtml(header, rows.size());
+    page += ChartsHtml(columns, rows);
+    page += TableHtml(columns, rows);
+    page += "<script type=\"application/json\" id=\"report-data\">" + DataJson(columns, rows) +
+            "</script><script>";
+    page += kReportScript;
+    page += "</script></body></html>\n";
+    return page;
+}
+
+void WriteHtmlReport(const std::string& path, const ReportHeader& header,
+                     const std::vector<ReportRow>& rows) {
+    WriteFileAtomically(path, HtmlReportPage(header, rows));
+}

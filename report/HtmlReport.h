@@ -1,0 +1,88 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ReportPictures.h"
+#include "Thumbnail.h"
+
+// A batch's report as one self-contained web page: the header, a histogram per numeric column,
+// a scatter of RA metric against PA metric, and a table with a row per mask. The page needs
+// nothing but itself and its pictures: no scripts, styles or fonts from elsewhere.
+
+// A column of numbers: its name as the table heads it, and the unit its axis shows ("" for a
+// ratio without unit).
+struct ReportColumn {
+    std::string Name;
+    std::string Unit;
+};
+
+// The five measures' columns, in the order of the results log.
+std::vector<ReportColumn> MeasureColumns();
+inline const std::string kRadialMetricColumn = "RA metric";
+inline const std::string kPointMetricColumn = "PA metric";
+
+struct ReportCounts {
+    std::size_t Measured = 0;
+    std::size_t CutToPane = 0;
+    std::size_t WithoutMeasures = 0;
+    std::size_t Errors = 0;
+};
+
+struct ReportHeader {
+    std::string CommandLine;  // as the user typed it, for making the report again
+    std::string Version;      // e.g. "2.1"
+    std::string Created;      // e.g. from UtcTimeText
+    ReportCounts Counts;
+    std::vector<std::string> Warnings;
+    // Every numeric column rows may hold, in table order; a histogram each.
+    std::vector<ReportColumn> Columns = MeasureColumns();
+};
+
+// One cell of a row: the number for sorting and plotting (absent when the column has none for
+// this mask) and the text the table shows, as the other outputs write it.
+struct ReportValue {
+    std::string Column;
+    std::optional<double> Number;
+    std::string Text;
+};
+
+struct ReportRow {
+    enum class Outcome { Measured, NoMeasures, Error };
+
+    std::size_t Index = 0;  // the mask's place in the input order, from 1; the row is #row-Index
+    std::string Path;       // the file as given, any bytes
+    std::string ImageName;  // the name the results log shows
+    Outcome Result = Outcome::Measured;
+    std::string Message;  // NoMeasures: the reason; Error: the error's text
+    std::vector<ReportValue> Values;
+
+    // What makes a mask stand out; a row with any of them (or without measures) is "flagged".
+    bool CutToPane = false;
+    bool TouchesEdge = false;
+    std::optional<int> Pieces;  // absent when not counted
+    std::optional<int> Holes;
+    std::string Kept;  // e.g. "largest piece"; "" when the whole mask was kept
+
+    // Relative to the page (see ReportPicturePathsFor); "" for a picture not written.
+    std::array<std::string, kReportPaneCount> Pictures;
+    std::array<std::string, kReportPaneCount> Thumbnails;
+    ThumbnailSize ThumbnailPixels;  // the thumbnails' width and height (all three share them)
+
+    bool Flagged() const;
+};
+
+// The time as the header shows it: "2026-12-15 11:30:05 UTC".
+std::string UtcTimeText(std::chrono::system_clock::time_point time);
+
+// The whole page, rows in the order given.
+std::string HtmlReportPage(const ReportHeader& header, const std::vector<ReportRow>& rows);
+
+// The page written to the path the way pictures are (see AtomicFile): the old page stays until
+// the new one is whole. Raises Exception `Cannot write "PATH": REASON`.
+void WriteHtmlReport(const std::string& path, const ReportHeader& header,
+                     const std::vector<ReportRow>& rows);

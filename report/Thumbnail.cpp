@@ -1,0 +1,75 @@
+#include "Thumbnail.h"
+
+#include <algorithm>
+
+#include "Canvas.h"
+
+PixelBox BoundingBox(std::span<const std::int32_t> xs, std::span<const std::int32_t> ys) {
+    const std::size_t count = std::min(xs.size(), ys.size());
+    if (count == 0) return {};
+    const auto [left, right] = std::minmax_element(xs.begin(), xs.begin() + count);
+    const auto [top, bottom] = std::minmax_element(ys.begin(), ys.begin() + count);
+    return {*left, *top, *right + 1, *bottom + 1};
+}
+
+PixelBox ThumbnailCrop(const PixelBox& objectBox, int paneWidth, int paneHeight) {
+    if (objectBox.Empty()) return {};
+    const int longerSide = std::max(objectBox.Width(), objectBox.Height());
+    // An eighth of the longer side, rounded up; see the declaration for the why.
+    constexpr int kMarginDivisor = 8;
+    constexpr int kSmallestMargin = 2;
+    const int margin =
+        std::max(kSmallestMargin, (longerSide + kMarginDivisor - 1) / kMarginDivisor);
+    return {std::max(0, objectBox.Left - margin), std::max(0, objectBox.Top - margin),
+            std::min(paneWidth, objectBox.Right + margin),
+            std::min(paneHeight, objectBox.Bottom + margin)};
+}
+
+ThumbnailSize ThumbnailSizeFor(const PixelBox& crop, int cellSide) {
+    if (crop.Empty() || cellSide <= 0) return {};
+    const int width = crop.Width(), height = crop.Height();
+    const int longerSide = std::max(width, height);
+    if (longerSide <= cellSide) {
+        const int factor = cellSide / longerSide;
+        return {width * factor, height * factor};
+    }
+    // side × cellSide / longerSide to the nearest pixel, at least one; in 64 bits, since a mask
+    // measured whole may be thousands of pixels a side.
+    const auto shrunk = [&](int side) {
+        const std::int64_t scaled = (std::int64_t{side} * cellSide + longerSide / 2) / longerSide;
+        return std::max(1, static_cast<int>(scaled));
+    };
+    return {shrunk(width), shrunk(height)};
+}
+
+namespace {
+
+// The source position under the centre of thumbnail position `at` of `count`, along a crop side
+// of `length` pixels: floor((at + ½) × length / count), in integers.
+int SampledPosition(int at, int count, int length) {
+    return static_cast<int>((std::int64_t{2} * at + 1) * length / (std::int64_t{2} * count));
+}
+
+}  // namespace
+
+RgbPicture ScaledCrop(const TCanvas& pane, const PixelBox& crop, ThumbnailSize size) {
+    RgbPicture picture(size.Width, size.Height);
+    for (int y = 0; y < size.Height; ++y) {
+        const int sourceY = crop.Top + SampledPosition(y, size.Height, crop.Height());
+        std::uint8_t* out = picture.Row(y);
+        for (int x = 0; x < size.Width; ++x, out += RgbPicture::kBytesPerPixel) {
+            const int sourceX = crop.Left + SampledPosition(x, size.Width, crop.Width());
+            const TColor colour = pane.Pixel(sourceX, sourceY);
+            // 0xFFRRGGBB: red in bits 16-23, green in 8-15, blue in 0-7.
+            out[0] = static_cast<std::uint8_t>(colour >> 16);
+            out[1] = static_cast<std::uint8_t>(colour >> 8);
+            out[2] = static_cast<std::uint8_t>(colour);
+        }
+    }
+    return picture;
+}
+
+RgbPicture PaneThumbnail(const TCanvas& pane, const PixelBox& objectBox, int cellSide) {
+    const PixelBox crop = ThumbnailCrop(objectBox, pane.Width(), pane.Height());
+    return ScaledCrop(pane, crop, ThumbnailSizeFor(crop, cellSide));
+}
