@@ -4,6 +4,7 @@
 
 #include "KorvaneVersion.h"
 #include "MaskFileKinds.h"
+#include "ShapeDescriptors.h"
 
 namespace {
 
@@ -103,6 +104,29 @@ void AddOptions(CLI::App& app, BatchOptions& options, std::string& format) {
                  "in scan order) before measuring.");
     app.add_flag("--fill-holes", options.Settings.FillHoles,
                  "Fill the holes of the object before measuring.");
+
+    app.add_flag("--descriptors", options.Settings.Descriptors,
+                 "Add the shape descriptors of docs/MEASURES.md (axes, eccentricity,\n"
+                 "orientation, fold asymmetry, Feret diameters, convex area, solidity,\n"
+                 "Crofton perimeter, circularity, equivalent diameter, Euler number) to\n"
+                 "JSON and CSV, computed on exactly the pixels the five measures used.");
+    app.add_option("--pixel-size", options.Settings.PixelSize,
+                   "Millimetres per pixel: adds the areas and lengths in millimetres\n"
+                   "(implies --descriptors).")
+        ->check(CLI::Validator(
+            [](const std::string& text) {
+                double size = 0.0;
+                try {
+                    size = std::stod(text);
+                } catch (const std::exception&) {
+                    return std::string("needs a number of millimetres above 0");
+                }
+                return IsValidPixelSize(size)
+                           ? std::string()
+                           : std::string("needs a number of millimetres above 0");
+            },
+            "MM", "pixel size"))
+        ->option_text("MM");
 
     app.add_option("PATH", options.Paths, "Mask files and folders of masks.")
         ->required()

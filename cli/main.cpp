@@ -89,7 +89,9 @@ class BatchCommand {
         const std::vector<std::string> pictureNames =
             options_.PanesFolder ? UniquePictureNames(inputs_.Files) : std::vector<std::string>();
 
-        output_.Write(options_.Format->Header());
+        const OutputFields fields{options_.Settings.Descriptors || options_.Settings.PixelSize,
+                                  options_.Settings.PixelSize.has_value()};
+        output_.Write(options_.Format->Header(fields));
         RunBatch(
             inputs_.Files.size(), Workers(),
             [&](std::size_t i) {

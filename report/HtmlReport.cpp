@@ -134,8 +134,9 @@ std::string TableHeadHtml(const std::vector<ReportColumn>& columns) {
     for (const char* pane : {"Initial", "Radial", "Point"})
         html += std::string("<th>") + pane + "</th>";
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        html += "<th class=\"number\" tabindex=\"0\" data-column=\"" + std::to_string(i + 2) + "\" title=\"" +
-                HtmlEscaped(AxisLabel(columns[i])) + "\">" + HtmlEscaped(columns[i].Name) + "</th>";
+        html += "<th class=\"number\" tabindex=\"0\" data-column=\"" + std::to_string(i + 2) +
+                "\" title=\"" + HtmlEscaped(AxisLabel(columns[i])) + "\">" +
+                HtmlEscaped(columns[i].Name) + "</th>";
     }
     return html + "<th tabindex=\"0\" data-column=\"" + std::to_string(columns.size() + 2) +
            "\">Flags</th></tr></thead>";

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "ShapeDescriptors.h"
 #include "ShapeMeasures.h"
 
 // What the batch tool learnt about one mask file: its measures, or why it has none.
@@ -30,6 +31,10 @@ struct MaskResult {
     std::int64_t Holes = 0;   // 4-connected background regions the object encloses
     bool TouchesEdge = false;
     std::string Kept;  // "largest piece", "holes filled", both, or empty
+
+    // With --descriptors (and --pixel-size): the descriptors of the measured object pixels.
+    std::optional<ShapeDescriptors> Descriptors;
+    std::optional<DescriptorsInMillimetres> Millimetres;
 
     // Pictures written for this mask, relative to where the batch was asked to put them.
     std::array<std::string, 3> Panes;

@@ -1,6 +1,10 @@
 #include "OutputFormats.h"
 
+#include <charconv>
+#include <cmath>
 #include <nlohmann/json.hpp>
+#include <utility>
+#include <vector>
 
 #include "NumberText.h"
 #include "TextSafety.h"
@@ -9,8 +13,58 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string NoHeader() {
+std::string NoHeader(const OutputFields&) {
     return {};
+}
+
+// The shortest text that reads back as the same double: 31.2, not 31.199999999999999.
+std::string ShortestText(double value) {
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    return std::string(buffer, end);
+}
+
+// The descriptor fields in their order, as name and value; the same list feeds JSON and CSV.
+std::vector<std::pair<const char*, double>> DescriptorFields(const ShapeDescriptors& d) {
+    return {{"axis_major", d.AxisMajor},
+            {"axis_minor", d.AxisMinor},
+            {"eccentricity", d.Eccentricity},
+            {"orientation", d.Orientation},
+            {"asymmetry_major", d.AsymmetryMajor},
+            {"asymmetry_minor", d.AsymmetryMinor},
+            {"feret_max", d.FeretMax},
+            {"feret_max_angle", d.FeretMaxAngle},
+            {"feret_min", d.FeretMin},
+            {"convex_area", d.ConvexArea},
+            {"solidity", d.Solidity},
+            {"perimeter_crofton", d.PerimeterCrofton},
+            {"circularity", d.Circularity},
+            {"equivalent_diameter", d.EquivalentDiameter},
+            {"euler_number", static_cast<double>(d.EulerNumber)}};
+}
+
+std::vector<std::pair<const char*, double>> MillimetreFields(const DescriptorsInMillimetres& m) {
+    return {{"pixel_size_mm", m.PixelSizeMm},
+            {"area_mm2", m.AreaMm2},
+            {"perimeter_mm", m.PerimeterMm},
+            {"perimeter_crofton_mm", m.PerimeterCroftonMm},
+            {"feret_max_mm", m.FeretMaxMm},
+            {"feret_min_mm", m.FeretMinMm},
+            {"axis_major_mm", m.AxisMajorMm},
+            {"axis_minor_mm", m.AxisMinorMm},
+            {"equivalent_diameter_mm", m.EquivalentDiameterMm}};
+}
+
+std::string CsvColumns(const std::vector<std::pair<const char*, double>>& fields) {
+    std::string text;
+    for (const auto& [name, value] : fields) text += "," + ShortestText(value);
+    return text;
+}
+
+std::string CsvNames(const std::vector<std::pair<const char*, double>>& fields) {
+    std::string text;
+    for (const auto& field : fields) text += "," + std::string(field.first);
+    return text;
 }
 
 // Cells that a spreadsheet would evaluate as a formula get a leading "'", as spreadsheet-safe
@@ -32,8 +86,12 @@ std::string CsvField(const std::string& raw) {
 // A whole double is written as an integer (1, not 1.0), any other as the shortest text that
 // reads back as the same double (31.2, not 31.199999999999999).
 Json JsonNumber(double value) {
-    const auto whole = static_cast<std::int64_t>(value);
-    if (static_cast<double>(whole) == value) return whole;
+    if (!std::isfinite(value)) return nullptr;
+    // Doubles hold every whole number below 2^53 exactly, so those convert without loss.
+    constexpr double kExactWholeLimit = 9007199254740992.0;
+    if (std::fabs(value) < kExactWholeLimit && std::trunc(value) == value) {
+        return static_cast<std::int64_t>(value);
+    }
     return value;
 }
 
@@ -58,9 +116,13 @@ std::string LogOutputLine(const MaskResult& result) {
     return line + "\n";
 }
 
-std::string CsvHeader() {
-    return "file,image_name,area,perimeter,ra_metric,pa_metric,shape_factor,cut_to_pane,pieces,"
-           "holes,touches_edge\n";
+std::string CsvHeader(const OutputFields& fields) {
+    std::string header =
+        "file,image_name,area,perimeter,ra_metric,pa_metric,shape_factor,cut_to_pane,pieces,"
+        "holes,touches_edge";
+    if (fields.Descriptors) header += CsvNames(DescriptorFields({}));
+    if (fields.Millimetres) header += CsvNames(MillimetreFields({}));
+    return header + "\n";
 }
 
 std::string CsvRow(const MaskResult& r) {
@@ -71,7 +133,9 @@ std::string CsvRow(const MaskResult& r) {
            "," + std::to_string(m.Perimeter) + "," + RealText(m.RadialMetric, 0, 3) + "," +
            RealText(m.PointMetric, 0, 3) + "," + RealText(m.ShapeFactor, 0, 4) + "," +
            flag(r.CutToPane) + "," + std::to_string(r.Pieces) + "," + std::to_string(r.Holes) +
-           "," + flag(r.TouchesEdge) + "\n";
+           "," + flag(r.TouchesEdge) +
+           (r.Descriptors ? CsvColumns(DescriptorFields(*r.Descriptors)) : "") +
+           (r.Millimetres ? CsvColumns(MillimetreFields(*r.Millimetres)) : "") + "\n";
 }
 
 std::string JsonLine(const MaskResult& r) {
@@ -108,6 +172,16 @@ std::string JsonLine(const MaskResult& r) {
     json["holes"] = r.Holes;
     json["touches_edge"] = r.TouchesEdge;
     if (!r.Kept.empty()) json["kept"] = r.Kept;
+    if (r.Descriptors) {
+        for (const auto& [name, value] : DescriptorFields(*r.Descriptors)) {
+            json[name] = JsonNumber(value);
+        }
+    }
+    if (r.Millimetres) {
+        for (const auto& [name, value] : MillimetreFields(*r.Millimetres)) {
+            json[name] = JsonNumber(value);
+        }
+    }
     return Line(json);
 }
 

@@ -79,6 +79,13 @@ MaskResult MeasureMaskFile(const std::string& path, const BatchSettings& setting
         result.Measures = record.Measures;
         result.ImageName = record.ImageName;
         result.LogLine = view.LogLine;
+        if (settings.Descriptors || settings.PixelSize) {
+            result.Descriptors = DescribeShape(record.Mask.Plane);
+            if (settings.PixelSize) {
+                result.Millimetres = InMillimetres(*result.Descriptors, record.Measures.Perimeter,
+                                                   *settings.PixelSize);
+            }
+        }
         try {
             if (panes.Any()) WritePanes(record, panes);
         } catch (const std::exception& error) {

@@ -15,6 +15,10 @@ struct BatchSettings {
     bool Whole = false;
     bool Largest = false;    // keep only the largest piece
     bool FillHoles = false;  // fill the holes
+    // The shape descriptors of the measured pixels; with a pixel size (millimetres per pixel),
+    // also in millimetres.
+    bool Descriptors = false;
+    std::optional<double> PixelSize;
 };
 
 // Where a mask's pictures go; empty paths write nothing.
