@@ -23,8 +23,8 @@ ShapeDescriptors DescribeShape(const ObjectPlane& plane) {
     d.AxisMinor = ellipse.AxisMinor;
     d.Eccentricity = ellipse.Eccentricity;
     d.Orientation = ellipse.Orientation;
-    const FoldAsymmetries folds = FoldAboutAxes(plane, ellipse.CentroidX, ellipse.CentroidY,
-                                                ellipse.MajorX, ellipse.MajorY);
+    const FoldAsymmetries folds =
+        FoldAboutAxes(plane, ellipse.CentroidX, ellipse.CentroidY, ellipse.MajorX, ellipse.MajorY);
     d.AsymmetryMajor = folds.AboutAxis;
     d.AsymmetryMinor = folds.AboutPerpendicular;
 
@@ -47,12 +47,12 @@ ShapeDescriptors DescribeShape(const ObjectPlane& plane) {
 }
 
 DescriptorsInMillimetres InMillimetres(const ShapeDescriptors& d, std::int32_t perimeter,
-                                       double pixelSizeMm) {
-    const double s = pixelSizeMm;
+                                       PixelSize pixelSize) {
+    const double s = pixelSize.Millimetres();
     DescriptorsInMillimetres mm;
     mm.PixelSizeMm = s;
-    mm.AreaMm2 = static_cast<double>(d.Area) * (s * s);
-    mm.PerimeterMm = perimeter * s;
+    mm.AreaMm2 = pixelSize.Scale(d.Area, 2);
+    mm.PerimeterMm = pixelSize.Scale(perimeter, 1);
     mm.PerimeterCroftonMm = d.PerimeterCrofton * s;
     mm.FeretMaxMm = d.FeretMax * s;
     mm.FeretMinMm = d.FeretMin * s;
@@ -60,8 +60,4 @@ DescriptorsInMillimetres InMillimetres(const ShapeDescriptors& d, std::int32_t p
     mm.AxisMinorMm = d.AxisMinor * s;
     mm.EquivalentDiameterMm = d.EquivalentDiameter * s;
     return mm;
-}
-
-bool IsValidPixelSize(double pixelSizeMm) {
-    return std::isfinite(pixelSizeMm) && pixelSizeMm > 0.0;
 }
