@@ -11,6 +11,13 @@
 
 std::int64_t CountPieces(const ObjectPlane& plane);
 
+// Pieces less holes (see Holes.h), without labelling anything: the object runs less the pairs
+// of runs in neighbouring rows that touch (across an edge or a corner). The runs and their
+// touching pairs form a plane graph whose pieces are the object's pieces and whose bounded faces
+// are its holes, and by Euler's formula for plane graphs runs − pairs = pieces − faces. Memory:
+// two rows of runs.
+std::int64_t EulerNumber(const ObjectPlane& plane);
+
 // The plane with only its largest piece (the most pixels); of pieces of equal size, the one
 // whose first pixel comes first in scan order (rows from the top, each from the left). An empty
 // plane stays empty.

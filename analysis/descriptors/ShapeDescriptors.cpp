@@ -7,7 +7,6 @@
 #include "CroftonPerimeter.h"
 #include "Feret.h"
 #include "FoldAsymmetry.h"
-#include "Holes.h"
 #include "Moments.h"
 #include "Pieces.h"
 
@@ -41,8 +40,8 @@ ShapeDescriptors DescribeShape(const ObjectPlane& plane) {
     d.EquivalentDiameter = std::sqrt(4.0 * area / std::numbers::pi);
 
     d.Pieces = CountPieces(plane);
-    d.Holes = CountHoles(plane);
-    d.EulerNumber = d.Pieces - d.Holes;
+    d.EulerNumber = EulerNumber(plane);
+    d.Holes = d.Pieces - d.EulerNumber;
     return d;
 }
 
