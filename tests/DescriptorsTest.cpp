@@ -561,6 +561,30 @@ TEST(FoldAboutAxes, EqualsThePlainFoldOnRandomPlanes) {
     }
 }
 
+// Solid shapes, where whole blocks of centres mirror into the object's inside or into the
+// background: lobed blobs folded about their own axes and about random lines, and a drawn
+// ellipse, which mirrors many centres exactly onto pixel edges.
+TEST(FoldAboutAxes, EqualsThePlainFoldOnSolidShapes) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<ObjectPlane> planes;
+    for (std::uint32_t seed = 1; seed <= 8; ++seed) planes.push_back(Lesion(seed, 150, 110));
+    planes.push_back(Ellipse(40.0, 20.0, 0.0, 60.0, 120));
+    planes.push_back(Ellipse(40.0, 20.0, 30.0, 60.0, 120));
+    for (const ObjectPlane& plane : planes) {
+        const EquivalentEllipse own = FitEllipse(SumMoments(plane));
+        const double angle = 2.0 * kPi * unit(random);
+        const double folds[][4] = {
+            {own.CentroidX, own.CentroidY, own.MajorX, own.MajorY},
+            {own.CentroidX + unit(random), own.CentroidY, std::cos(angle), std::sin(angle)},
+        };
+        for (const auto& f : folds) {
+            const FoldAsymmetries fast = FoldAboutAxes(plane, f[0], f[1], f[2], f[3]);
+            EXPECT_EQ(fast.AboutAxis, PlainFold(plane, f[0], f[1], f[2], f[3]));
+            EXPECT_EQ(fast.AboutPerpendicular, PlainFold(plane, f[0], f[1], -f[3], f[2]));
+        }
+    }
+}
 TEST(SumMoments, EqualPixelByPixelSums) {
     std::uint32_t seed = 100;
     for (const double density : {0.1, 0.5, 0.9}) {
