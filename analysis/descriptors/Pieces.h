@@ -6,8 +6,8 @@
 
 // A piece is a set of object pixels joined through their eight neighbours (edges and corners):
 // two pixels that touch only at a corner belong to the same piece.
-// Both functions take time linear in the plane's words and runs, and keep 4 bytes (12 for
-// KeepLargestPiece) per run that starts a new piece in its row, never a label per pixel.
+// All three take time linear in the plane's words and runs. CountPieces keeps 4 bytes and
+// KeepLargestPiece 12 per run that starts a new piece in its row, never a label per pixel.
 
 std::int64_t CountPieces(const ObjectPlane& plane);
 
