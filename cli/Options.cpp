@@ -4,7 +4,7 @@
 
 #include "KorvaneVersion.h"
 #include "MaskFileKinds.h"
-#include "ShapeDescriptors.h"
+#include "PixelSize.h"
 
 namespace {
 
@@ -110,22 +110,17 @@ void AddOptions(CLI::App& app, BatchOptions& options, std::string& format) {
                  "orientation, fold asymmetry, Feret diameters, convex area, solidity,\n"
                  "Crofton perimeter, circularity, equivalent diameter, Euler number) to\n"
                  "JSON and CSV, computed on exactly the pixels the five measures used.");
-    app.add_option("--pixel-size", options.Settings.PixelSize,
-                   "Millimetres per pixel: adds the areas and lengths in millimetres\n"
-                   "(implies --descriptors).")
-        ->check(CLI::Validator(
-            [](const std::string& text) {
-                double size = 0.0;
-                try {
-                    size = std::stod(text);
-                } catch (const std::exception&) {
-                    return std::string("needs a number of millimetres above 0");
-                }
-                return IsValidPixelSize(size)
-                           ? std::string()
-                           : std::string("needs a number of millimetres above 0");
-            },
-            "MM", "pixel size"))
+    app.add_option_function<std::string>(
+           "--pixel-size",
+           [&options](const std::string& text) {
+               options.Settings.PixelSizeMm = ParsePixelSize(text);
+               if (!options.Settings.PixelSizeMm) {
+                   throw CLI::ValidationError("--pixel-size",
+                                              "needs a decimal number of millimetres above 0");
+               }
+           },
+           "Millimetres per pixel, a decimal such as 0.0125: adds the areas and\n"
+           "lengths in millimetres (implies --descriptors).")
         ->option_text("MM");
 
     app.add_option("PATH", options.Paths, "Mask files and folders of masks.")

@@ -89,8 +89,8 @@ class BatchCommand {
         const std::vector<std::string> pictureNames =
             options_.PanesFolder ? UniquePictureNames(inputs_.Files) : std::vector<std::string>();
 
-        const OutputFields fields{options_.Settings.Descriptors || options_.Settings.PixelSize,
-                                  options_.Settings.PixelSize.has_value()};
+        const OutputFields fields{options_.Settings.Descriptors || options_.Settings.PixelSizeMm,
+                                  options_.Settings.PixelSizeMm.has_value()};
         output_.Write(options_.Format->Header(fields));
         RunBatch(
             inputs_.Files.size(), Workers(),

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "DescriptorFields.h"
 #include "NumberText.h"
 #include "TextSafety.h"
 
@@ -24,46 +25,25 @@ std::string ShortestText(double value) {
     return std::string(buffer, end);
 }
 
-// The descriptor fields in their order, as name and value; the same list feeds JSON and CSV.
-std::vector<std::pair<const char*, double>> DescriptorFields(const ShapeDescriptors& d) {
-    return {{"axis_major", d.AxisMajor},
-            {"axis_minor", d.AxisMinor},
-            {"eccentricity", d.Eccentricity},
-            {"orientation", d.Orientation},
-            {"asymmetry_major", d.AsymmetryMajor},
-            {"asymmetry_minor", d.AsymmetryMinor},
-            {"feret_max", d.FeretMax},
-            {"feret_max_angle", d.FeretMaxAngle},
-            {"feret_min", d.FeretMin},
-            {"convex_area", d.ConvexArea},
-            {"solidity", d.Solidity},
-            {"perimeter_crofton", d.PerimeterCrofton},
-            {"circularity", d.Circularity},
-            {"equivalent_diameter", d.EquivalentDiameter},
-            {"euler_number", static_cast<double>(d.EulerNumber)}};
+// The descriptor fields as written: pieces and holes are left out because every measured mask
+// already has them, counted before --largest and --fill-holes.
+std::vector<DescriptorField> WrittenDescriptorFields(const ShapeDescriptors& descriptors) {
+    std::vector<DescriptorField> fields = DescriptorFields(descriptors);
+    std::erase_if(fields, [](const DescriptorField& field) {
+        return std::string_view(field.Name) == "pieces" || std::string_view(field.Name) == "holes";
+    });
+    return fields;
 }
 
-std::vector<std::pair<const char*, double>> MillimetreFields(const DescriptorsInMillimetres& m) {
-    return {{"pixel_size_mm", m.PixelSizeMm},
-            {"area_mm2", m.AreaMm2},
-            {"perimeter_mm", m.PerimeterMm},
-            {"perimeter_crofton_mm", m.PerimeterCroftonMm},
-            {"feret_max_mm", m.FeretMaxMm},
-            {"feret_min_mm", m.FeretMinMm},
-            {"axis_major_mm", m.AxisMajorMm},
-            {"axis_minor_mm", m.AxisMinorMm},
-            {"equivalent_diameter_mm", m.EquivalentDiameterMm}};
-}
-
-std::string CsvColumns(const std::vector<std::pair<const char*, double>>& fields) {
+std::string CsvColumns(const std::vector<DescriptorField>& fields) {
     std::string text;
-    for (const auto& [name, value] : fields) text += "," + ShortestText(value);
+    for (const DescriptorField& field : fields) text += "," + ShortestText(field.Value);
     return text;
 }
 
-std::string CsvNames(const std::vector<std::pair<const char*, double>>& fields) {
+std::string CsvNames(const std::vector<DescriptorField>& fields) {
     std::string text;
-    for (const auto& field : fields) text += "," + std::string(field.first);
+    for (const DescriptorField& field : fields) text += "," + std::string(field.Name);
     return text;
 }
 
@@ -120,7 +100,7 @@ std::string CsvHeader(const OutputFields& fields) {
     std::string header =
         "file,image_name,area,perimeter,ra_metric,pa_metric,shape_factor,cut_to_pane,pieces,"
         "holes,touches_edge";
-    if (fields.Descriptors) header += CsvNames(DescriptorFields({}));
+    if (fields.Descriptors) header += CsvNames(WrittenDescriptorFields({}));
     if (fields.Millimetres) header += CsvNames(MillimetreFields({}));
     return header + "\n";
 }
@@ -134,7 +114,7 @@ std::string CsvRow(const MaskResult& r) {
            RealText(m.PointMetric, 0, 3) + "," + RealText(m.ShapeFactor, 0, 4) + "," +
            flag(r.CutToPane) + "," + std::to_string(r.Pieces) + "," + std::to_string(r.Holes) +
            "," + flag(r.TouchesEdge) +
-           (r.Descriptors ? CsvColumns(DescriptorFields(*r.Descriptors)) : "") +
+           (r.Descriptors ? CsvColumns(WrittenDescriptorFields(*r.Descriptors)) : "") +
            (r.Millimetres ? CsvColumns(MillimetreFields(*r.Millimetres)) : "") + "\n";
 }
 
@@ -173,13 +153,13 @@ std::string JsonLine(const MaskResult& r) {
     json["touches_edge"] = r.TouchesEdge;
     if (!r.Kept.empty()) json["kept"] = r.Kept;
     if (r.Descriptors) {
-        for (const auto& [name, value] : DescriptorFields(*r.Descriptors)) {
-            json[name] = JsonNumber(value);
+        for (const DescriptorField& field : WrittenDescriptorFields(*r.Descriptors)) {
+            json[field.Name] = JsonNumber(field.Value);
         }
     }
     if (r.Millimetres) {
-        for (const auto& [name, value] : MillimetreFields(*r.Millimetres)) {
-            json[name] = JsonNumber(value);
+        for (const DescriptorField& field : MillimetreFields(*r.Millimetres)) {
+            json[field.Name] = JsonNumber(field.Value);
         }
     }
     return Line(json);

@@ -79,11 +79,11 @@ MaskResult MeasureMaskFile(const std::string& path, const BatchSettings& setting
         result.Measures = record.Measures;
         result.ImageName = record.ImageName;
         result.LogLine = view.LogLine;
-        if (settings.Descriptors || settings.PixelSize) {
+        if (settings.Descriptors || settings.PixelSizeMm) {
             result.Descriptors = DescribeShape(record.Mask.Plane);
-            if (settings.PixelSize) {
+            if (settings.PixelSizeMm) {
                 result.Millimetres = InMillimetres(*result.Descriptors, record.Measures.Perimeter,
-                                                   *settings.PixelSize);
+                                                   *settings.PixelSizeMm);
             }
         }
         try {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "MaskResult.h"
+#include "PixelSize.h"
 
 // How the batch tool reads and measures masks, beyond what the window does.
 struct BatchSettings {
@@ -18,7 +19,7 @@ struct BatchSettings {
     // The shape descriptors of the measured pixels; with a pixel size (millimetres per pixel),
     // also in millimetres.
     bool Descriptors = false;
-    std::optional<double> PixelSize;
+    std::optional<::PixelSize> PixelSizeMm;
 };
 
 // Where a mask's pictures go; empty paths write nothing.

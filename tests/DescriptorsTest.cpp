@@ -8,6 +8,8 @@
 
 #include "ConvexHull.h"
 #include "CroftonPerimeter.h"
+#include "DerivedMeasures.h"
+#include "DescriptorFields.h"
 #include "Feret.h"
 #include "FoldAsymmetry.h"
 #include "Moments.h"
@@ -248,9 +250,8 @@ ObjectPlane Ellipse(double a, double b, double degrees, double c, int planeSize)
     return plane;
 }
 
-// The five-measure shape factor of these two drops from 1.55 to 0.78 when the square is turned
-// (396 boundary pixels, then 280: a staircase counts each step once); the Crofton perimeter sees
-// both outlines alike.
+// The five-measure shape factor halves when the square is turned (see the next test); the
+// Crofton perimeter sees both outlines alike.
 TEST(DescribeShape, SquareAndTheSquareTurned45Degrees) {
     const ShapeDescriptors square = DescribeShape(Square(100, 30, 40, 300));
     // Rows and columns 100 runs each; 199 lines per diagonal direction cross the square once.
@@ -259,6 +260,10 @@ TEST(DescribeShape, SquareAndTheSquareTurned45Degrees) {
     EXPECT_NEAR(square.FeretMax, 100.0 * kSqrt2, 1e-12);
     EXPECT_EQ(square.FeretMaxAngle, 45.0);
     EXPECT_EQ(square.FeretMin, 100.0);
+
+    // Outlines along the pixel grid come out short: a 10 × 10 square gives 36.8, not 40.
+    EXPECT_NEAR(DescribeShape(Square(10, 3, 3, 20)).PerimeterCrofton, Crofton(20, 38), 1e-12);
+    EXPECT_NEAR(Crofton(20, 38), 36.81, 0.005);
 
     const int r = 70;  // 9,941 pixels, close to the square's 10,000
     const ShapeDescriptors diamond = DescribeShape(Diamond(r, 150, 150, 300));
@@ -280,6 +285,25 @@ TEST(DescribeShape, SquareAndTheSquareTurned45Degrees) {
     EXPECT_NEAR(diamond.Circularity / square.Circularity, 1.0, 0.01);
     EXPECT_NEAR(square.Circularity, 0.879, 0.001);
     EXPECT_NEAR(diamond.Circularity, 0.874, 0.001);
+}
+
+// Boundary pixels counted by hand: the square's rim, 4 × 100 − 4; the turned square's rim, the
+// 4 × 70 pixels with |x − cx| + |y − cy| = 70 (the next ring in has all four edge neighbours).
+TEST(ShapeFactor, OfTheSquareHalvesWhenItIsTurned45Degrees) {
+    ShapeMeasures square;
+    square.ObjectCount = 10000;
+    square.BoundaryCount = 396;
+    ComputePerimeter(square);
+    ComputeShapeFactor(square);
+    EXPECT_EQ(square.Perimeter, 442);     // 441.54
+    EXPECT_EQ(square.ShapeFactor, 1.56);  // 442² / 125,600 = 1.5554…
+    ShapeMeasures turned;
+    turned.ObjectCount = 9941;
+    turned.BoundaryCount = 280;
+    ComputePerimeter(turned);
+    ComputeShapeFactor(turned);
+    EXPECT_EQ(turned.Perimeter, 312);     // 312.2
+    EXPECT_EQ(turned.ShapeFactor, 0.78);  // 312² / 124,858.96 = 0.7796…
 }
 
 TEST(DescribeShape, DiscAndEllipseKeepTheirMeasuresWhenTurned) {
@@ -395,7 +419,7 @@ TEST(DescribeShape, MirroringLeftRightNegatesTheOrientation) {
 
 TEST(InMillimetres, HalfMillimetrePixelsHalveEveryLengthAndQuarterTheArea) {
     const ShapeDescriptors d = DescribeShape(Lesion(3, 90, 70));
-    const DescriptorsInMillimetres mm = InMillimetres(d, 123, 0.5);
+    const DescriptorsInMillimetres mm = InMillimetres(d, 123, {5, 1});
     EXPECT_EQ(mm.PixelSizeMm, 0.5);
     EXPECT_EQ(mm.AreaMm2, static_cast<double>(d.Area) / 4.0);
     EXPECT_EQ(mm.PerimeterMm, 61.5);
@@ -405,17 +429,74 @@ TEST(InMillimetres, HalfMillimetrePixelsHalveEveryLengthAndQuarterTheArea) {
     EXPECT_EQ(mm.AxisMajorMm, d.AxisMajor / 2.0);
     EXPECT_EQ(mm.AxisMinorMm, d.AxisMinor / 2.0);
     EXPECT_EQ(mm.EquivalentDiameterMm, d.EquivalentDiameter / 2.0);
+}
 
-    // 0.1 mm pixels: a 3 × 1 bar of 0.3 mm² and a perimeter of 3 pixels, 0.3 mm.
-    const DescriptorsInMillimetres bar =
-        InMillimetres(DescribeShape(PlaneFromPicture({"XXX"})), 3, 0.1);
-    EXPECT_NEAR(bar.AreaMm2, 0.03, 1e-15);
-    EXPECT_NEAR(bar.PerimeterMm, 0.3, 1e-15);
+TEST(InMillimetres, WholePixelQuantitiesGiveTheNearestDoubleToTheDecimal) {
+    // 0.1 mm pixels: the bar of three is 0.03 mm², its perimeter of 3 pixels 0.3 mm; the same
+    // products in double would be 0.030000000000000006 and 0.30000000000000004.
+    const ShapeDescriptors bar = DescribeShape(PlaneFromPicture({"XXX"}));
+    const DescriptorsInMillimetres mm = InMillimetres(bar, 3, {1, 1});
+    EXPECT_EQ(mm.PixelSizeMm, 0.1);
+    EXPECT_EQ(mm.AreaMm2, 0.03);
+    EXPECT_EQ(mm.PerimeterMm, 0.3);
+    // 0.0125 mm pixels: 24 million pixels are 3750 mm²; 1,000,001 pixels of a size with 15
+    // digits no longer fit 2⁵³ exactly and still land within an ulp.
+    EXPECT_EQ((PixelSize{125, 4}.Scale(24'000'000, 2)), 3750.0);
+    EXPECT_NEAR((PixelSize{123456789012345, 15}.Scale(1'000'001, 2)),
+                1'000'001 * 0.123456789012345 * 0.123456789012345, 1e-10);
+}
 
-    for (const double size : {0.5, 1e-3, 40.0}) EXPECT_TRUE(IsValidPixelSize(size)) << size;
-    for (const double size : {0.0, -0.5, std::nan(""), HUGE_VAL}) {
-        EXPECT_FALSE(IsValidPixelSize(size)) << size;
+TEST(ParsePixelSize, TakesPositiveDecimalsOnly) {
+    const std::pair<const char*, PixelSize> good[] = {
+        {"0.5", {5, 1}}, {"0.0125", {125, 4}},
+        {"2", {2, 0}},   {".5", {5, 1}},
+        {"3.", {3, 0}},  {"0.50", {50, 2}},
+        {"007", {7, 0}}, {"123456789012345", {123456789012345, 0}},
+    };
+    for (const auto& [text, size] : good) EXPECT_EQ(ParsePixelSize(text), size) << text;
+    EXPECT_EQ(ParsePixelSize("0.0125")->Millimetres(), 0.0125);
+    const char* bad[] = {"",
+                         "0",
+                         "0.000",
+                         ".",
+                         "-0.5",
+                         "+0.5",
+                         "1e-3",
+                         "0,5",
+                         " 0.5",
+                         "0.5 ",
+                         "1..2",
+                         "0.5.",
+                         "nan",
+                         "inf",
+                         "1234567890123456",
+                         "0.0000000000000001"};
+    for (const char* text : bad) EXPECT_FALSE(ParsePixelSize(text).has_value()) << text;
+}
+
+// Every field with a value of its own, so that a field wired to the wrong member shows.
+TEST(DescriptorFields, NamesInOutputOrderWithTheirValues) {
+    const ShapeDescriptors d{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
+    std::string written;
+    for (const DescriptorField& f : DescriptorFields(d)) {
+        written += std::string(f.Name) + "=" + std::to_string(f.Value) + (f.Whole ? "#" : "") + " ";
     }
+    EXPECT_EQ(written,
+              "axis_major=2.000000 axis_minor=3.000000 eccentricity=4.000000 "
+              "orientation=5.000000 asymmetry_major=6.000000 asymmetry_minor=7.000000 "
+              "feret_max=8.000000 feret_max_angle=9.000000 feret_min=10.000000 "
+              "convex_area=11.000000 solidity=12.000000 perimeter_crofton=13.000000 "
+              "circularity=14.000000 equivalent_diameter=15.000000 pieces=16.000000# "
+              "holes=17.000000# euler_number=18.000000# ");
+    const DescriptorsInMillimetres mm{1, 2, 3, 4, 5, 6, 7, 8, 9};
+    written.clear();
+    for (const DescriptorField& f : MillimetreFields(mm)) {
+        written += std::string(f.Name) + "=" + std::to_string(f.Value) + (f.Whole ? "#" : "") + " ";
+    }
+    EXPECT_EQ(written,
+              "pixel_size_mm=1.000000 area_mm2=2.000000 perimeter_mm=3.000000 "
+              "perimeter_crofton_mm=4.000000 feret_max_mm=5.000000 feret_min_mm=6.000000 "
+              "axis_major_mm=7.000000 axis_minor_mm=8.000000 equivalent_diameter_mm=9.000000 ");
 }
 
 TEST(PercentUnmatched, RoundsAsTheRadialMetric) {
@@ -480,6 +561,30 @@ TEST(FoldAboutAxes, EqualsThePlainFoldOnRandomPlanes) {
     }
 }
 
+// Solid shapes, where whole blocks of centres mirror into the object's inside or into the
+// background: lobed blobs folded about their own axes and about random lines, and a drawn
+// ellipse, which mirrors many centres exactly onto pixel edges.
+TEST(FoldAboutAxes, EqualsThePlainFoldOnSolidShapes) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<ObjectPlane> planes;
+    for (std::uint32_t seed = 1; seed <= 8; ++seed) planes.push_back(Lesion(seed, 150, 110));
+    planes.push_back(Ellipse(40.0, 20.0, 0.0, 60.0, 120));
+    planes.push_back(Ellipse(40.0, 20.0, 30.0, 60.0, 120));
+    for (const ObjectPlane& plane : planes) {
+        const EquivalentEllipse own = FitEllipse(SumMoments(plane));
+        const double angle = 2.0 * kPi * unit(random);
+        const double folds[][4] = {
+            {own.CentroidX, own.CentroidY, own.MajorX, own.MajorY},
+            {own.CentroidX + unit(random), own.CentroidY, std::cos(angle), std::sin(angle)},
+        };
+        for (const auto& f : folds) {
+            const FoldAsymmetries fast = FoldAboutAxes(plane, f[0], f[1], f[2], f[3]);
+            EXPECT_EQ(fast.AboutAxis, PlainFold(plane, f[0], f[1], f[2], f[3]));
+            EXPECT_EQ(fast.AboutPerpendicular, PlainFold(plane, f[0], f[1], -f[3], f[2]));
+        }
+    }
+}
 TEST(SumMoments, EqualPixelByPixelSums) {
     std::uint32_t seed = 100;
     for (const double density : {0.1, 0.5, 0.9}) {

@@ -200,7 +200,7 @@ std::int64_t EulerNumberFromWindows(const ObjectPlane& plane) {
 
 TEST(PiecesAndHoles, AgreeWithAFloodFillOnRandomPlanes) {
     std::uint32_t seed = 1;
-    for (const double density : {0.2, 0.45, 0.6, 0.8}) {
+    for (const double density : {0.2, 0.3, 0.4, 0.45, 0.5, 0.55, 0.6, 0.7, 0.8}) {
         for (const std::array<int, 2> size :
              {std::array{1, 1}, {7, 5}, {64, 9}, {65, 12}, {130, 40}, {20, 70}}) {
             const ObjectPlane plane = RandomPlane(size[0], size[1], density, seed++);

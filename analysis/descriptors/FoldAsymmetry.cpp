@@ -28,19 +28,47 @@ constexpr auto kCentreOffsets = [] {
 // Where one fold sends a chunk of centres: ⌊column⌋, ⌊row⌋ is the pixel; a centre sent off the
 // plane gets column 0 of row `height`, a row of background past the plane's last.
 struct MirroredChunk {
-    double column[kChunk];
-    double row[kChunk];
+    std::int32_t column[kChunk];
+    std::int32_t row[kChunk];
 };
+
+// A fold line and the plane's size, as doubles.
+struct FoldLine {
+    double width, height, centreX, centreY, axisX, axisY;
+};
+
+// The arithmetic alone, in a loop without branches that runs in vector registers: four doubles
+// at a time where the processor has AVX2, two otherwise. The operations and their order are the
+// same in both, and neither contracts a multiply and an add, so both give the same doubles.
+__attribute__((target_clones("avx2", "default"))) void MirrorCentres(const FoldLine& f, int first,
+                                                                     int n, int y,
+                                                                     MirroredChunk& chunk) {
+    const double dy = (y + 0.5) - f.centreY;
+    const double firstColumn = first;
+    for (int i = 0; i < n; ++i) {
+        const double dx = (firstColumn + kCentreOffsets[static_cast<std::size_t>(i)]) - f.centreX;
+        const double t = dx * f.axisX + dy * f.axisY;
+        const double mx = f.centreX + (2.0 * t * f.axisX - dx);
+        const double my = f.centreY + (2.0 * t * f.axisY - dy);
+        const double column = mx + kEdgeNudge;
+        const double row = my + kEdgeNudge;
+        // & rather than &&, so that no branch keeps the loop out of vector registers.
+        const bool onPlane = (column >= 0.0) & (column < f.width) & (row >= 0.0) & (row < f.height);
+        // On the plane both are at least 0, where ⌊v⌋ is the truncation of v: no call to floor.
+        chunk.column[i] = static_cast<std::int32_t>(onPlane ? column : 0.0);
+        chunk.row[i] = static_cast<std::int32_t>(onPlane ? row : f.height);
+    }
+}
 
 class Fold {
   public:
     Fold(const ObjectPlane& plane, double centreX, double centreY, double axisX, double axisY)
-        : width_(plane.Width()),
-          height_(plane.Height()),
-          centreX_(centreX),
-          centreY_(centreY),
-          axisX_(axisX),
-          axisY_(axisY),
+        : line_{static_cast<double>(plane.Width()),
+                static_cast<double>(plane.Height()),
+                centreX,
+                centreY,
+                axisX,
+                axisY},
           rows_(static_cast<std::size_t>(plane.Height()) + 1, &background_) {
         for (int y = 0; y < plane.Height(); ++y) rows_[static_cast<std::size_t>(y)] = plane.Row(y);
     }
@@ -52,9 +80,8 @@ class Fold {
         Mirror(first, n, y);
         std::int64_t matched = 0;
         for (int i = 0; i < n; ++i) {
-            // Both are at least 0 here, where ⌊v⌋ is the truncation of v: no call to floor.
-            const auto x = static_cast<std::int64_t>(chunk_.column[i]);
-            const auto r = static_cast<std::int64_t>(chunk_.row[i]);
+            const auto x = static_cast<std::uint32_t>(chunk_.column[i]);
+            const auto r = static_cast<std::uint32_t>(chunk_.row[i]);
             matched += static_cast<std::int64_t>(
                 rows_[static_cast<std::size_t>(r)][x >> 6] >> (x & 63) & 1u);
         }
@@ -62,27 +89,9 @@ class Fold {
     }
 
   private:
-    // The arithmetic alone, in a loop without branches that runs in vector registers.
-    void Mirror(int first, int n, int y) {
-        const double dy = (y + 0.5) - centreY_;
-        const double firstColumn = first;
-        for (int i = 0; i < n; ++i) {
-            const double dx =
-                (firstColumn + kCentreOffsets[static_cast<std::size_t>(i)]) - centreX_;
-            const double t = dx * axisX_ + dy * axisY_;
-            const double mx = centreX_ + (2.0 * t * axisX_ - dx);
-            const double my = centreY_ + (2.0 * t * axisY_ - dy);
-            const double column = mx + kEdgeNudge;
-            const double row = my + kEdgeNudge;
-            // & rather than &&, so that no branch keeps the loop out of vector registers.
-            const bool onPlane =
-                (column >= 0.0) & (column < width_) & (row >= 0.0) & (row < height_);
-            chunk_.column[i] = onPlane ? column : 0.0;
-            chunk_.row[i] = onPlane ? row : height_;
-        }
-    }
+    void Mirror(int first, int n, int y) { MirrorCentres(line_, first, n, y, chunk_); }
 
-    double width_, height_, centreX_, centreY_, axisX_, axisY_;
+    FoldLine line_;
     std::uint64_t background_ = 0;
     std::vector<const std::uint64_t*> rows_;  // the plane's rows, then the background row
     MirroredChunk chunk_;

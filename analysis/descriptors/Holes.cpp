@@ -1,5 +1,6 @@
 #include "Holes.h"
 
+#include "Pieces.h"
 #include "RunLabels.h"
 
 namespace {
@@ -43,10 +44,8 @@ struct HoleFiller {
 }  // namespace
 
 std::int64_t CountHoles(const ObjectPlane& plane) {
-    RegionJoiner joiner(plane);
-    SweepRuns(plane, kBackground, Neighbours::Four, joiner);
-    // Every set but the outside's is a hole.
-    return static_cast<std::int64_t>(joiner.sets.SetCount()) - 1;
+    // Counting needs no background labels: Euler's formula gives pieces − holes from the runs.
+    return CountPieces(plane) - EulerNumber(plane);
 }
 
 ObjectPlane FillHoles(const ObjectPlane& plane) {

@@ -16,6 +16,15 @@ struct PieceCounter {
     void Visit(int, PixelRun, std::uint32_t) {}
 };
 
+// Counts the runs and gives them all one label: only the touching pairs matter.
+struct RunCounter {
+    std::int64_t runs = 0;
+
+    std::uint32_t NewLabel() { return 0; }
+    void Joined(std::uint32_t, std::uint32_t) {}
+    void Visit(int, PixelRun, std::uint32_t) { ++runs; }
+};
+
 struct PieceSizes {
     LabelSets sets;
     std::vector<std::int64_t> pixels;  // per label, then summed into each set's root
@@ -48,6 +57,12 @@ std::int64_t CountPieces(const ObjectPlane& plane) {
     PieceCounter counter;
     SweepRuns(plane, kObject, Neighbours::Eight, counter);
     return static_cast<std::int64_t>(counter.sets.SetCount());
+}
+
+std::int64_t EulerNumber(const ObjectPlane& plane) {
+    RunCounter counter;
+    const std::int64_t touchingPairs = SweepRuns(plane, kObject, Neighbours::Eight, counter);
+    return counter.runs - touchingPairs;
 }
 
 ObjectPlane KeepLargestPiece(const ObjectPlane& plane) {

@@ -36,9 +36,11 @@ class LabelSets {
 // labels depend only on the plane, so a second sweep with the same counting of new labels
 // gives every run the label the first sweep gave it: the first sweep joins the sets, the
 // second reads them, and no label per pixel or per run is ever stored. Memory: two rows of
-// runs, and whatever the visitor keeps per label.
+// runs, and whatever the visitor keeps per label. Returns the number of touching pairs of runs.
 template <class Visitor>
-void SweepRuns(const ObjectPlane& plane, bool object, Neighbours neighbours, Visitor& visitor) {
+std::int64_t SweepRuns(const ObjectPlane& plane, bool object, Neighbours neighbours,
+                       Visitor& visitor) {
+    std::int64_t touchingPairs = 0;
     // Runs in neighbouring rows touch when their column ranges overlap; with corners they also
     // touch when one ends just before the other begins.
     const int reach = neighbours == Neighbours::Eight ? 1 : 0;
@@ -53,6 +55,7 @@ void SweepRuns(const ObjectPlane& plane, bool object, Neighbours neighbours, Vis
             std::uint32_t label = 0;
             bool labelled = false;
             for (std::size_t k = first; k < above.size() && above[k].Begin < run.End + reach; ++k) {
+                ++touchingPairs;
                 if (!labelled) {
                     label = aboveLabels[k];
                     labelled = true;
@@ -67,4 +70,5 @@ void SweepRuns(const ObjectPlane& plane, bool object, Neighbours neighbours, Vis
         std::swap(above, current);
         std::swap(aboveLabels, currentLabels);
     }
+    return touchingPairs;
 }

@@ -7,7 +7,6 @@
 #include "CroftonPerimeter.h"
 #include "Feret.h"
 #include "FoldAsymmetry.h"
-#include "Holes.h"
 #include "Moments.h"
 #include "Pieces.h"
 
@@ -23,8 +22,8 @@ ShapeDescriptors DescribeShape(const ObjectPlane& plane) {
     d.AxisMinor = ellipse.AxisMinor;
     d.Eccentricity = ellipse.Eccentricity;
     d.Orientation = ellipse.Orientation;
-    const FoldAsymmetries folds = FoldAboutAxes(plane, ellipse.CentroidX, ellipse.CentroidY,
-                                                ellipse.MajorX, ellipse.MajorY);
+    const FoldAsymmetries folds =
+        FoldAboutAxes(plane, ellipse.CentroidX, ellipse.CentroidY, ellipse.MajorX, ellipse.MajorY);
     d.AsymmetryMajor = folds.AboutAxis;
     d.AsymmetryMinor = folds.AboutPerpendicular;
 
@@ -41,18 +40,18 @@ ShapeDescriptors DescribeShape(const ObjectPlane& plane) {
     d.EquivalentDiameter = std::sqrt(4.0 * area / std::numbers::pi);
 
     d.Pieces = CountPieces(plane);
-    d.Holes = CountHoles(plane);
-    d.EulerNumber = d.Pieces - d.Holes;
+    d.EulerNumber = EulerNumber(plane);
+    d.Holes = d.Pieces - d.EulerNumber;
     return d;
 }
 
 DescriptorsInMillimetres InMillimetres(const ShapeDescriptors& d, std::int32_t perimeter,
-                                       double pixelSizeMm) {
-    const double s = pixelSizeMm;
+                                       PixelSize pixelSize) {
+    const double s = pixelSize.Millimetres();
     DescriptorsInMillimetres mm;
     mm.PixelSizeMm = s;
-    mm.AreaMm2 = static_cast<double>(d.Area) * (s * s);
-    mm.PerimeterMm = perimeter * s;
+    mm.AreaMm2 = pixelSize.Scale(d.Area, 2);
+    mm.PerimeterMm = pixelSize.Scale(perimeter, 1);
     mm.PerimeterCroftonMm = d.PerimeterCrofton * s;
     mm.FeretMaxMm = d.FeretMax * s;
     mm.FeretMinMm = d.FeretMin * s;
@@ -60,8 +59,4 @@ DescriptorsInMillimetres InMillimetres(const ShapeDescriptors& d, std::int32_t p
     mm.AxisMinorMm = d.AxisMinor * s;
     mm.EquivalentDiameterMm = d.EquivalentDiameter * s;
     return mm;
-}
-
-bool IsValidPixelSize(double pixelSizeMm) {
-    return std::isfinite(pixelSizeMm) && pixelSizeMm > 0.0;
 }

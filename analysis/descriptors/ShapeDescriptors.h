@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "ObjectPlane.h"
+#include "PixelSize.h"
 
 // Shape descriptors of the object pixels of a plane, in pixel units. Every field depends on the
 // plane's object pixels alone: shifting them on the plane changes nothing, and nothing depends
@@ -42,7 +43,10 @@ ShapeDescriptors DescribeShape(const ObjectPlane& plane);
 
 // The lengths and the area for a pixel size in millimetres: lengths times the size, the area
 // times its square. `perimeter` is the five-measure perimeter (boundary pixels × 1.115,
-// rounded), which the descriptors do not hold.
+// rounded), which the descriptors do not hold. The area and that perimeter are whole numbers of
+// pixels and come out as the nearest double to the exact decimal result (3 pixels of 0.1 mm
+// are 0.3 mm); the other lengths are their pixel values times the size's nearest double, so a
+// size of 0.5 halves every one of them exactly.
 struct DescriptorsInMillimetres {
     double PixelSizeMm = 0.0;
     double AreaMm2 = 0.0;
@@ -58,7 +62,4 @@ struct DescriptorsInMillimetres {
 };
 
 DescriptorsInMillimetres InMillimetres(const ShapeDescriptors& descriptors, std::int32_t perimeter,
-                                       double pixelSizeMm);
-
-// A pixel size the millimetre step accepts: a finite number above 0.
-bool IsValidPixelSize(double pixelSizeMm);
+                                       PixelSize pixelSize);
