@@ -18,8 +18,8 @@
 
 namespace {
 
-// A lesion-like blob: a lobed outline about the middle of a width × height mask, some 30,000
-// pixels on a pane, scale² times that on a larger mask.
+// A lesion-like blob: a lobed outline about (centreX, centreY), 29,218 pixels at scale 1 in the
+// middle of a pane, about scale² times as many at a larger scale.
 bool InLesion(int x, int y, double scale, double centreX, double centreY) {
     const double dx = x - centreX, dy = y - centreY, angle = std::atan2(dy, dx);
     const double radius = scale * (100 + 18 * std::sin(3 * angle) + 8 * std::cos(7 * angle));
@@ -36,7 +36,8 @@ Mask Lesion() {
     return mask;
 }
 
-// The same outline 15 times larger on a 6000 × 4000 plane, as a mask measured whole gives it.
+// The same outline 15 times larger (6,572,626 pixels) on a 6000 × 4000 plane, as a mask
+// measured whole gives it.
 ObjectPlane LargeLesionPlane() {
     ObjectPlane plane(6000, 4000);
     for (int y = 0; y < plane.Height(); ++y) {
