@@ -11,6 +11,8 @@
 
 #include "EngineRuns.h"
 #include "PaneGeometry.h"
+#include "PanePainting.h"
+#include "PlaneMeasures.h"
 
 namespace {
 
@@ -240,6 +242,39 @@ TEST(EngineDifferential, LargePlanesMeasuredWhole) {
     for (int k = 0; k < 6; ++k) {
         ExpectEnginesAgree(random, sizes[k % 3], "case " + std::to_string(k));
         if (HasFatalFailure()) return;
+    }
+}
+
+// A plane measured whole may be painted onto panes smaller than itself: each pane then shows
+// the part of the full painting that lies on it.
+TEST(EngineDifferential, PaintingOnSmallerPanesIsTheFullPaintingCut) {
+    Random random(90);
+    for (int k = 0; k < 40; ++k) {
+        const int width = Between(random, 1, 200), height = Between(random, 1, 200);
+        std::string kind;
+        const Shape shape = AnyShape(random, width, height, kind);
+        ObjectPlane plane(width, height);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) plane.Set(x, y, shape(x, y));
+        }
+        const ShapeMeasures measures = MeasureObjectPlane(plane);
+        const int cutWidth = Between(random, 1, width), cutHeight = Between(random, 1, height);
+        TCanvas full[] = {DrawnPane(width, height, width, height, shape, clWhite),
+                          DrawnPane(width, height, width, height, shape, clWhite),
+                          DrawnPane(width, height, width, height, shape, clWhite)};
+        TCanvas cut[] = {DrawnPane(cutWidth, cutHeight, width, height, shape, clWhite),
+                         DrawnPane(cutWidth, cutHeight, width, height, shape, clWhite),
+                         DrawnPane(cutWidth, cutHeight, width, height, shape, clWhite)};
+        PaintMarks(plane, measures, full[0], full[1], full[2]);
+        PaintMarks(plane, measures, cut[0], cut[1], cut[2]);
+        for (int pane = 0; pane < 3; ++pane) {
+            for (int y = 0; y < cutHeight; ++y) {
+                for (int x = 0; x < cutWidth; ++x) {
+                    ASSERT_EQ(cut[pane].Pixel(x, y), full[pane].Pixel(x, y))
+                        << kind << ", pane " << pane + 1 << " at " << x << ", " << y;
+                }
+            }
+        }
     }
 }
 

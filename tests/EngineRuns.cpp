@@ -12,6 +12,10 @@ std::string NameOf(Engine engine) {
     return engine == Engine::Reference ? "Reference" : "Plane";
 }
 
+void PrintTo(Engine engine, std::ostream* out) {
+    *out << NameOf(engine);
+}
+
 EngineOutcome RunEngine(Engine engine, TCanvas& pane1, TCanvas& pane2, TCanvas& pane3,
                         int maskWidth, int maskHeight) {
     EngineOutcome outcome;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <string>
 
 #include "Canvas.h"
@@ -9,6 +10,8 @@
 // the reference, and the bit-plane engine the run uses.
 enum class Engine { Reference, Plane };
 std::string NameOf(Engine engine);
+// How GoogleTest shows an engine in its messages.
+void PrintTo(Engine engine, std::ostream* out);
 
 // Measures the object the mask (maskWidth × maskHeight, drawn at the panes' top-left corner)
 // shows in pane 1 and marks the panes. Found is false, and the panes are left as they were, when

@@ -401,9 +401,8 @@ TEST_P(PanePictures, ExactlyTheMarkedPixelsChange) {
         EXPECT_EQ(PixelsOfColour(result.panes.Pane1, clRed), c.pane1) << c.name;
         EXPECT_EQ(ChangedPixels(result.drawn.Pane2, result.panes.Pane2), c.pane2) << c.name;
         EXPECT_EQ(ChangedPixels(result.drawn.Pane3, result.panes.Pane3), c.pane3) << c.name;
-        const PixelSet paper = PixelsOfColour(result.drawn.Pane2, clWhite);
-        EXPECT_EQ(PixelsOfColour(result.panes.Pane2, clWhite), Union(paper, c.pane2)) << c.name;
-        EXPECT_EQ(PixelsOfColour(result.panes.Pane3, clWhite), Union(paper, c.pane3)) << c.name;
+        for (const auto& [x, y] : c.pane2) EXPECT_EQ(result.panes.Pane2.Pixel(x, y), clWhite);
+        for (const auto& [x, y] : c.pane3) EXPECT_EQ(result.panes.Pane3.Pixel(x, y), clWhite);
     }
 }
 
