@@ -1,7 +1,9 @@
 // korvane-measure's log under faults of the machine: a file-size limit and other batches
 // appending to the same log at the same time.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +28,8 @@ pid_t StartMeasure(const std::vector<std::string>& arguments, std::optional<rlim
     const pid_t child = ::fork();
     if (child != 0) return child;
     std::signal(SIGXFSZ, SIG_DFL);
+    // Kept across exec: a program that hangs dies of SIGALRM and fails the test.
+    ::alarm(60);
     if (fileSizeLimit) {
         const rlimit limit{*fileSizeLimit, *fileSizeLimit};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
@@ -74,6 +78,22 @@ TEST(MeasureLog, FileSizeLimitLeavesTheLogWholeAndExitsWithOne) {
     EXPECT_EQ(WEXITSTATUS(run.status), 1) << run.err;
     EXPECT_NE(run.err.find(log), std::string::npos) << run.err;
     EXPECT_EQ(ReadWholeFile(log), before);
+}
+
+// A FIFO named as the log is refused at once, whether or not something reads it.
+TEST(MeasureLog, FifoAsTheLogIsRefusedWithoutWaiting) {
+    TemporaryFolder folder;
+    const std::string mask = folder.Write("square.bmp", OneBitBmp(kSquare));
+    const std::string fifo = folder.File("log.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    for (const bool withReader : {false, true}) {
+        const int reader = withReader ? ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        const Finished run = Measure({"--log", fifo, mask});
+        ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status);
+        EXPECT_EQ(WEXITSTATUS(run.status), 1) << run.err;
+        EXPECT_NE(run.err.find("FIFO"), std::string::npos) << run.err;
+        if (reader >= 0) ::close(reader);
+    }
 }
 
 // Four batches of 500 masks each append to one log at once: each waits its turn for the lock,
