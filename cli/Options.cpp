@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "BatchReport.h"
 #include "KorvaneVersion.h"
 #include "MaskFileKinds.h"
 #include "PixelSize.h"
@@ -75,6 +76,12 @@ void AddOptions(CLI::App& app, BatchOptions& options, std::string& format) {
                    "Write each measured mask's three marked panes as PNG pictures:\n"
                    "NAME.initial.png, NAME.radial.png, NAME.point.png.")
         ->option_text("DIR");
+    app.add_option("--report", options.ReportPage,
+                   "Also write an HTML page of the batch: histograms of the measures, RA\n"
+                   "against PA, and a sortable table with each mask's marked panes and flags.\n"
+                   "Its pictures go to a folder beside it (results.html: results_files/).\n"
+                   "The page opens from disk in any browser, with no network.")
+        ->option_text("FILE");
     app.add_option("-j,--jobs", options.Jobs,
                    "Measure with N workers (default: one per core; at most 4 per core).")
         ->check(CLI::PositiveNumber)
@@ -167,6 +174,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         app.parse(reversed);
         RefuseEmptyValue(options.LogFile, "--log");
         RefuseEmptyValue(options.PanesFolder, "--panes");
+        RefuseEmptyValue(options.ReportPage, "--report");
     } catch (const CLI::CallForHelp&) {
         parsed.Text = HelpText();
         return parsed;
@@ -179,6 +187,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         return parsed;
     }
     options.Format = FindOutputFormat(format);
+    std::vector<std::string> typed{kProgram};
+    typed.insert(typed.end(), arguments.begin(), arguments.end());
+    options.CommandLine = CommandLineText(typed);
     parsed.Batch = std::move(options);
     return parsed;
 }

@@ -11,9 +11,11 @@ struct BatchOptions {
     const OutputFormat* Format = nullptr;    // --format, log by default
     std::optional<std::string> LogFile;      // --log: also append each measured line there
     std::optional<std::string> PanesFolder;  // --panes: write the three marked panes as PNG
+    std::optional<std::string> ReportPage;   // --report: an HTML page of the batch
     int Jobs = 0;                            // -j: 0 means one worker per core
     BatchSettings Settings;
     std::vector<std::string> Paths;
+    std::string CommandLine;  // as typed, for the report's header
 };
 
 // What the command line asks for: a batch, or a text to show and an exit status.

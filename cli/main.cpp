@@ -7,6 +7,7 @@
 
 #include "AtomicFile.h"
 #include "Batch.h"
+#include "BatchReport.h"
 #include "Console.h"
 #include "Exceptions.h"
 #include "FileSystem.h"
@@ -16,6 +17,7 @@
 #include "PictureNames.h"
 #include "ProcessSetup.h"
 #include "ResultsLog.h"
+#include "TextSafety.h"
 
 namespace {
 
@@ -60,7 +62,7 @@ std::string LogTargetProblem(const std::string& log, const std::vector<std::stri
     return {};
 }
 
-PictureTargets PanesOf(const std::string& folder, const std::string& name) {
+std::array<std::string, 3> PanesOf(const std::string& folder, const std::string& name) {
     const std::filesystem::path base = std::filesystem::path(folder) / name;
     return {base.string() + ".initial.png", base.string() + ".radial.png",
             base.string() + ".point.png"};
@@ -81,7 +83,7 @@ class BatchCommand {
                 return 2;
             }
         }
-        for (const auto& [folder, reason] : inputs_.Errors) diagnostics_.About(folder, reason);
+        for (const auto& [folder, reason] : inputs_.Errors) WarnAbout(folder, reason);
         if (!inputs_.Errors.empty()) status_ = 1;
         if (options_.PanesFolder && !CreatePanesFolder()) return 1;
         std::optional<FileSystemSync> picturesOnDisk;
@@ -91,22 +93,26 @@ class BatchCommand {
 
         const OutputFields fields{options_.Settings.Descriptors || options_.Settings.PixelSizeMm,
                                   options_.Settings.PixelSizeMm.has_value()};
+        if (options_.ReportPage && !StartReport(fields)) return 1;
         output_.Write(options_.Format->Header(fields));
         RunBatch(
             inputs_.Files.size(), Workers(),
             [&](std::size_t i) {
-                const PictureTargets panes = options_.PanesFolder
-                                                 ? PanesOf(*options_.PanesFolder, pictureNames[i])
-                                                 : PictureTargets{};
-                return MeasureMaskFile(inputs_.Files[i], options_.Settings, panes);
+                PictureTargets targets = report_ ? report_->TargetsFor(i) : PictureTargets{};
+                if (options_.PanesFolder) {
+                    targets.Panes = PanesOf(*options_.PanesFolder, pictureNames[i]);
+                }
+                return MeasureMaskFile(inputs_.Files[i], options_.Settings, targets);
             },
             [&](MaskResult& result) { return Consume(result); });
         diagnostics_.EndProgress();
         if (picturesOnDisk) FinishPictureSync(*picturesOnDisk);
+        if (reportPicturesOnDisk_) FinishPictureSync(*reportPicturesOnDisk_);
 
-        for (const std::string& line : inputs_.Skipped) diagnostics_.Say(line);
+        for (const std::string& line : inputs_.Skipped) Warn(line);
         if (tally_.Measured == 0) status_ = 1;  // nothing measurable at all
         diagnostics_.Say(SummaryLine(tally_, inputs_));
+        if (report_) FinishReport();
         if (!output_.Finish()) {
             diagnostics_.Say("standard output: " + output_.Failure());
             status_ = 1;
@@ -133,6 +139,40 @@ class BatchCommand {
         return false;
     }
 
+    bool StartReport(const OutputFields& fields) {
+        try {
+            report_.emplace(*options_.ReportPage, options_.CommandLine, fields);
+            report_->Start();
+            reportPicturesOnDisk_.emplace(
+                std::filesystem::path(*options_.ReportPage).parent_path().empty()
+                    ? std::string(".")
+                    : std::filesystem::path(*options_.ReportPage).parent_path().string());
+            return true;
+        } catch (const Exception& error) {
+            diagnostics_.Say(error.what());
+            return false;
+        }
+    }
+
+    void FinishReport() {
+        try {
+            report_->Finish();
+        } catch (const Exception& error) {
+            diagnostics_.Say(error.what());
+            status_ = 1;
+        }
+    }
+
+    // A line on standard error that the report's header shows too.
+    void Warn(const std::string& text) {
+        diagnostics_.Say(text);
+        if (report_) report_->Warn(text);
+    }
+    void WarnAbout(const std::string& path, const std::string& text) {
+        diagnostics_.About(path, text);
+        if (report_) report_->Warn(PrintableLine(path) + ": " + text);
+    }
+
     // Pictures are not synchronised one by one: one wait for the disk after the last.
     bool StartPictureSync(std::optional<FileSystemSync>& sync) {
         try {
@@ -156,6 +196,8 @@ class BatchCommand {
     bool Consume(const MaskResult& result) {
         diagnostics_.Advance();
         CountAndWarn(result);
+        if (report_) report_->Add(consumed_, result);
+        ++consumed_;
         if (!output_.Write(options_.Format->Row(result))) return false;
         if (result.Outcome == MaskResult::Kind::Measured && options_.LogFile) {
             return AppendToLog(result);
@@ -183,13 +225,18 @@ class BatchCommand {
         }
         if (result.CutToPane) {
             ++tally_.CutToPane;
-            diagnostics_.About(result.Path, std::to_string(result.Width) + " x " +
-                                                std::to_string(result.Height) +
-                                                " mask measured as far as it lies on the 400 x "
-                                                "449 pane; --whole measures all of it");
+            WarnAbout(result.Path, std::to_string(result.Width) + " x " +
+                                       std::to_string(result.Height) +
+                                       " mask measured as far as it lies on the 400 x 449 pane; "
+                                       "--whole measures all of it");
+        }
+        if (result.TouchesAllEdges) {
+            WarnAbout(result.Path,
+                      "the object touches all four edges of the image (inverted mask? see "
+                      "--object)");
         }
         if (!result.PictureError.empty()) {
-            diagnostics_.Say(result.PictureError);
+            Warn(result.PictureError);
             status_ = 1;
         }
     }
@@ -213,6 +260,9 @@ class BatchCommand {
     StandardOutput output_;
     Diagnostics diagnostics_;
     Tally tally_;
+    std::optional<BatchReport> report_;
+    std::optional<FileSystemSync> reportPicturesOnDisk_;
+    std::size_t consumed_ = 0;
     int status_ = 0;
 };
 

@@ -30,15 +30,16 @@ struct MaskResult {
     std::int64_t Pieces = 0;  // 8-connected pieces of object pixels
     std::int64_t Holes = 0;   // 4-connected background regions the object encloses
     bool TouchesEdge = false;
+    bool TouchesAllEdges = false;  // more likely the background of an inverted mask
     std::string Kept;  // "largest piece", "holes filled", both, or empty
 
     // With --descriptors (and --pixel-size): the descriptors of the measured object pixels.
     std::optional<ShapeDescriptors> Descriptors;
     std::optional<DescriptorsInMillimetres> Millimetres;
 
-    // Pictures written for this mask, relative to where the batch was asked to put them.
-    std::array<std::string, 3> Panes;
-    std::array<std::string, 3> Thumbnails;
+    // The size of the report's thumbnails written for this mask; 0 × 0 when none were.
+    int ThumbnailWidth = 0;
+    int ThumbnailHeight = 0;
     // Why a picture could not be written; the measures stand all the same.
     std::string PictureError;
 };

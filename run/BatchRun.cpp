@@ -1,13 +1,17 @@
 #include "BatchRun.h"
 
+#include <algorithm>
+#include <bit>
 #include <new>
 
 #include "BatchMaskLoader.h"
 #include "Exceptions.h"
 #include "PaneMarks.h"
 #include "PanePictures.h"
+#include "PngFile.h"
 #include "ResultTexts.h"
 #include "Run.h"
+#include "Thumbnail.h"
 
 namespace {
 
@@ -37,17 +41,53 @@ void CopyFacts(const LoadedMask& mask, MaskResult& result) {
     result.Pieces = mask.Facts.Pieces;
     result.Holes = mask.Facts.Holes;
     result.TouchesEdge = mask.Facts.TouchesEdge;
+    result.TouchesAllEdges = mask.Facts.TouchesAllEdges;
     result.Kept = mask.Facts.Kept;
 }
 
-void WritePanes(const RunRecord& record, const PictureTargets& targets) {
-    const ObjectPlane& plane = record.Mask.Plane;
+// The smallest box that holds every object pixel; empty for an empty plane.
+PixelBox ObjectBox(const ObjectPlane& plane) {
+    PixelBox box{plane.Width(), plane.Height(), 0, 0};
+    for (int y = 0; y < plane.Height(); ++y) {
+        const std::uint64_t* words = plane.Row(y);
+        for (std::size_t w = 0; w < plane.WordsPerRow(); ++w) {
+            if (words[w] == 0) continue;
+            const int first = static_cast<int>(64 * w) + std::countr_zero(words[w]);
+            box.Left = std::min(box.Left, first);
+            box.Top = std::min(box.Top, y);
+            box.Bottom = y + 1;
+            break;
+        }
+        for (std::size_t w = plane.WordsPerRow(); w-- > 0;) {
+            if (words[w] == 0) continue;
+            const int last = static_cast<int>(64 * w) + 63 - std::countl_zero(words[w]);
+            box.Right = std::max(box.Right, last + 1);
+            break;
+        }
+    }
+    return box.Empty() ? PixelBox{} : box;
+}
+
+// Paints the marked panes once and writes every picture asked for; the report's thumbnails
+// show the object's box, so their size is noted in the result.
+void WritePictures(const RunRecord& record, const PictureTargets& targets, MaskResult& result) {
     const MarkedPanes panes =
-        PaintMarkedPanes(*record.Mask.Image, plane, record.Measures, record.Mask.Facts.PaneWidth,
-                         record.Mask.Facts.PaneHeight);
-    WritePanePicture(panes.Initial, targets.Initial);
-    WritePanePicture(panes.Radial, targets.Radial);
-    WritePanePicture(panes.Point, targets.Point);
+        PaintMarkedPanes(*record.Mask.Image, record.Mask.Plane, record.Measures,
+                         record.Mask.Facts.PaneWidth, record.Mask.Facts.PaneHeight);
+    const TCanvas* inOrder[] = {&panes.Initial, &panes.Radial, &panes.Point};
+    const PixelBox box = ObjectBox(record.Mask.Plane);
+    for (std::size_t pane = 0; pane < 3; ++pane) {
+        if (!targets.Panes[pane].empty()) WritePanePicture(*inOrder[pane], targets.Panes[pane]);
+        if (!targets.ReportPanes[pane].empty()) {
+            WritePanePicture(*inOrder[pane], targets.ReportPanes[pane]);
+        }
+        if (!targets.Thumbnails[pane].empty()) {
+            const RgbPicture thumbnail = PaneThumbnail(*inOrder[pane], box);
+            WritePng(thumbnail, targets.Thumbnails[pane], FileSync::Later);
+            result.ThumbnailWidth = thumbnail.Width;
+            result.ThumbnailHeight = thumbnail.Height;
+        }
+    }
 }
 
 }  // namespace
@@ -87,7 +127,7 @@ MaskResult MeasureMaskFile(const std::string& path, const BatchSettings& setting
             }
         }
         try {
-            if (panes.Any()) WritePanes(record, panes);
+            if (panes.Any()) WritePictures(record, panes, result);
         } catch (const std::exception& error) {
             result.PictureError = error.what();
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -22,12 +23,14 @@ struct BatchSettings {
     std::optional<::PixelSize> PixelSizeMm;
 };
 
-// Where a mask's pictures go; empty paths write nothing.
+// Where a mask's pictures go, pane by pane (initial, radial, point); empty paths write nothing.
 struct PictureTargets {
-    std::string Initial;
-    std::string Radial;
-    std::string Point;
-    bool Any() const { return !Initial.empty(); }
+    std::array<std::string, 3> Panes;        // the marked panes at full size (--panes)
+    std::array<std::string, 3> ReportPanes;  // the same for the report's links
+    std::array<std::string, 3> Thumbnails;   // the report's thumbnails
+    bool Any() const {
+        return !Panes[0].empty() || !ReportPanes[0].empty() || !Thumbnails[0].empty();
+    }
 };
 
 // One mask file through the window's run, loaded by its file signature and the settings.

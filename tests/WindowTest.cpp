@@ -166,12 +166,13 @@ TEST_F(WindowTest, BatchToolRunsTheSamePipeline) {
     }
 
     // The batch tool paints its pictures only after measuring, from the measures.
-    const PictureTargets pictures{folder.File("disc.initial.png"), folder.File("disc.radial.png"),
-                                  folder.File("disc.point.png")};
+    PictureTargets pictures;
+    pictures.Panes = {folder.File("disc.initial.png"), folder.File("disc.radial.png"),
+                      folder.File("disc.point.png")};
     const MaskResult batch = MeasureMaskFile(path, BatchSettings{}, pictures);
     EXPECT_EQ(batch.Outcome, MaskResult::Kind::Measured);
     EXPECT_EQ(ReadWholeFile("data.txt"), batch.LogLine);
-    const std::string* files[] = {&pictures.Initial, &pictures.Radial, &pictures.Point};
+    const std::string* files[] = {&pictures.Panes[0], &pictures.Panes[1], &pictures.Panes[2]};
     for (int pane = 0; pane < 3; ++pane) {
         const QImage picture =
             QImage(QString::fromStdString(*files[pane])).convertToFormat(QImage::Format_RGB32);

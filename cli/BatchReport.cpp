@@ -1,0 +1,181 @@
+#include "BatchReport.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "DescriptorFields.h"
+#include "Exceptions.h"
+#include "FileSystem.h"
+#include "KorvaneVersion.h"
+#include "NumberText.h"
+
+namespace {
+
+// The unit a descriptor's axis shows, by the field's name.
+std::string UnitOf(const std::string& field) {
+    if (field.ends_with("_mm2")) return "mm²";
+    if (field.ends_with("_mm")) return "mm";
+    if (field == "orientation" || field == "feret_max_angle") return "degrees";
+    if (field.starts_with("asymmetry")) return "%";
+    if (field == "convex_area") return "pixels";
+    if (field.starts_with("axis") || field.starts_with("feret") || field == "perimeter_crofton" ||
+        field == "equivalent_diameter") {
+        return "pixels";
+    }
+    return "";
+}
+
+// Up to three decimals, trailing zeros dropped: a table cell, not a record (JSON and CSV keep
+// every digit).
+std::string CellText(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3f", value);
+    std::string cell = text;
+    while (cell.find('.') != std::string::npos && (cell.back() == '0' || cell.back() == '.')) {
+        const bool point = cell.back() == '.';
+        cell.pop_back();
+        if (point) break;
+    }
+    return cell == "-0" ? "0" : cell;
+}
+
+std::vector<DescriptorField> ReportedDescriptors(const MaskResult& result) {
+    std::vector<DescriptorField> fields;
+    if (result.Descriptors) {
+        for (const DescriptorField& field : DescriptorFields(*result.Descriptors)) {
+            const std::string_view name = field.Name;
+            if (name != "pieces" && name != "holes") fields.push_back(field);
+        }
+    }
+    if (result.Millimetres) {
+        for (const DescriptorField& field : MillimetreFields(*result.Millimetres)) {
+            fields.push_back(field);
+        }
+    }
+    return fields;
+}
+
+std::vector<ReportColumn> ColumnsFor(const OutputFields& fields) {
+    std::vector<ReportColumn> columns = MeasureColumns();
+    MaskResult sample;
+    if (fields.Descriptors) sample.Descriptors = ShapeDescriptors{};
+    if (fields.Millimetres) sample.Millimetres = DescriptorsInMillimetres{};
+    for (const DescriptorField& field : ReportedDescriptors(sample)) {
+        columns.push_back({field.Name, UnitOf(field.Name)});
+    }
+    return columns;
+}
+
+ReportRow::Outcome OutcomeOf(MaskResult::Kind kind) {
+    switch (kind) {
+        case MaskResult::Kind::Measured:
+            return ReportRow::Outcome::Measured;
+        case MaskResult::Kind::NoObject:
+            return ReportRow::Outcome::NoMeasures;
+        case MaskResult::Kind::Failed:
+            break;
+    }
+    return ReportRow::Outcome::Error;
+}
+
+}  // namespace
+
+std::string CommandLineText(const std::vector<std::string>& arguments) {
+    std::string line;
+    for (const std::string& argument : arguments) {
+        if (!line.empty()) line += ' ';
+        const bool plain =
+            !argument.empty() && argument.find_first_not_of(
+                                     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRS"
+                                     "TUVWXYZ0123456789-_./=:,+@%") == std::string::npos;
+        if (plain) {
+            line += argument;
+            continue;
+        }
+        line += '\'';
+        for (char c : argument) line += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        line += '\'';
+    }
+    return line;
+}
+
+BatchReport::BatchReport(std::string pagePath, std::string commandLine, const OutputFields& fields)
+    : pagePath_(std::move(pagePath)), filesFolder_(ReportFilesFolderName(pagePath_)) {
+    header_.CommandLine = std::move(commandLine);
+    header_.Version = kKorvaneVersion;
+    header_.Created = UtcTimeText(std::chrono::system_clock::now());
+    header_.Columns = ColumnsFor(fields);
+}
+
+void BatchReport::Start() const {
+    const std::string folder = ReportFileOnDisk(pagePath_, filesFolder_);
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        throw Exception("Cannot write \"" + folder + "\": " + SystemErrorText(error.value()));
+    }
+}
+
+PictureTargets BatchReport::TargetsFor(std::size_t index) const {
+    const ReportPicturePaths paths = ReportPicturePathsFor(filesFolder_, index + 1);
+    PictureTargets targets;
+    for (std::size_t pane = 0; pane < kReportPaneCount; ++pane) {
+        targets.ReportPanes[pane] = ReportFileOnDisk(pagePath_, paths.Full[pane]);
+        targets.Thumbnails[pane] = ReportFileOnDisk(pagePath_, paths.Thumbnails[pane]);
+    }
+    return targets;
+}
+
+void BatchReport::Add(std::size_t index, const MaskResult& result) {
+    ReportRow row;
+    row.Index = index + 1;
+    row.Path = result.Path;
+    row.ImageName = result.ImageName.empty()
+                        ? std::filesystem::path(result.Path).filename().string()
+                        : result.ImageName;
+    row.Result = OutcomeOf(result.Outcome);
+    row.Message = result.Reason.empty() ? result.Text : result.Reason;
+    switch (row.Result) {
+        case ReportRow::Outcome::Measured:
+            ++header_.Counts.Measured;
+            break;
+        case ReportRow::Outcome::NoMeasures:
+            ++header_.Counts.WithoutMeasures;
+            break;
+        case ReportRow::Outcome::Error:
+            ++header_.Counts.Errors;
+            break;
+    }
+    if (result.CutToPane) ++header_.Counts.CutToPane;
+    if (row.Result == ReportRow::Outcome::Measured) {
+        const ShapeMeasures& m = result.Measures;
+        row.Values = {
+            {"Area", m.ObjectCount, IntegerText(m.ObjectCount, 0)},
+            {"Perimeter", m.Perimeter, IntegerText(m.Perimeter, 0)},
+            {kRadialMetricColumn, m.RadialMetric, RealText(m.RadialMetric, 0, 1)},
+            {kPointMetricColumn, m.PointMetric, RealText(m.PointMetric, 0, 1)},
+            {"Shape factor", m.ShapeFactor, RealText(m.ShapeFactor, 0, 2)},
+        };
+        for (const DescriptorField& field : ReportedDescriptors(result)) {
+            row.Values.push_back({field.Name, field.Value, CellText(field.Value)});
+        }
+        row.CutToPane = result.CutToPane;
+        row.TouchesEdge = result.TouchesEdge;
+        row.Pieces = static_cast<int>(result.Pieces);
+        row.Holes = static_cast<int>(result.Holes);
+        row.Kept = result.Kept;
+        if (result.ThumbnailWidth > 0 && result.PictureError.empty()) {
+            const ReportPicturePaths paths = ReportPicturePathsFor(filesFolder_, row.Index);
+            row.Pictures = paths.Full;
+            row.Thumbnails = paths.Thumbnails;
+            row.ThumbnailPixels = {result.ThumbnailWidth, result.ThumbnailHeight};
+        }
+    }
+    rows_.push_back(std::move(row));
+}
+
+void BatchReport::Finish() {
+    WriteHtmlReport(pagePath_, header_, rows_);
+}

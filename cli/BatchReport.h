@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "BatchRun.h"
+#include "HtmlReport.h"
+#include "OutputFormats.h"
+
+// The batch's HTML report (--report): the workers write each mask's pictures beside the page as
+// they go; the rows are gathered here and the page is written once the batch is over.
+class BatchReport {
+  public:
+    BatchReport(std::string pagePath, std::string commandLine, const OutputFields& fields);
+
+    // Creates the pictures folder; raises Exception when it cannot.
+    void Start() const;
+    // Where the workers write the pictures of the mask at `index` (from 0, in input order).
+    PictureTargets TargetsFor(std::size_t index) const;
+    void Add(std::size_t index, const MaskResult& result);
+    void Warn(const std::string& warning) { header_.Warnings.push_back(warning); }
+    // Writes the page; raises Exception `Cannot write "PATH": REASON`.
+    void Finish();
+
+  private:
+    std::string pagePath_;
+    std::string filesFolder_;
+    ReportHeader header_;
+    std::vector<ReportRow> rows_;
+};
+
+// The command line as a shell would take it back: arguments with blanks or special characters
+// in single quotes.
+std::string CommandLineText(const std::vector<std::string>& arguments);
