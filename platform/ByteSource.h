@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Random access to the bytes of a file or of memory. ReadAt raises EReadError when the bytes
 // asked for run past the end.
@@ -24,7 +25,8 @@ class MemoryByteSource : public ByteSource {
     std::size_t size_;
 };
 
-// Opens the file read-only for its lifetime; raises EFOpenError with the system's reason.
+// Opens the file read-only; raises EFOpenError with the system's reason. A small regular file is
+// read whole at once and closed; a larger one stays open and is read where asked.
 class FileByteSource : public ByteSource {
   public:
     explicit FileByteSource(const std::string& path);
@@ -36,6 +38,9 @@ class FileByteSource : public ByteSource {
     void ReadAt(std::uint64_t offset, void* destination, std::size_t count) const override;
 
   private:
+    void ReadWhole();
+
     int descriptor_;
     std::uint64_t size_;
+    std::vector<std::uint8_t> contents_;
 };
