@@ -84,14 +84,14 @@ struct TBitmap::Layout {
 };
 
 void TBitmap::LoadFromFile(const std::string& path, int rowsUsed) {
-    Load(FileByteSource(path), rowsUsed);
+    LoadFromSource(FileByteSource(path), rowsUsed);
 }
 
 void TBitmap::LoadFromBytes(const std::uint8_t* data, std::size_t size, int rowsUsed) {
-    Load(MemoryByteSource(data, size), rowsUsed);
+    LoadFromSource(MemoryByteSource(data, size), rowsUsed);
 }
 
-void TBitmap::Load(const ByteSource& source, int rowsUsed) {
+void TBitmap::LoadFromSource(const ByteSource& source, int rowsUsed) {
     *this = TBitmap();
     if (source.Size() == 0) return;
 

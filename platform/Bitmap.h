@@ -24,6 +24,7 @@ class TBitmap {
     // is not 1 bit per pixel uncompressed are not raised but kept in DecodeError().
     void LoadFromFile(const std::string& path, int rowsUsed = INT_MAX);
     void LoadFromBytes(const std::uint8_t* data, std::size_t size, int rowsUsed = INT_MAX);
+    void LoadFromSource(const ByteSource& source, int rowsUsed = INT_MAX);
 
     bool Empty() const { return width_ == 0; }
     int Width() const { return width_; }
@@ -45,7 +46,6 @@ class TBitmap {
   private:
     struct Layout;
 
-    void Load(const ByteSource& source, int rowsUsed);
     void LoadPixels(const ByteSource& source, const BitmapHeader& header);
     Layout ReadLayout(const ByteSource& source, const BitmapHeader& header);
     void ReadUncompressedRows(const ByteSource& source, std::uint64_t dataStart);
