@@ -49,8 +49,8 @@ std::string CompressionName(const BitmapHeader& header) {
 }
 
 std::string UnsupportedText(const BitmapHeader& header) {
-    return "Bitmap image of " + std::to_string(header.BitCount) +
-           " bits per pixel (compression: " + CompressionName(header) + ") is not supported";
+    return "Bitmap image not supported (bits per pixel: " + std::to_string(header.BitCount) +
+           ", compression: " + CompressionName(header) + ")";
 }
 
 [[noreturn]] void ThrowTooLarge(int width, int height) {

@@ -22,7 +22,7 @@ constexpr std::uint64_t kWholeReadLimit = std::uint64_t{1} << 20;
 
 void MemoryByteSource::ReadAt(std::uint64_t offset, void* destination, std::size_t count) const {
     if (offset > size_ || count > size_ - offset) throw EReadError();
-    std::memcpy(destination, data_ + offset, count);
+    if (count > 0) std::memcpy(destination, data_ + offset, count);
 }
 
 FileByteSource::FileByteSource(const std::string& path)
@@ -65,6 +65,7 @@ FileByteSource::~FileByteSource() {
 
 void FileByteSource::ReadAt(std::uint64_t offset, void* destination, std::size_t count) const {
     if (offset > size_ || count > size_ - offset) throw EReadError();
+    if (count == 0) return;
     if (descriptor_ < 0) {
         std::memcpy(destination, contents_.data() + offset, count);
         return;

@@ -49,7 +49,7 @@ TEST(TBitmapRows, UndecodedKindsKeepTheirReason) {
     jpeg[28] = 0;
     const std::pair<Bytes, std::string> cases[] = {
         {cut, "Stream read error"},
-        {jpeg, "Bitmap image of 0 bits per pixel (compression: JPEG) is not supported"},
+        {jpeg, "Bitmap image not supported (bits per pixel: 0, compression: JPEG)"},
     };
     for (const auto& [bytes, reason] : cases) {
         TBitmap bitmap;

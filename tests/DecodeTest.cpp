@@ -496,7 +496,9 @@ TEST(DecodeMaskFile, TruncatedAndCorruptFilesGiveErrors) {
 
 // The public BMP suite through the decoding entry point with the default rule: every file
 // decodes or fails with a clear error, every good file decodes, and the 1-bit files give the
-// same object and the same error texts as the window's reader.
+// same object and the same error texts as the window's reader. The suite stores one picture in
+// many forms: each group below must give one plane, whatever its depth, header, compression or
+// row order.
 TEST(DecodeMaskFile, BmpSuite) {
     const std::filesystem::path suite = KORVANE_BMP_SUITE_DIR;
     if (!std::filesystem::is_directory(suite)) GTEST_SKIP() << "no BMP suite at " << suite;
@@ -505,6 +507,12 @@ TEST(DecodeMaskFile, BmpSuite) {
         {"g/pal1wb.bmp", "5728"},
         {"g/pal1bg.bmp", "0"},
         {"b/badbitssize.bmp", "5728"},
+        {"b/baddens1.bmp", "5728"},
+        {"b/baddens2.bmp", "5728"},
+        {"b/badfilesize.bmp", "5728"},
+        {"b/reallybig.bmp",
+         "BMP: image of 3000000 x 2000000 pixels is larger than the decoder takes (32768 a side, "
+         "2^28 pixels)"},
         {"b/badplanes.bmp", "Bitmap image is not valid"},
         {"b/badbitcount.bmp", "Bitmap image is not valid"},
         {"b/badwidth.bmp", "Bitmap image is not valid"},
@@ -513,6 +521,23 @@ TEST(DecodeMaskFile, BmpSuite) {
         // An OS/2 bitmap array ("BA"): not a BMP by its signature.
         {"x/ba-bm.bmp", "not a BMP, PNG or TIFF file (found: bytes 42 41 28 00 00 00 00 00)"},
     };
+    const std::vector<std::vector<std::string>> samePicture = {
+        {"g/pal8.bmp", "g/pal8-0.bmp", "g/pal8os2.bmp", "g/pal8rle.bmp", "g/pal8topdown.bmp",
+         "g/pal8v4.bmp", "g/pal8v5.bmp", "q/pal8os2v2-16.bmp", "q/pal8oversizepal.bmp"},
+        {"g/pal4.bmp", "g/pal4rle.bmp"},
+        {"g/rgb24.bmp", "g/rgb24pal.bmp", "g/rgb32.bmp", "g/rgb32bf.bmp", "g/rgb32bfdef.bmp",
+         "q/rgb32-xbgr.bmp", "q/rgb32h52.bmp"},
+        {"g/rgb16.bmp", "g/rgb16bfdef.bmp", "q/rgba16-5551.bmp"},
+        {"g/rgb16-565.bmp", "g/rgb16-565pal.bmp"},
+    };
+    for (const auto& group : samePicture) {
+        const ObjectPlane first =
+            DecodeMaskFile((suite / group[0]).string(), {}, INT_MAX, INT_MAX).Plane;
+        for (const std::string& name : group)
+            EXPECT_EQ(DecodeMaskFile((suite / name).string(), {}, INT_MAX, INT_MAX).Plane, first)
+                << name;
+    }
+
     int files = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(suite)) {
         if (entry.path().extension() != ".bmp") continue;

@@ -6,6 +6,8 @@
 #include "ObjectPlane.h"
 #include "ObjectRule.h"
 
+class ByteSource;
+
 // A mask file decoded into its object pixels.
 struct DecodedMask {
     int Width = 0;  // the image's full size
@@ -38,3 +40,7 @@ class EEmptyImageFile : public Exception {
 // window), "PNG: ..." and "TIFF: ..." with the decoder's reason, and an image too large to decode.
 DecodedMask DecodeMaskFile(const std::string& path, const ObjectRule& rule, int limitWidth,
                            int limitHeight);
+
+// The same for bytes from any source (memory, for instance, for fuzzing the decoders).
+DecodedMask DecodeMask(const ByteSource& source, const ObjectRule& rule, int limitWidth,
+                       int limitHeight);

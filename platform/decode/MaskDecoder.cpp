@@ -7,7 +7,11 @@
 
 DecodedMask DecodeMaskFile(const std::string& path, const ObjectRule& rule, int limitWidth,
                            int limitHeight) {
-    const FileByteSource source(path);
+    return DecodeMask(FileByteSource(path), rule, limitWidth, limitHeight);
+}
+
+DecodedMask DecodeMask(const ByteSource& source, const ObjectRule& rule, int limitWidth,
+                       int limitHeight) {
     if (source.Size() == 0) throw EEmptyImageFile();
     std::uint8_t signature[kSignatureLength] = {};
     const auto length =
