@@ -284,7 +284,7 @@ TEST(DecodeMaskFile, LightObjectsWithTheWhiteRule) {
 struct RuleCase {
     const char* name;
     ObjectRule rule;
-    const char* expected;
+    std::string expected;
 };
 
 std::string RowBits(const ObjectPlane& plane) {
@@ -308,6 +308,23 @@ TEST(DecodeMaskFile, EveryChannelMeetsTheRule) {
         {"white, T 160", {ObjectColour::White, 160}, "000011001"},
         {"black, T 255", {ObjectColour::Black, 255}, "111111111"},
         {"white, T 0", {ObjectColour::White, 0}, "111111111"},
+    };
+    for (const RuleCase& c : cases)
+        EXPECT_EQ(RowBits(DecodeMaskFile(path, c.rule, INT_MAX, INT_MAX).Plane), c.expected)
+            << c.name;
+}
+
+// A soft grey edge: 70 pixels of grey 3x (0 to 207), across two 64-bit words of the plane.
+TEST(DecodeMaskFile, GreyThresholdsAcrossWords) {
+    TemporaryFolder folder;
+    Bytes grey;
+    for (int x = 0; x < 70; ++x) grey.push_back(static_cast<std::uint8_t>(3 * x));
+    const std::string path = folder.Write("edge.png", PngFile({70, 1, 0, 8, false, {}, grey}));
+    const RuleCase cases[] = {
+        {"exactly black", {}, "1" + std::string(69, '0')},
+        {"black, T 30", {ObjectColour::Black, 30}, std::string(11, '1') + std::string(59, '0')},
+        {"white, T 200", {ObjectColour::White, 200}, std::string(67, '0') + "111"},
+        {"exactly white", {ObjectColour::White, {}}, std::string(70, '0')},
     };
     for (const RuleCase& c : cases)
         EXPECT_EQ(RowBits(DecodeMaskFile(path, c.rule, INT_MAX, INT_MAX).Plane), c.expected)

@@ -27,6 +27,9 @@ class ChannelTest {
     bool Rgb(unsigned red, unsigned green, unsigned blue) const {
         return Channel(red) && Channel(green) && Channel(blue);
     }
+    // Black rules take channels at most Limit(), white rules at least Limit().
+    bool AtMost() const { return atMost_; }
+    unsigned Limit() const { return limit_; }
 
   private:
     bool atMost_;

@@ -40,7 +40,7 @@ int ReadFromSource(spng_ctx*, void* user, void* destination, std::size_t length)
 class RowTest {
   public:
     RowTest(const spng_ihdr& header, const ObjectRule& rule)
-        : colourTest_(rule), channelTest_(rule, 65535) {
+        : colourTest_(rule), greyTest_(rule, 255), channelTest_(rule, 65535) {
         if (header.bit_depth == 16) {
             format_ = SPNG_FMT_RGBA16;
             bytesPerPixel_ = 8;
@@ -71,8 +71,27 @@ class RowTest {
         }
     }
 
+    // A whole row, with the choice of format made once per row rather than per pixel; grey
+    // rows, the common mask, are compared in a loop the compiler vectorises.
+    void FillRow(ObjectPlane& plane, int y, const std::uint8_t* row, RowFlags& flags) const {
+        if (format_ != SPNG_FMT_G8) {
+            FillPlaneRow(plane, y, [&](int x) { return IsObject(row, x); });
+            return;
+        }
+        std::uint8_t* flag = flags.Data();
+        const int width = flags.Width();
+        const auto limit = static_cast<std::uint8_t>(greyTest_.Limit());
+        if (greyTest_.AtMost()) {
+            for (int x = 0; x < width; ++x) flag[x] = row[x] <= limit;
+        } else {
+            for (int x = 0; x < width; ++x) flag[x] = row[x] >= limit;
+        }
+        flags.PackInto(plane, y);
+    }
+
   private:
     ColourTest colourTest_;
+    ChannelTest greyTest_;
     ChannelTest channelTest_;
     int format_ = SPNG_FMT_RGBA8;
     std::size_t bytesPerPixel_ = 4;
@@ -82,7 +101,9 @@ class RowTest {
 
 DecodedMask DecodePngMask(const ByteSource& source, const ObjectRule& rule, int limitWidth,
                           int limitHeight) {
-    const Context context(spng_ctx_new(0));
+    // Every chunk's CRC-32 is checked, and it covers every compressed byte, so the deflate
+    // stream's own Adler-32 check (an eighth of the decoding time) adds nothing.
+    const Context context(spng_ctx_new(SPNG_CTX_IGNORE_ADLER32));
     if (!context) throw Exception("PNG: cannot create a decoder");
     SourceReader reader(source);
     Check(spng_set_png_stream(context.get(), ReadFromSource, &reader));
@@ -101,6 +122,7 @@ DecodedMask DecodePngMask(const ByteSource& source, const ObjectRule& rule, int 
                      ObjectPlane(width, height)};
     const bool interlaced = header.interlace_method != SPNG_INTERLACE_NONE;
     std::vector<std::uint8_t> row(rowTest.RowBytes(header.width));
+    RowFlags flags(width);
     while (true) {
         spng_row_info info{};
         Check(spng_get_row_info(context.get(), &info));
@@ -113,7 +135,7 @@ DecodedMask DecodePngMask(const ByteSource& source, const ObjectRule& rule, int 
                 if (rowTest.IsObject(row.data(), x)) mask.Plane.Set(x, y);
             }
         } else if (y < height) {
-            FillPlaneRow(mask.Plane, y, [&](int x) { return rowTest.IsObject(row.data(), x); });
+            rowTest.FillRow(mask.Plane, y, row.data(), flags);
         }
         // Rows come in order unless interlaced, so reading can stop after the last one needed.
         if (status == SPNG_EOI || (!interlaced && y + 1 >= height)) break;
