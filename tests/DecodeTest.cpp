@@ -215,6 +215,10 @@ std::vector<FormatCase> BlackLesionFiles() {
          TiffCase(WithPalette(Tiff(4, 1, 3, 1, PackRows(Values(2, 0), kWidth, kHeight, 4)),
                               whiteGreyBlack))},
         {"TIFF grey 8 tiled", TiffCase(Tiled(Tiff(8, 1, 1, 1, grey8)))},
+        // Through libtiff's RGBA reading.
+        {"TIFF grey 4", TiffCase(Tiff(4, 1, 1, 1, PackRows(Values(0, 15), kWidth, kHeight, 4)))},
+        {"TIFF grey 4 MinIsWhite, PackBits",
+         TiffCase(Tiff(4, 1, 0, 32773, PackRows(Values(15, 0), kWidth, kHeight, 4)))},
         {"TIFF RGB 8 tiled, LZW",
          TiffCase(Tiled(Tiff(8, 3, 2, 5, ToBytes(Repeated(Values(0, 255), 3)))))},
     };
