@@ -191,6 +191,8 @@ void TBitmap::ExpandCompressedRows(const ByteSource& source, std::uint64_t dataS
         static_cast<std::uint64_t>(width_) * static_cast<std::uint64_t>(height_);
     if (pixels > kMaxRunLengthPixels) ThrowTooLarge(width_, height_);
     stride_ = static_cast<std::size_t>(width_);
+    // With no row used there is nothing to expand, and no reason to walk the stream.
+    if (rowsKept_ == 0) return;
     bits_ = ExpandRunLengths(source, dataStart, static_cast<unsigned>(bitCount_), width_, height_,
                              rowsKept_);
 }

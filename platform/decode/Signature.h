@@ -7,7 +7,8 @@
 // The kinds of image file a mask may come in, told by their first bytes, not their names.
 enum class ImageKind { Bmp, Png, Tiff, Unknown };
 
-// Enough of a file's beginning to tell its kind and to describe an unknown one.
+// Enough of a file's beginning to tell its kind and to describe an unknown one: the PNG
+// signature, the longest of the three, has 8 bytes.
 constexpr std::size_t kSignatureLength = 8;
 
 ImageKind SniffImageKind(const std::uint8_t* bytes, std::size_t size);

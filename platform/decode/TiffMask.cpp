@@ -31,6 +31,7 @@ struct TiffMessages {
 int CollectError(TIFF*, void* user, const char* module, const char* format, va_list arguments) {
     auto* messages = static_cast<TiffMessages*>(user);
     if (!messages->Error.empty()) return 1;
+    // Long enough for any of libtiff's messages with a file name in it.
     char text[512];
     std::vsnprintf(text, sizeof text, format, arguments);
     messages->Error = text;
@@ -293,6 +294,7 @@ void ReadNatively(const Tiff& tiff, const NativeLayout& layout, const ObjectRule
 // to 255 as black. Bilevel and 8-bit images come through it unchanged.
 void ReadThroughRgba(const Tiff& tiff, const ObjectRule& rule, std::uint32_t imageWidth,
                      ObjectPlane& plane) {
+    // 1024 bytes: the size libtiff's RGBA functions require for their message.
     char message[1024] = "";
     if (!TIFFRGBAImageOK(tiff.Get(), message)) tiff.Fail(message);
     TIFFRGBAImage image{};
