@@ -8,6 +8,7 @@
 #include <climits>
 
 #include "Bitmap.h"
+#include "ByteSource.h"
 #include "DecodeFixtures.h"
 #include "Exceptions.h"
 #include "MaskFixtures.h"
@@ -115,6 +116,29 @@ TEST(TBitmapRows, HugeSparseFileCostsOnlyTheRowsUsed) {
     int status = 0;
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// A file of up to 1 MiB is read whole when it is opened (one open, read and close): cutting it
+// afterwards changes nothing. A larger one is read where asked, so the cut shows.
+TEST(FileByteSource, SmallFilesAreReadWholeAtOpen) {
+    TemporaryFolder folder;
+    for (const std::size_t size :
+         {std::size_t{100}, std::size_t{1} << 20, (std::size_t{1} << 20) + 1}) {
+        Bytes bytes(size);
+        for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i % 251);
+        const std::string path = folder.Write("file", bytes);
+        const FileByteSource source(path);
+        ASSERT_EQ(::truncate(path.c_str(), 0), 0);
+        std::uint8_t last[2] = {};
+        const bool readWhole = size <= (std::size_t{1} << 20);
+        if (readWhole) {
+            source.ReadAt(size - 2, last, 2);
+            EXPECT_EQ(last[0], bytes[size - 2]) << size;
+            EXPECT_EQ(last[1], bytes[size - 1]) << size;
+        } else {
+            EXPECT_THROW(source.ReadAt(size - 2, last, 2), EReadError) << size;
+        }
+    }
 }
 
 }  // namespace
