@@ -12,6 +12,8 @@ class ByteSource {
     virtual ~ByteSource() = default;
     virtual std::uint64_t Size() const = 0;
     virtual void ReadAt(std::uint64_t offset, void* destination, std::size_t count) const = 0;
+    // All Size() bytes at one address when they are in memory; null otherwise.
+    virtual const std::uint8_t* InMemory() const { return nullptr; }
 };
 
 class MemoryByteSource : public ByteSource {
@@ -19,6 +21,7 @@ class MemoryByteSource : public ByteSource {
     MemoryByteSource(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
     std::uint64_t Size() const override { return size_; }
     void ReadAt(std::uint64_t offset, void* destination, std::size_t count) const override;
+    const std::uint8_t* InMemory() const override { return data_; }
 
   private:
     const std::uint8_t* data_;
@@ -36,6 +39,9 @@ class FileByteSource : public ByteSource {
 
     std::uint64_t Size() const override { return size_; }
     void ReadAt(std::uint64_t offset, void* destination, std::size_t count) const override;
+    const std::uint8_t* InMemory() const override {
+        return descriptor_ < 0 ? contents_.data() : nullptr;
+    }
 
   private:
     void ReadWhole();

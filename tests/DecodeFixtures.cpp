@@ -206,21 +206,20 @@ void WriteTiffFile(const std::string& path, const TiffImage& image) {
         for (std::uint32_t y = 0; y < image.Height; ++y)
             TIFFWriteScanline(tiff, samples.data() + y * rowBytes, y, 0);
     } else {
-        // Whole bytes per pixel only: tiles cut rows at pixel boundaries.
-        const std::size_t pixelBytes = image.BitsPerSample * image.SamplesPerPixel / 8;
+        // Tile widths are multiples of 16 pixels, so each tile row starts on a whole byte.
+        const std::size_t tileRowBytes =
+            std::size_t{image.TileSize} * image.BitsPerSample * image.SamplesPerPixel / 8;
         TIFFSetField(tiff, TIFFTAG_TILEWIDTH, image.TileSize);
         TIFFSetField(tiff, TIFFTAG_TILELENGTH, image.TileSize);
-        Bytes tile(std::size_t{image.TileSize} * image.TileSize * pixelBytes);
+        Bytes tile(tileRowBytes * image.TileSize);
         for (std::uint32_t top = 0; top < image.Height; top += image.TileSize) {
             for (std::uint32_t left = 0; left < image.Width; left += image.TileSize) {
                 std::fill(tile.begin(), tile.end(), 0);
-                for (std::uint32_t y = top; y < std::min(image.Height, top + image.TileSize); ++y) {
-                    for (std::uint32_t x = left; x < std::min(image.Width, left + image.TileSize);
-                         ++x) {
-                        std::memcpy(&tile[((y - top) * image.TileSize + (x - left)) * pixelBytes],
-                                    &samples[y * rowBytes + x * pixelBytes], pixelBytes);
-                    }
-                }
+                const std::size_t start = tileRowBytes * (left / image.TileSize);
+                const std::size_t length = std::min(tileRowBytes, rowBytes - start);
+                for (std::uint32_t y = top; y < std::min(image.Height, top + image.TileSize); ++y)
+                    std::memcpy(&tile[(y - top) * tileRowBytes], &samples[y * rowBytes + start],
+                                length);
                 TIFFWriteTile(tiff, tile.data(), left, top, 0, 0);
             }
         }

@@ -153,6 +153,13 @@ Bytes WithAlpha(const std::vector<unsigned>& values, int colourSamples) {
     return bytes;
 }
 
+// CMYK with black ink only: 255 for the object, 0 (no ink, white) elsewhere.
+Bytes CmykBlackInk(const std::vector<unsigned>& ink) {
+    Bytes bytes;
+    for (unsigned k : ink) bytes.insert(bytes.end(), {0, 0, 0, static_cast<std::uint8_t>(k)});
+    return bytes;
+}
+
 struct FormatCase {
     const char* name;
     FileWriter write;
@@ -219,6 +226,11 @@ std::vector<FormatCase> BlackLesionFiles() {
         {"TIFF grey 4", TiffCase(Tiff(4, 1, 1, 1, PackRows(Values(0, 15), kWidth, kHeight, 4)))},
         {"TIFF grey 4 MinIsWhite, PackBits",
          TiffCase(Tiff(4, 1, 0, 32773, PackRows(Values(15, 0), kWidth, kHeight, 4)))},
+        {"TIFF CMYK 8 tiled", TiffCase(Tiled(Tiff(8, 4, 5, 1, CmykBlackInk(Values(255, 0)))))},
+        {"TIFF grey 4 tiled",
+         TiffCase(Tiled(Tiff(4, 1, 1, 1, PackRows(Values(0, 15), kWidth, kHeight, 4))))},
+        {"TIFF bilevel tiled, G4",
+         TiffCase(Tiled(Tiff(1, 1, 0, 4, PackRows(Values(1, 0), kWidth, kHeight, 1))))},
         {"TIFF RGB 8 tiled, LZW",
          TiffCase(Tiled(Tiff(8, 3, 2, 5, ToBytes(Repeated(Values(0, 255), 3)))))},
     };

@@ -22,3 +22,7 @@ std::size_t SourceReader::Read(void* destination, std::size_t count) {
 std::uint64_t SourceReader::Size() const {
     return source_.Size();
 }
+
+const std::uint8_t* SourceReader::InMemory() const {
+    return source_.InMemory();
+}

@@ -16,6 +16,7 @@ class SourceReader {
     std::uint64_t Position() const { return position_; }
     void Seek(std::uint64_t position) { position_ = position; }
     std::uint64_t Size() const;
+    const std::uint8_t* InMemory() const;
 
   private:
     const ByteSource& source_;

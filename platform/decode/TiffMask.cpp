@@ -74,8 +74,16 @@ int CloseProc(thandle_t) {
 toff_t SizeProc(thandle_t handle) {
     return static_cast<SourceReader*>(handle)->Size();
 }
-int MapProc(thandle_t, void**, toff_t*) {
-    return 0;
+// A file held in memory is offered to libtiff as mapped: it then reads strips and tiles in
+// place, and its RGBA reading of uncompressed one-sample tiles works (read through the procedures
+// above, libtiff 4.5 refuses them with "Invalid tile byte count").
+int MapProc(thandle_t handle, void** base, toff_t* size) {
+    const auto* reader = static_cast<SourceReader*>(handle);
+    const std::uint8_t* bytes = reader->InMemory();
+    if (!bytes) return 0;
+    *base = const_cast<std::uint8_t*>(bytes);
+    *size = reader->Size();
+    return 1;
 }
 void UnmapProc(thandle_t, void*, toff_t) {}
 
@@ -96,8 +104,7 @@ class Tiff {
         TIFFOpenOptionsSetErrorHandlerExtR(options.get(), CollectError, &messages_);
         TIFFOpenOptionsSetWarningHandlerExtR(options.get(), IgnoreWarning, nullptr);
         TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kMaxTiffAllocation);
-        // "m": no memory mapping; the reader supplies the bytes.
-        file_.reset(TIFFClientOpenExt("mask", "rm", &reader_, ReadProc, WriteProc, SeekProc,
+        file_.reset(TIFFClientOpenExt("mask", "r", &reader_, ReadProc, WriteProc, SeekProc,
                                       CloseProc, SizeProc, MapProc, UnmapProc, options.get()));
         if (!file_) Fail("not a readable TIFF file");
     }
