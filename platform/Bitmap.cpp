@@ -1,195 +1,216 @@
 #include "Bitmap.h"
 
 #include <algorithm>
-#include <climits>
-#include <cstring>
+#include <new>
 
+#include "BitmapHeader.h"
+#include "BitmapRle.h"
 #include "ByteSource.h"
 #include "Exceptions.h"
 
 namespace {
 
-constexpr std::uint64_t kFileHeaderSize = 14;
+// The most pixel data a bitmap holds in memory: far more than any mask needs (a 1-bit image of
+// 90,000 x 90,000 pixels), and a limit that keeps a header's claim from ending in an allocation
+// failure.
+constexpr std::uint64_t kMaxHeldBytes = std::uint64_t{1} << 30;
 
-// BMP compression codes; the last two (JPEG, PNG) carry a bit count of 0.
-enum Compression : std::uint32_t {
-    kRgb = 0,
-    kRle8,
-    kRle4,
-    kBitfields,
-    kJpeg,
-    kPng,
-    kAlphaBitfields
-};
+// Run-length data are expanded from their first byte, so the whole image counts: 2^28 pixels
+// (16,384 x 16,384) is far beyond any mask and bounds the time a stream of row ends can take.
+constexpr std::uint64_t kMaxRunLengthPixels = std::uint64_t{1} << 28;
 
-std::uint16_t U16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
-std::uint32_t U32(const std::uint8_t* p) {
-    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
-           std::uint32_t{p[3]} << 24;
-}
-std::int32_t I32(const std::uint8_t* p) {
-    return static_cast<std::int32_t>(U32(p));
+bool IsIndexed(unsigned bitCount) {
+    return bitCount == 1 || bitCount == 2 || bitCount == 4 || bitCount == 8;
 }
 
-struct ImageHeader {
-    std::uint32_t size = 0;
-    std::int64_t width = 0;
-    std::int64_t height = 0;
-    unsigned planes = 0;
-    unsigned bitCount = 0;
-    std::uint32_t compression = kRgb;
-    std::uint32_t coloursUsed = 0;
-    unsigned paletteEntrySize = 4;
-};
-
-// The header sizes in use: the OS/2 core header (12), the OS/2 2.x headers (16, 64) and the
-// Windows info header with its later extensions (40, 52, 56, 108, 124).
-ImageHeader ReadImageHeader(const ByteSource& source) {
-    std::uint8_t sizeField[4];
-    source.ReadAt(kFileHeaderSize, sizeField, sizeof sizeField);
-    const std::uint32_t size = U32(sizeField);
-    switch (size) {
-        case 12:
-        case 16:
-        case 40:
-        case 52:
-        case 56:
-        case 64:
-        case 108:
-        case 124:
-            break;
-        default:
-            throw EInvalidGraphic();
-    }
-    std::uint8_t h[124];
-    source.ReadAt(kFileHeaderSize, h, size);
-
-    ImageHeader header;
-    header.size = size;
-    if (size == 12) {
-        header.width = U16(h + 4);
-        header.height = U16(h + 6);
-        header.planes = U16(h + 8);
-        header.bitCount = U16(h + 10);
-        header.paletteEntrySize = 3;
-        return header;
-    }
-    header.width = I32(h + 4);
-    header.height = I32(h + 8);
-    header.planes = U16(h + 12);
-    header.bitCount = U16(h + 14);
-    if (size >= 40) {
-        header.compression = U32(h + 16);
-        header.coloursUsed = U32(h + 32);
-    }
-    return header;
+bool HasBitfields(const BitmapHeader& header) {
+    return !header.IsOs2() &&
+           (header.Compression == kBitfields || header.Compression == kAlphaBitfields);
 }
 
-bool DescribesValidBitmap(const ImageHeader& header) {
-    if (header.planes != 1 || header.width <= 0) return false;
-    if (header.height == 0 || header.height == INT_MIN) return false;
-    if (header.compression > kAlphaBitfields) return false;
-    switch (header.bitCount) {
-        case 0:
-            return header.compression == kJpeg || header.compression == kPng;
-        case 1:
-        case 2:
-        case 4:
-        case 8:
-        case 16:
-        case 24:
-        case 32:
-        case 64:
-            return true;
-        default:
-            return false;
+bool CanDecode(const BitmapHeader& header) {
+    const unsigned bits = header.BitCount;
+    const std::uint32_t compression = header.Compression;
+    if (IsIndexed(bits)) {
+        return compression == kRgb || (bits == 8 && compression == kRle8) ||
+               (bits == 4 && compression == kRle4);
     }
+    if (bits == 24) return compression == kRgb;
+    if (bits == 16 || bits == 32) return compression == kRgb || HasBitfields(header);
+    return false;
+}
+
+std::string CompressionName(const BitmapHeader& header) {
+    if (header.IsOs2() && header.Compression == 3) return "Huffman";
+    if (header.IsOs2() && header.Compression == 4) return "RLE24";
+    static const char* const kNames[] = {
+        "none", "RLE8", "RLE4", "bit fields", "JPEG", "PNG", "alpha bit fields"};
+    return kNames[header.Compression];
+}
+
+std::string UnsupportedText(const BitmapHeader& header) {
+    return "Bitmap image not supported (bits per pixel: " + std::to_string(header.BitCount) +
+           ", compression: " + CompressionName(header) + ")";
+}
+
+[[noreturn]] void ThrowTooLarge(int width, int height) {
+    throw Exception("Bitmap image is too large to hold: " + std::to_string(width) + " x " +
+                    std::to_string(height) + " pixels");
+}
+
+// The masks a 16 or 32-bit image uses: its own with bit fields, else 5-5-5 or 8-8-8.
+std::array<std::uint32_t, 3> ColourMasks(const ByteSource& source, const BitmapHeader& header) {
+    if (!HasBitfields(header))
+        return header.BitCount == 16 ? std::array<std::uint32_t, 3>{0x7C00, 0x03E0, 0x001F}
+                                     : std::array<std::uint32_t, 3>{0xFF0000, 0xFF00, 0xFF};
+    if (header.Size >= 52) return {header.Masks[0], header.Masks[1], header.Masks[2]};
+    // A 40-byte header is followed by the masks.
+    std::uint8_t masks[12];
+    source.ReadAt(header.PaletteOffset(), masks, sizeof masks);
+    return {LittleEndian32(masks), LittleEndian32(masks + 4), LittleEndian32(masks + 8)};
+}
+
+// Masks that follow a 40-byte header: red, green, blue, and alpha with alpha bit fields.
+std::uint64_t MasksAfterHeader(const BitmapHeader& header) {
+    if (!HasBitfields(header) || header.Size != 40) return 0;
+    return header.Compression == kAlphaBitfields ? 16 : 12;
 }
 
 }  // namespace
 
-void TBitmap::LoadFromFile(const std::string& path) {
-    Load(FileByteSource(path));
+struct TBitmap::Layout {
+    BitmapPixelFormat Format;
+    std::uint64_t DataStart = 0;
+};
+
+void TBitmap::LoadFromFile(const std::string& path, int rowsUsed) {
+    LoadFromSource(FileByteSource(path), rowsUsed);
 }
 
-void TBitmap::LoadFromBytes(const std::uint8_t* data, std::size_t size) {
-    Load(MemoryByteSource(data, size));
+void TBitmap::LoadFromBytes(const std::uint8_t* data, std::size_t size, int rowsUsed) {
+    LoadFromSource(MemoryByteSource(data, size), rowsUsed);
 }
 
-void TBitmap::Load(const ByteSource& source) {
+void TBitmap::LoadFromSource(const ByteSource& source, int rowsUsed) {
     *this = TBitmap();
     if (source.Size() == 0) return;
 
-    std::uint8_t fileHeader[kFileHeaderSize];
-    source.ReadAt(0, fileHeader, sizeof fileHeader);
-    if (fileHeader[0] != 'B' || fileHeader[1] != 'M') throw EInvalidGraphic();
-    const std::uint32_t pixelOffset = U32(fileHeader + 10);
-
-    const ImageHeader header = ReadImageHeader(source);
+    const BitmapHeader header = ReadBitmapHeader(source);
     if (!DescribesValidBitmap(header)) throw EInvalidGraphic();
 
     TBitmap image;
-    image.width_ = static_cast<int>(header.width);
-    image.height_ = static_cast<int>(header.height < 0 ? -header.height : header.height);
-    image.topDown_ = header.height < 0;
-    image.bitCount_ = static_cast<int>(header.bitCount);
-    image.compressed_ = header.compression != kRgb;
+    image.width_ = static_cast<int>(header.Width);
+    image.height_ = static_cast<int>(header.Height < 0 ? -header.Height : header.Height);
+    image.topDown_ = header.Height < 0;
+    image.bitCount_ = static_cast<int>(header.BitCount);
+    image.compressed_ = header.Compression != kRgb;
+    image.rowsKept_ = std::clamp(rowsUsed, 0, image.height_);
     if (image.HasOneBitPerPixel()) {
-        image.LoadPixelsOfOneBitImage(source, kFileHeaderSize + header.size,
-                                      header.coloursUsed == 0 ? 2 : header.coloursUsed,
-                                      header.paletteEntrySize, pixelOffset);
+        image.LoadPixels(source, header);
+    } else {
+        // Other kinds are not drawn by the window, so their faults must not change its outcome.
+        try {
+            image.LoadPixels(source, header);
+        } catch (const Exception& error) {
+            image.bits_.clear();
+            image.decodeError_ = error.what();
+        }
     }
     *this = std::move(image);
 }
 
-void TBitmap::LoadPixelsOfOneBitImage(const ByteSource& source, std::uint64_t paletteOffset,
-                                      std::uint32_t paletteEntries, unsigned paletteEntrySize,
-                                      std::uint32_t pixelOffset) {
-    // Bit values without a table entry draw black, as the system's drawing does.
-    const std::uint32_t entriesUsed = paletteEntries < 2 ? paletteEntries : 2;
-    for (std::uint32_t i = 0; i < entriesUsed; ++i) {
-        std::uint8_t bgr[4];
-        source.ReadAt(paletteOffset + std::uint64_t{i} * paletteEntrySize, bgr, paletteEntrySize);
-        palette_[i] = RGBColor(bgr[2], bgr[1], bgr[0]);
+void TBitmap::LoadPixels(const ByteSource& source, const BitmapHeader& header) {
+    if (!CanDecode(header)) throw Exception(UnsupportedText(header));
+    Layout layout = ReadLayout(source, header);
+    format_ = std::move(layout.Format);
+    try {
+        if (compressed_ && IsIndexed(header.BitCount)) {
+            ExpandCompressedRows(source, layout.DataStart);
+        } else {
+            ReadUncompressedRows(source, layout.DataStart);
+        }
+    } catch (const std::bad_alloc&) {
+        ThrowTooLarge(width_, height_);
+    }
+    decoded_ = true;
+}
+
+TBitmap::Layout TBitmap::ReadLayout(const ByteSource& source, const BitmapHeader& header) {
+    const unsigned bits = header.BitCount;
+    const unsigned entrySize = header.PaletteEntrySize;
+    const std::uint64_t tableStart = header.PaletteOffset() + MasksAfterHeader(header);
+    Layout layout;
+    std::uint32_t tableEntries = header.ColoursUsed;
+    std::uint32_t entriesUsed = 0;
+    if (IsIndexed(bits)) {
+        // Colour values without a table entry draw black, as the system's drawing does.
+        const std::uint32_t possible = 1u << bits;
+        if (tableEntries == 0) tableEntries = possible;
+        entriesUsed = std::min(tableEntries, possible);
+        std::vector<TColor> table(entriesUsed);
+        for (std::uint32_t i = 0; i < entriesUsed; ++i) {
+            std::uint8_t bgr[4];
+            source.ReadAt(tableStart + std::uint64_t{i} * entrySize, bgr, entrySize);
+            table[i] = RGBColor(bgr[2], bgr[1], bgr[0]);
+        }
+        // Run-length data are expanded to one byte per pixel.
+        layout.Format = BitmapPixelFormat::Indexed(compressed_ ? 8 : bits, std::move(table));
+    } else if (bits == 24) {
+        layout.Format = BitmapPixelFormat::Bgr24();
+    } else {
+        layout.Format = BitmapPixelFormat::Masked(bits, ColourMasks(source, header));
     }
 
     // A pixel offset pointing into the headers is taken as "directly after the colour table".
-    const std::uint64_t tableEnd = paletteOffset + std::uint64_t{paletteEntries} * paletteEntrySize;
-    const std::uint64_t dataStart =
-        pixelOffset >= paletteOffset + std::uint64_t{entriesUsed} * paletteEntrySize ? pixelOffset
-                                                                                     : tableEnd;
-    stride_ = (static_cast<std::size_t>(width_) + 31) / 32 * 4;
+    const std::uint64_t tableEnd = tableStart + std::uint64_t{tableEntries} * entrySize;
+    const std::uint64_t usedTableEnd = tableStart + std::uint64_t{entriesUsed} * entrySize;
+    layout.DataStart = header.PixelOffset >= usedTableEnd ? header.PixelOffset : tableEnd;
+    return layout;
+}
+
+void TBitmap::ReadUncompressedRows(const ByteSource& source, std::uint64_t dataStart) {
+    const std::uint64_t rowBits = static_cast<std::uint64_t>(width_) * unsigned(bitCount_);
+    stride_ = static_cast<std::size_t>((rowBits + 31) / 32 * 4);
     const std::uint64_t dataSize = std::uint64_t{stride_} * static_cast<std::uint64_t>(height_);
     // Checked before allocating, so a header cannot claim more memory than the file holds.
     if (dataStart > source.Size() || dataSize > source.Size() - dataStart) throw EReadError();
-    bits_.resize(dataSize);
-    source.ReadAt(dataStart, bits_.data(), bits_.size());
+    const std::uint64_t heldSize = std::uint64_t{stride_} * static_cast<std::uint64_t>(rowsKept_);
+    if (heldSize > kMaxHeldBytes) ThrowTooLarge(width_, height_);
 
-    byteColours_.resize(256);
-    for (unsigned byte = 0; byte < 256; ++byte) {
-        for (unsigned bit = 0; bit < 8; ++bit)
-            byteColours_[byte][bit] = palette_[(byte >> (7 - bit)) & 1];
-    }
+    // Bottom-up files store the top rows last.
+    const int firstStoredRow = topDown_ ? 0 : height_ - rowsKept_;
+    bits_.resize(static_cast<std::size_t>(heldSize));
+    source.ReadAt(dataStart + std::uint64_t{stride_} * static_cast<std::uint64_t>(firstStoredRow),
+                  bits_.data(), bits_.size());
+}
+
+void TBitmap::ExpandCompressedRows(const ByteSource& source, std::uint64_t dataStart) {
+    // Run-length rows are stored bottom-up by definition.
+    if (topDown_) throw EInvalidGraphic();
+    const std::uint64_t pixels =
+        static_cast<std::uint64_t>(width_) * static_cast<std::uint64_t>(height_);
+    if (pixels > kMaxRunLengthPixels) ThrowTooLarge(width_, height_);
+    stride_ = static_cast<std::size_t>(width_);
+    // With no row used there is nothing to expand, and no reason to walk the stream.
+    if (rowsKept_ == 0) return;
+    bits_ = ExpandRunLengths(source, dataStart, static_cast<unsigned>(bitCount_), width_, height_,
+                             rowsKept_);
+}
+
+const std::uint8_t* TBitmap::StoredRow(int y) const {
+    const std::size_t row = static_cast<std::size_t>(topDown_ ? y : rowsKept_ - 1 - y);
+    return bits_.data() + row * stride_;
 }
 
 TColor TBitmap::Pixel(int x, int y) const {
-    if (bits_.empty() || x < 0 || y < 0 || x >= width_ || y >= height_) return clNone;
-    const std::size_t row = static_cast<std::size_t>(topDown_ ? y : height_ - 1 - y);
-    return byteColours_[bits_[row * stride_ + static_cast<std::size_t>(x) / 8]][x % 8];
+    if (!decoded_ || x < 0 || y < 0 || x >= width_ || y >= rowsKept_) return clNone;
+    return format_.DecodePixel(StoredRow(y), x);
 }
 
 void TBitmap::ReadRow(int y, TColor* colours, int count) const {
-    if (bits_.empty()) {
+    if (!decoded_ || y < 0 || y >= rowsKept_) {
         std::fill(colours, colours + count, clNone);
         return;
     }
-    const std::size_t row = static_cast<std::size_t>(topDown_ ? y : height_ - 1 - y);
-    const std::uint8_t* bytes = bits_.data() + row * stride_;
-    const int wholeBytes = count / 8;
-    for (int i = 0; i < wholeBytes; ++i) {
-        std::memcpy(colours + 8 * i, byteColours_[bytes[i]].data(), 8 * sizeof(TColor));
-    }
-    for (int x = 8 * wholeBytes; x < count; ++x) colours[x] = byteColours_[bytes[x / 8]][x % 8];
+    format_.DecodeRow(StoredRow(y), colours, count);
 }

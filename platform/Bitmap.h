@@ -1,50 +1,67 @@
 #pragma once
 
-#include <array>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "BitmapPixels.h"
 #include "Colors.h"
 #include "MaskImage.h"
 
 class ByteSource;
+struct BitmapHeader;
 
-// An image read from a Windows bitmap (BMP) file. Every valid header is recognised, but only an
-// uncompressed image of 1 bit per pixel has its pixels decoded: that is the only kind a run draws.
+// An image read from a Windows bitmap (BMP) file. Every valid header is recognised; the pixels
+// are decoded for colour-table images of 1, 2, 4 and 8 bits per pixel (uncompressed, or run-length
+// encoded at 4 and 8 bits), 16 and 32 bits with their default or given colour masks, and 24 bits.
 class TBitmap : public MaskImage {
   public:
     // Loads the file; a 0-byte file leaves the bitmap empty. Raises EFOpenError,
-    // EInvalidGraphic or EReadError with the texts the error report shows.
-    void LoadFromFile(const std::string& path);
-    void LoadFromBytes(const std::uint8_t* data, std::size_t size);
+    // EInvalidGraphic or EReadError with the texts the error report shows. Only the top
+    // rowsUsed rows are read and decoded (Width() and Height() stay the image's), so a header's
+    // claim costs no more than the rows a caller uses. Errors in the pixel data of an image that
+    // is not 1 bit per pixel uncompressed are not raised but kept in DecodeError().
+    void LoadFromFile(const std::string& path, int rowsUsed = INT_MAX);
+    void LoadFromBytes(const std::uint8_t* data, std::size_t size, int rowsUsed = INT_MAX);
+    void LoadFromSource(const ByteSource& source, int rowsUsed = INT_MAX);
 
     bool Empty() const { return width_ == 0; }
     int Width() const override { return width_; }
     int Height() const override { return height_; }
     // True only for 1 bit per pixel stored without compression.
     bool HasOneBitPerPixel() const { return bitCount_ == 1 && !compressed_; }
+    // Pixels are available for rows 0 to RowsDecoded() - 1.
+    bool IsDecoded() const { return decoded_; }
+    int RowsDecoded() const { return decoded_ ? rowsKept_ : 0; }
+    // Why a valid image has no pixels: an unsupported kind or faulty pixel data; empty otherwise.
+    const std::string& DecodeError() const { return decodeError_; }
 
-    // The colour the colour table gives the pixel's bit; clNone for an image not decoded.
+    // The pixel's colour; clNone for a pixel not decoded.
     TColor Pixel(int x, int y) const;
     // The colours of pixels 0 to count - 1 of row y (count at most Width()), for drawing.
     void ReadRow(int y, TColor* colours, int count) const override;
 
   private:
-    void Load(const ByteSource& source);
-    void LoadPixelsOfOneBitImage(const ByteSource& source, std::uint64_t paletteOffset,
-                                 std::uint32_t paletteEntries, unsigned paletteEntrySize,
-                                 std::uint32_t pixelOffset);
+    struct Layout;
+
+    void LoadPixels(const ByteSource& source, const BitmapHeader& header);
+    Layout ReadLayout(const ByteSource& source, const BitmapHeader& header);
+    void ReadUncompressedRows(const ByteSource& source, std::uint64_t dataStart);
+    void ExpandCompressedRows(const ByteSource& source, std::uint64_t dataStart);
+    const std::uint8_t* StoredRow(int y) const;
 
     int width_ = 0;
     int height_ = 0;
     int bitCount_ = 0;
     bool compressed_ = false;
     bool topDown_ = false;
+    bool decoded_ = false;
+    std::string decodeError_;
+    // The top rowsKept_ rows are held, in the order the file stores them.
+    int rowsKept_ = 0;
     std::size_t stride_ = 0;
-    std::array<TColor, 2> palette_{clBlack, clBlack};
+    BitmapPixelFormat format_;
     std::vector<std::uint8_t> bits_;
-    // The eight colours each byte of pixel data draws, for decoding rows a byte at a time.
-    std::vector<std::array<TColor, 8>> byteColours_;
 };

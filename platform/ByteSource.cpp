@@ -10,9 +10,19 @@
 #include "Exceptions.h"
 #include "FileSystem.h"
 
+namespace {
+
+// Files up to 1 MiB (every mask of a few thousand pixels a side at 1 bit, any 400 x 449 mask at
+// up to 32 bits) are read with one open, read and close: a reader asks for headers, colour table
+// and rows separately, and one read costs less than those several. Larger files are read where
+// asked, so a huge or sparse file costs only the rows used.
+constexpr std::uint64_t kWholeReadLimit = std::uint64_t{1} << 20;
+
+}  // namespace
+
 void MemoryByteSource::ReadAt(std::uint64_t offset, void* destination, std::size_t count) const {
     if (offset > size_ || count > size_ - offset) throw EReadError();
-    std::memcpy(destination, data_ + offset, count);
+    if (count > 0) std::memcpy(destination, data_ + offset, count);
 }
 
 FileByteSource::FileByteSource(const std::string& path)
@@ -25,14 +35,41 @@ FileByteSource::FileByteSource(const std::string& path)
         throw EFOpenError("Cannot open file \"" + path + "\". " + SystemErrorText(error));
     }
     size_ = static_cast<std::uint64_t>(status.st_size);
+    if (S_ISREG(status.st_mode) && size_ <= kWholeReadLimit) ReadWhole();
+}
+
+void FileByteSource::ReadWhole() {
+    contents_.resize(static_cast<std::size_t>(size_));
+    std::size_t filled = 0;
+    while (filled < contents_.size()) {
+        const ssize_t got =
+            ::read(descriptor_, contents_.data() + filled, contents_.size() - filled);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            ::close(descriptor_);
+            throw EReadError();
+        }
+        // A file that shrank since it was opened ends where the read ends.
+        if (got == 0) break;
+        filled += static_cast<std::size_t>(got);
+    }
+    contents_.resize(filled);
+    size_ = filled;
+    ::close(descriptor_);
+    descriptor_ = -1;
 }
 
 FileByteSource::~FileByteSource() {
-    ::close(descriptor_);
+    if (descriptor_ >= 0) ::close(descriptor_);
 }
 
 void FileByteSource::ReadAt(std::uint64_t offset, void* destination, std::size_t count) const {
     if (offset > size_ || count > size_ - offset) throw EReadError();
+    if (count == 0) return;
+    if (descriptor_ < 0) {
+        std::memcpy(destination, contents_.data() + offset, count);
+        return;
+    }
     auto* bytes = static_cast<char*>(destination);
     while (count > 0) {
         const ssize_t got = ::pread(descriptor_, bytes, count, static_cast<off_t>(offset));

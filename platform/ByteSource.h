@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Random access to the bytes of a file or of memory. ReadAt raises EReadError when the bytes
 // asked for run past the end.
@@ -11,6 +12,8 @@ class ByteSource {
     virtual ~ByteSource() = default;
     virtual std::uint64_t Size() const = 0;
     virtual void ReadAt(std::uint64_t offset, void* destination, std::size_t count) const = 0;
+    // All Size() bytes at one address when they are in memory; null otherwise.
+    virtual const std::uint8_t* InMemory() const { return nullptr; }
 };
 
 class MemoryByteSource : public ByteSource {
@@ -18,13 +21,15 @@ class MemoryByteSource : public ByteSource {
     MemoryByteSource(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
     std::uint64_t Size() const override { return size_; }
     void ReadAt(std::uint64_t offset, void* destination, std::size_t count) const override;
+    const std::uint8_t* InMemory() const override { return data_; }
 
   private:
     const std::uint8_t* data_;
     std::size_t size_;
 };
 
-// Opens the file read-only for its lifetime; raises EFOpenError with the system's reason.
+// Opens the file read-only; raises EFOpenError with the system's reason. A small regular file is
+// read whole at once and closed; a larger one stays open and is read where asked.
 class FileByteSource : public ByteSource {
   public:
     explicit FileByteSource(const std::string& path);
@@ -34,8 +39,14 @@ class FileByteSource : public ByteSource {
 
     std::uint64_t Size() const override { return size_; }
     void ReadAt(std::uint64_t offset, void* destination, std::size_t count) const override;
+    const std::uint8_t* InMemory() const override {
+        return descriptor_ < 0 ? contents_.data() : nullptr;
+    }
 
   private:
+    void ReadWhole();
+
     int descriptor_;
     std::uint64_t size_;
+    std::vector<std::uint8_t> contents_;
 };

@@ -1,0 +1,91 @@
+#include "BitmapPixels.h"
+
+#include <bit>
+#include <cstring>
+
+BitmapPixelFormat BitmapPixelFormat::Indexed(unsigned bitCount, std::vector<TColor> table) {
+    BitmapPixelFormat format;
+    format.kind_ = Kind::Indexed;
+    format.bitCount_ = bitCount;
+    format.table_ = std::move(table);
+    format.table_.resize(std::size_t{1} << bitCount, clBlack);
+    if (bitCount == 1) {
+        format.byteColours_.resize(256);
+        for (unsigned byte = 0; byte < 256; ++byte) {
+            for (unsigned bit = 0; bit < 8; ++bit)
+                format.byteColours_[byte][bit] = format.table_[(byte >> (7 - bit)) & 1];
+        }
+    }
+    return format;
+}
+
+BitmapPixelFormat BitmapPixelFormat::Bgr24() {
+    BitmapPixelFormat format;
+    format.kind_ = Kind::Bgr24;
+    format.bitCount_ = 24;
+    return format;
+}
+
+BitmapPixelFormat BitmapPixelFormat::Masked(unsigned bitCount,
+                                            const std::array<std::uint32_t, 3>& masks) {
+    BitmapPixelFormat format;
+    format.kind_ = Kind::Masked;
+    format.bitCount_ = bitCount;
+    for (std::size_t i = 0; i < masks.size(); ++i) {
+        Channel& channel = format.channels_[i];
+        channel.Mask = masks[i];
+        channel.Shift = masks[i] == 0 ? 0 : static_cast<unsigned>(std::countr_zero(masks[i]));
+        channel.Largest = masks[i] >> channel.Shift;
+    }
+    return format;
+}
+
+std::uint8_t BitmapPixelFormat::Channel::Scaled(std::uint32_t pixel) const {
+    if (Largest == 0) return 0;
+    const std::uint64_t value = (pixel & Mask) >> Shift;
+    // Rounded to the nearest of 0-255; exact for 8-bit channels.
+    return static_cast<std::uint8_t>((value * 255 + Largest / 2) / Largest);
+}
+
+std::uint32_t BitmapPixelFormat::MaskedValue(const std::uint8_t* row, int x) const {
+    const std::uint8_t* p = row + static_cast<std::size_t>(x) * (bitCount_ / 8);
+    if (bitCount_ == 16) return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8;
+    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+           std::uint32_t{p[3]} << 24;
+}
+
+TColor BitmapPixelFormat::DecodePixel(const std::uint8_t* row, int x) const {
+    const auto column = static_cast<std::size_t>(x);
+    switch (kind_) {
+        case Kind::Indexed: {
+            const std::size_t bit = column * bitCount_;
+            const unsigned shift = 8 - bitCount_ - static_cast<unsigned>(bit % 8);
+            return table_[(row[bit / 8] >> shift) & ((1u << bitCount_) - 1)];
+        }
+        case Kind::Bgr24: {
+            const std::uint8_t* p = row + 3 * column;
+            return RGBColor(p[2], p[1], p[0]);
+        }
+        case Kind::Masked: {
+            const std::uint32_t pixel = MaskedValue(row, x);
+            return RGBColor(channels_[0].Scaled(pixel), channels_[1].Scaled(pixel),
+                            channels_[2].Scaled(pixel));
+        }
+    }
+    return clNone;
+}
+
+void BitmapPixelFormat::DecodeRow(const std::uint8_t* row, TColor* colours, int count) const {
+    if (kind_ == Kind::Indexed && bitCount_ == 1) {
+        const int wholeBytes = count / 8;
+        for (int i = 0; i < wholeBytes; ++i)
+            std::memcpy(colours + 8 * i, byteColours_[row[i]].data(), 8 * sizeof(TColor));
+        for (int x = 8 * wholeBytes; x < count; ++x) colours[x] = byteColours_[row[x / 8]][x % 8];
+        return;
+    }
+    if (kind_ == Kind::Indexed && bitCount_ == 8) {
+        for (int x = 0; x < count; ++x) colours[x] = table_[row[x]];
+        return;
+    }
+    for (int x = 0; x < count; ++x) colours[x] = DecodePixel(row, x);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "Colors.h"
+
+// How one stored row of a BMP file's pixel data turns into colours.
+class BitmapPixelFormat {
+  public:
+    // Colour-table images of 1, 2, 4 or 8 bits per pixel; rows of run-length images are
+    // expanded to 8-bit indices first. Indices without a table entry draw black, as the
+    // system's drawing does.
+    static BitmapPixelFormat Indexed(unsigned bitCount, std::vector<TColor> table);
+    // Three bytes per pixel: blue, green, red.
+    static BitmapPixelFormat Bgr24();
+    // 16 or 32 bits per pixel, little-endian, with a mask for each of red, green and blue.
+    static BitmapPixelFormat Masked(unsigned bitCount, const std::array<std::uint32_t, 3>& masks);
+
+    void DecodeRow(const std::uint8_t* row, TColor* colours, int count) const;
+    TColor DecodePixel(const std::uint8_t* row, int x) const;
+
+  private:
+    enum class Kind { Indexed, Bgr24, Masked };
+
+    // One colour channel of a masked pixel, scaled to 0-255 so that 0 stays 0 and the mask's
+    // largest value becomes 255.
+    struct Channel {
+        std::uint32_t Mask = 0;
+        unsigned Shift = 0;
+        std::uint32_t Largest = 0;
+        std::uint8_t Scaled(std::uint32_t pixel) const;
+    };
+
+    std::uint32_t MaskedValue(const std::uint8_t* row, int x) const;
+
+    Kind kind_ = Kind::Indexed;
+    unsigned bitCount_ = 0;
+    std::vector<TColor> table_;
+    // For 1 bit per pixel: the eight colours each byte draws, for decoding rows a byte at a time.
+    std::vector<std::array<TColor, 8>> byteColours_;
+    std::array<Channel, 3> channels_{};
+};

@@ -1,0 +1,144 @@
+// The BMP reader reads only the rows used: a header's claim costs what is measured.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+
+#include "Bitmap.h"
+#include "ByteSource.h"
+#include "DecodeFixtures.h"
+#include "Exceptions.h"
+#include "MaskFixtures.h"
+
+namespace {
+
+// Rows 0 to 3 of a 3 x 4 picture, each row in its own colour of the BMP palette.
+const std::vector<std::string> kRows = {"#..", ".#.", "..#", "###"};
+
+TEST(TBitmapRows, OnlyTheTopRowsUsedAreDecoded) {
+    const Picture picture = PictureFromRows(kRows);
+    for (BmpKind kind : {BmpKind::Indexed8, BmpKind::Rle8, BmpKind::Bgr24}) {
+        const Bytes bytes = BmpFile(picture, kind);
+        TBitmap bitmap;
+        bitmap.LoadFromBytes(bytes.data(), bytes.size(), 2);
+        EXPECT_EQ(bitmap.Width(), 3);
+        EXPECT_EQ(bitmap.Height(), 4);
+        EXPECT_EQ(bitmap.RowsDecoded(), 2);
+        TColor row[3];
+        bitmap.ReadRow(1, row, 3);
+        EXPECT_EQ(row[0], clWhite);
+        EXPECT_EQ(row[1], clBlack);
+        EXPECT_EQ(row[2], clWhite);
+        EXPECT_EQ(bitmap.Pixel(0, 0), clBlack);
+        EXPECT_EQ(bitmap.Pixel(0, 2), clNone);
+        bitmap.ReadRow(3, row, 3);
+        EXPECT_EQ(row[0], clNone);
+    }
+}
+
+// Kinds the reader does not decode, and faulty pixel data of images that are not 1-bit, leave
+// the image undecoded with the reason, and raise nothing: the window's outcome for them stays
+// its message.
+TEST(TBitmapRows, UndecodedKindsKeepTheirReason) {
+    Bytes cut = BmpFile(PictureFromRows(kRows), BmpKind::Bgr24);
+    cut.resize(cut.size() - 1);
+    Bytes jpeg = BmpFile(PictureFromRows(kRows), BmpKind::Bgr24);
+    jpeg[30] = 4;
+    jpeg[28] = 0;
+    const std::pair<Bytes, std::string> cases[] = {
+        {cut, "Stream read error"},
+        {jpeg, "Bitmap image not supported (bits per pixel: 0, compression: JPEG)"},
+    };
+    for (const auto& [bytes, reason] : cases) {
+        TBitmap bitmap;
+        bitmap.LoadFromBytes(bytes.data(), bytes.size());
+        EXPECT_FALSE(bitmap.IsDecoded());
+        EXPECT_EQ(bitmap.DecodeError(), reason);
+        EXPECT_EQ(bitmap.Pixel(0, 0), clNone);
+    }
+}
+
+// A 1-bit header claiming 100,000 x 320,000 pixels (4 GB of rows) over a sparse file of that
+// size: the top 449 rows cost 5.6 MB and load under a 256 MiB address space; all rows are
+// refused with a clear error before anything is allocated for them.
+TEST(TBitmapRows, HugeSparseFileCostsOnlyTheRowsUsed) {
+    TemporaryFolder folder;
+    constexpr std::uint32_t kWide = 100000, kTall = 320000;
+    Mask header{8, 1, {}};
+    Bytes bytes = OneBitBmp(header);
+    for (int i = 0; i < 4; ++i) {
+        bytes[18 + i] = static_cast<std::uint8_t>(kWide >> (8 * i));
+        bytes[22 + i] = static_cast<std::uint8_t>(kTall >> (8 * i));
+    }
+    bytes.resize(62);
+    const std::uint64_t stride = (kWide + 31) / 32 * 4;
+    const std::string path = folder.File("huge.bmp");
+    {
+        const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(file, 0);
+        const bool written =
+            ::write(file, bytes.data(), bytes.size()) == 62 &&
+            ::ftruncate(file, static_cast<off_t>(62 + stride * kTall)) == 0 &&
+            // The top row is stored last: its first pixel 0 (black), the next seven 1 (white).
+            ::pwrite(file, "\x7F", 1, static_cast<off_t>(62 + stride * (kTall - 1))) == 1;
+        ::close(file);
+        if (!written) GTEST_SKIP() << "no room for a sparse file of 4 GB";
+    }
+
+    auto loadsTopRows = [&] {
+        TBitmap bitmap;
+        bitmap.LoadFromFile(path, 449);
+        return bitmap.Width() == int(kWide) && bitmap.Height() == int(kTall) &&
+               bitmap.RowsDecoded() == 449 && bitmap.Pixel(0, 0) == clBlack &&
+               bitmap.Pixel(1, 0) == clWhite && bitmap.Pixel(1, 1) == clBlack;
+    };
+    EXPECT_TRUE(loadsTopRows());
+    try {
+        TBitmap bitmap;
+        bitmap.LoadFromFile(path);
+        ADD_FAILURE() << "all rows loaded";
+    } catch (const Exception& error) {
+        EXPECT_STREQ(error.what(), "Bitmap image is too large to hold: 100000 x 320000 pixels");
+    }
+
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the cap";
+#endif
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const rlimit limit{256u << 20, 256u << 20};
+        ::setrlimit(RLIMIT_AS, &limit);
+        ::_exit(loadsTopRows() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// A file of up to 1 MiB is read whole when it is opened (one open, read and close): cutting it
+// afterwards changes nothing. A larger one is read where asked, so the cut shows.
+TEST(FileByteSource, SmallFilesAreReadWholeAtOpen) {
+    TemporaryFolder folder;
+    for (const std::size_t size :
+         {std::size_t{100}, std::size_t{1} << 20, (std::size_t{1} << 20) + 1}) {
+        Bytes bytes(size);
+        for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i % 251);
+        const std::string path = folder.Write("file", bytes);
+        const FileByteSource source(path);
+        ASSERT_EQ(::truncate(path.c_str(), 0), 0);
+        std::uint8_t last[2] = {};
+        const bool readWhole = size <= (std::size_t{1} << 20);
+        if (readWhole) {
+            source.ReadAt(size - 2, last, 2);
+            EXPECT_EQ(last[0], bytes[size - 2]) << size;
+            EXPECT_EQ(last[1], bytes[size - 1]) << size;
+        } else {
+            EXPECT_THROW(source.ReadAt(size - 2, last, 2), EReadError) << size;
+        }
+    }
+}
+
+}  // namespace
