@@ -134,8 +134,9 @@ std::string TableHeadHtml(const std::vector<ReportColumn>& columns) {
     for (const char* pane : {"Initial", "Radial", "Point"})
         html += std::string("<th>") + pane + "</th>";
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        html += "<th class=\"number\" tabindex=\"0\" data-column=\"" + std::to_string(i + 2) + "\" title=\"" +
-                HtmlEscaped(AxisLabel(columns[i])) + "\">" + HtmlEscaped(columns[i].Name) + "</th>";
+        html += "<th class=\"number\" tabindex=\"0\" data-column=\"" + std::to_string(i + 2) +
+                "\" title=\"" + HtmlEscaped(AxisLabel(columns[i])) + "\">" +
+                HtmlEscaped(columns[i].Name) + "</th>";
     }
     return html + "<th tabindex=\"0\" data-column=\"" + std::to_string(columns.size() + 2) +
            "\">Flags</th></tr></thead>";
@@ -147,7 +148,10 @@ std::string PaneCellHtml(const ReportRow& row, std::size_t pane) {
     std::string html = "<td class=\"pane\">";
     std::string image;
     if (!thumbnail.empty()) {
-        image = "<img src=\"" + PercentEncodedPath(thumbnail) + "\" width=\"" +
+        // data-src: the script sets src as the row nears the screen. Chromium ignores
+        // loading="lazy" for pictures on disk and would load every thumbnail of the page at once
+        // (a minute for 10,000 masks); the attribute stays for browsers that honour it.
+        image = "<img data-src=\"" + PercentEncodedPath(thumbnail) + "\" width=\"" +
                 std::to_string(row.ThumbnailPixels.Width) + "\" height=\"" +
                 std::to_string(row.ThumbnailPixels.Height) + "\" alt=\"" + kReportPaneNames[pane] +
                 " pane\" loading=\"lazy\" decoding=\"async\">";
