@@ -1,5 +1,6 @@
 #include "HtmlReport.h"
 
+#include <cmath>
 #include <ctime>
 #include <nlohmann/json.hpp>
 
@@ -32,9 +33,12 @@ const ReportValue* ValueOf(const ReportRow& row, const std::string& column) {
     return nullptr;
 }
 
+// A value's number for sorting and plotting; a number that is not finite has no place on an
+// axis and sorts as absent.
 std::optional<double> NumberOf(const ReportRow& row, const std::string& column) {
     const ReportValue* value = ValueOf(row, column);
-    return value ? value->Number : std::nullopt;
+    if (!value || !value->Number || !std::isfinite(*value->Number)) return std::nullopt;
+    return value->Number;
 }
 
 // The flags' texts, in the order the table shows them.
