@@ -1,5 +1,6 @@
 #include "HtmlReport.h"
 
+#include <cmath>
 #include <ctime>
 #include <nlohmann/json.hpp>
 
@@ -32,9 +33,12 @@ const ReportValue* ValueOf(const ReportRow& row, const std::string& column) {
     return nullptr;
 }
 
+// A value's number for sorting and plotting; a number that is not finite has no place on an
+// axis and sorts as absent.
 std::optional<double> NumberOf(const ReportRow& row, const std::string& column) {
     const ReportValue* value = ValueOf(row, column);
-    return value ? value->Number : std::nullopt;
+    if (!value || !value->Number || !std::isfinite(*value->Number)) return std::nullopt;
+    return value->Number;
 }
 
 // The flags' texts, in the order the table shows them.
@@ -148,7 +152,10 @@ std::string PaneCellHtml(const ReportRow& row, std::size_t pane) {
     std::string html = "<td class=\"pane\">";
     std::string image;
     if (!thumbnail.empty()) {
-        image = "<img src=\"" + PercentEncodedPath(thumbnail) + "\" width=\"" +
+        // data-src: the script sets src as the row nears the screen. Chromium ignores
+        // loading="lazy" for pictures on disk and would load every thumbnail of the page at once
+        // (a minute for 10,000 masks); the attribute stays for browsers that honour it.
+        image = "<img data-src=\"" + PercentEncodedPath(thumbnail) + "\" width=\"" +
                 std::to_string(row.ThumbnailPixels.Width) + "\" height=\"" +
                 std::to_string(row.ThumbnailPixels.Height) + "\" alt=\"" + kReportPaneNames[pane] +
                 " pane\" loading=\"lazy\" decoding=\"async\">";

@@ -111,7 +111,10 @@ std::vector<double> AxisTicks(double lo, double hi, int wanted) {
     const double first = std::floor(lo / step + 1e-9) * step;
     std::vector<double> ticks;
     // 1e-9 of a step absorbs the rounding of value / step, so a value on a tick is on it.
-    for (double k = 0;; ++k) {
+    // A nice step leaves at most 2.5 × wanted steps (rough steps are rounded up by at most
+    // 2.5); the bound also ends the loop for ranges where adding a step changes nothing.
+    const std::size_t mostTicks = 3 * static_cast<std::size_t>(std::max(1, wanted)) + 2;
+    for (double k = 0; ticks.size() < mostTicks; ++k) {
         const double tick = first + k * step;
         ticks.push_back(tick);
         if (tick >= hi - 1e-9 * step) break;

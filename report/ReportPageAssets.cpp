@@ -113,6 +113,23 @@ const std::string_view kReportScript = R"js(
   document.getElementById("only-flagged").addEventListener("change", function (event) {
     table.classList.toggle("only-flagged", event.target.checked);
   });
+  // Thumbnails load as their row comes within a screen's height of the window: one observer
+  // for the table, each row watched until its pictures are set.
+  var thumbnails = new IntersectionObserver(function (entries) {
+    entries.forEach(function (entry) {
+      if (!entry.isIntersecting) return;
+      var images = entry.target.querySelectorAll("img[data-src]");
+      for (var i = 0; i < images.length; ++i) {
+        images[i].src = images[i].dataset.src;
+        images[i].removeAttribute("data-src");
+      }
+      thumbnails.unobserve(entry.target);
+    });
+  }, { rootMargin: "100% 0px" });
+  rows.forEach(function (row) {
+    if (row.querySelector("img[data-src]")) thumbnails.observe(row);
+  });
+
   document.body.dataset.ready = "true";
 })();
 )js";

@@ -167,7 +167,7 @@ TEST_F(HtmlReportInBrowser, ShowsEveryMaskInOrderWithNamesAsTextAndLinksToItsOwn
     // Every link and picture is the report's own: a row or a picture file beside the page.
     const std::regex ownPicture("results_files/[0-9]{6}-(initial|radial|point)(\\.thumb)?\\.png");
     std::size_t pictures = 0, rowLinks = 0;
-    for (const std::string& target : AllMatches(dom, " (?:href|src)=\"([^\"]*)\"")) {
+    for (const std::string& target : AllMatches(dom, " (?:href|src|data-src)=\"([^\"]*)\"")) {
         if (std::regex_match(target, std::regex("#row-[1-6]"))) {
             ++rowLinks;
             continue;

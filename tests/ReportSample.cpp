@@ -47,7 +47,10 @@ bool TouchesPaneEdge(const ShapeRecord& record) {
 std::vector<ReportRow> SampleRows(const std::string& reportPath,
                                   const std::vector<SampleMask>& masks) {
     const std::string folder = ReportFilesFolderName(reportPath);
-    std::filesystem::create_directories(ReportFileOnDisk(reportPath, folder));
+    const std::string folderOnDisk = ReportFileOnDisk(reportPath, folder);
+    std::filesystem::create_directories(folderOnDisk);
+    // As a batch writes them: no wait for the disk per picture, one for all at the end.
+    FileSystemSync pictures(folderOnDisk);
     std::vector<ReportRow> rows;
     for (const SampleMask& sample : masks) {
         ReportRow row;
@@ -83,8 +86,10 @@ std::vector<ReportRow> SampleRows(const std::string& reportPath,
             const TCanvas* panesInOrder[] = {&panes.Pane1, &panes.Pane2, &panes.Pane3};
             for (std::size_t pane = 0; pane < kReportPaneCount; ++pane) {
                 const RgbPicture thumbnail = PaneThumbnail(*panesInOrder[pane], box);
-                WritePng(*panesInOrder[pane], ReportFileOnDisk(reportPath, paths.Full[pane]));
-                WritePng(thumbnail, ReportFileOnDisk(reportPath, paths.Thumbnails[pane]));
+                WritePng(*panesInOrder[pane], ReportFileOnDisk(reportPath, paths.Full[pane]),
+                         FileSync::Later);
+                WritePng(thumbnail, ReportFileOnDisk(reportPath, paths.Thumbnails[pane]),
+                         FileSync::Later);
                 row.Pictures[pane] = paths.Full[pane];
                 row.Thumbnails[pane] = paths.Thumbnails[pane];
                 row.ThumbnailPixels = {thumbnail.Width, thumbnail.Height};
@@ -92,6 +97,7 @@ std::vector<ReportRow> SampleRows(const std::string& reportPath,
         }
         rows.push_back(std::move(row));
     }
+    pictures.Finish();
     return rows;
 }
 
