@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "FileSystem.h"
-#include "MaskFileKinds.h"
+#include "Signature.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ FolderListing ListFolder(const std::string& folder) {
         std::error_code typeError;
         if (entry.is_directory(typeError)) {
             ++listing.Folders;
-        } else if (MaskFileKindOf(entry.path().string()) != MaskFileKind::Other) {
+        } else if (SniffImageFile(entry.path().string()) != ImageKind::Unknown) {
             listing.Masks.push_back(entry.path().string());
         } else {
             ++listing.NotMasks;

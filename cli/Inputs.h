@@ -15,5 +15,5 @@ struct Inputs {
 };
 
 // Each path that is not a folder as given; each folder as the mask files in it (by their first
-// bytes, see MaskFileKinds.h), in name order. Subfolders are not entered.
+// bytes, see Signature.h), in name order. Subfolders are not entered.
 Inputs ExpandPaths(const std::vector<std::string>& paths);

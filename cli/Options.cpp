@@ -4,7 +4,6 @@
 
 #include "BatchReport.h"
 #include "KorvaneVersion.h"
-#include "MaskFileKinds.h"
 #include "PixelSize.h"
 
 namespace {

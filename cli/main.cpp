@@ -12,11 +12,11 @@
 #include "Exceptions.h"
 #include "FileSystem.h"
 #include "Inputs.h"
-#include "MaskFileKinds.h"
 #include "Options.h"
 #include "PictureNames.h"
 #include "ProcessSetup.h"
 #include "ResultsLog.h"
+#include "Signature.h"
 #include "TextSafety.h"
 
 namespace {
@@ -56,7 +56,7 @@ std::string LogTargetProblem(const std::string& log, const std::vector<std::stri
     for (const std::string& file : files) {
         if (SameFile(log, file)) return "--log names one of the masks: " + log;
     }
-    if (FileExists(log) && MaskFileKindOf(log) != MaskFileKind::Other) {
+    if (FileExists(log) && SniffImageFile(log) != ImageKind::Unknown) {
         return "--log names a mask file: " + log;
     }
     return {};
@@ -223,7 +223,7 @@ class BatchCommand {
             options_.Format->FailuresOnStandardError) {
             diagnostics_.About(result.Path, result.Reason.empty() ? result.Text : result.Reason);
         }
-        if (result.CutToPane) {
+        if (result.CutToPane && result.Outcome == MaskResult::Kind::Measured) {
             ++tally_.CutToPane;
             WarnAbout(result.Path, std::to_string(result.Width) + " x " +
                                        std::to_string(result.Height) +

@@ -5,11 +5,12 @@
 #include <climits>
 
 #include "Bitmap.h"
+#include "DecodedMask.h"
 #include "Holes.h"
-#include "MaskFileKinds.h"
 #include "PaneGeometry.h"
 #include "Pieces.h"
 #include "PlaneEdges.h"
+#include "Signature.h"
 
 namespace {
 
@@ -18,6 +19,14 @@ LoadedMask Without(std::string reason) {
     LoadedMask mask;
     mask.Reason = std::move(reason);
     return mask;
+}
+
+ObjectRule RuleOf(const BatchSettings& settings) {
+    return {settings.ObjectWhite ? ObjectColour::White : ObjectColour::Black, settings.Threshold};
+}
+
+bool IsWindowRule(const BatchSettings& settings) {
+    return !settings.ObjectWhite && !settings.Threshold;
 }
 
 // Checks that catch a wrong mask: several pieces, holes, an object along the image's edges.
@@ -30,6 +39,70 @@ void CountPiecesAndHoles(LoadedMask& mask) {
 }
 
 }  // namespace
+
+LoadedMask BatchMaskLoader::Load(const std::string& path) const {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return Without("file not found");
+    if (S_ISDIR(status.st_mode)) return Without("a folder, not a mask file");
+    if (S_ISREG(status.st_mode) && status.st_size == 0) return Without("empty file");
+
+    const ImageKind kind = SniffImageFile(path);
+    if (kind == ImageKind::Unknown) {
+        return Without(std::string("not a ") + kReadImageKinds + " file (it begins with " +
+                       DescribeFileSignature(path) + ")");
+    }
+    LoadedMask mask;
+    try {
+        mask = IsWindowRule(settings_) && kind == ImageKind::Bmp ? LoadAsTheWindowDoes(path)
+                                                                 : LoadDecoded(path);
+    } catch (const EEmptyImageFile&) {
+        return Without("empty file");
+    } catch (const EUnknownImageFormat& unknown) {
+        return Without(unknown.what());
+    }
+    mask.Facts.Format = ImageKindName(kind);
+    mask.Facts.CutToPane =
+        !settings_.Whole && (mask.Facts.Width > kPaneWidth || mask.Facts.Height > kPaneHeight);
+    mask.Facts.PaneWidth = settings_.Whole ? mask.Facts.Width : kPaneWidth;
+    mask.Facts.PaneHeight = settings_.Whole ? mask.Facts.Height : kPaneHeight;
+    CountPiecesAndHoles(mask);
+    KeepWhatTheSettingsSay(mask);
+    return mask;
+}
+
+int BatchMaskLoader::MeasuredWidth() const {
+    return settings_.Whole ? INT_MAX : kPaneWidth;
+}
+
+int BatchMaskLoader::MeasuredHeight() const {
+    return settings_.Whole ? INT_MAX : kPaneHeight;
+}
+
+// A 1-bit BMP goes through the window's reader and keeps its colours in the panes, so its
+// results, texts and errors are the window's; other depths are decoded by the object rule.
+LoadedMask BatchMaskLoader::LoadAsTheWindowDoes(const std::string& path) const {
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->LoadFromFile(path, MeasuredHeight());
+    if (!bitmap->HasOneBitPerPixel()) return LoadDecoded(path);
+    LoadedMask mask;
+    mask.Plane = BlackPixelsOf(*bitmap, MeasuredWidth(), MeasuredHeight());
+    mask.Facts.Width = bitmap->Width();
+    mask.Facts.Height = bitmap->Height();
+    mask.Image = std::move(bitmap);
+    return mask;
+}
+
+// Any kind by the rule: the panes show the object black on white.
+LoadedMask BatchMaskLoader::LoadDecoded(const std::string& path) const {
+    DecodedMask decoded =
+        DecodeMaskFile(path, RuleOf(settings_), MeasuredWidth(), MeasuredHeight());
+    LoadedMask mask;
+    mask.Facts.Width = decoded.Width;
+    mask.Facts.Height = decoded.Height;
+    mask.Plane = std::move(decoded.Plane);
+    mask.Image = std::make_unique<PlaneImage>(mask.Plane);
+    return mask;
+}
 
 void BatchMaskLoader::KeepWhatTheSettingsSay(LoadedMask& mask) const {
     if (!settings_.Largest && !settings_.FillHoles) return;
@@ -47,46 +120,16 @@ void BatchMaskLoader::KeepWhatTheSettingsSay(LoadedMask& mask) const {
     mask.Image = std::make_unique<PlaneImage>(mask.Plane);
 }
 
-LoadedMask BatchMaskLoader::Load(const std::string& path) const {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) return Without("file not found");
-    if (S_ISDIR(status.st_mode)) return Without("a folder, not a mask file");
-    if (S_ISREG(status.st_mode) && status.st_size == 0) return Without("empty file");
-
-    const MaskFileKind kind = MaskFileKindOf(path);
-    if (kind == MaskFileKind::Other) {
-        return Without("not a mask file kind korvane-measure reads (" +
-                       std::string(kReadMaskFileKinds) + "); it begins with " +
-                       FileSignatureText(path));
-    }
-    const int measuredWidth = settings_.Whole ? INT_MAX : kPaneWidth;
-    const int measuredHeight = settings_.Whole ? INT_MAX : kPaneHeight;
-
-    LoadedMask mask;
-    auto bitmap = std::make_unique<TBitmap>();
-    bitmap->LoadFromFile(path);
-    if (!bitmap->HasOneBitPerPixel()) return Without("not a BMP with 1 bit per pixel");
-    mask.Plane = BlackPixelsOf(*bitmap, measuredWidth, measuredHeight);
-    mask.Facts.Format = "BMP";
-    mask.Facts.Width = bitmap->Width();
-    mask.Facts.Height = bitmap->Height();
-    mask.Image = std::move(bitmap);
-
-    CountPiecesAndHoles(mask);
-    KeepWhatTheSettingsSay(mask);
-
-    mask.Facts.CutToPane =
-        !settings_.Whole && (mask.Facts.Width > kPaneWidth || mask.Facts.Height > kPaneHeight);
-    mask.Facts.PaneWidth = settings_.Whole ? mask.Facts.Width : kPaneWidth;
-    mask.Facts.PaneHeight = settings_.Whole ? mask.Facts.Height : kPaneHeight;
-    return mask;
-}
-
-std::string BatchMaskLoader::NoObjectReason(const std::string&, const LoadedMask& mask) const {
+std::string BatchMaskLoader::NoObjectReason(const std::string& path, const LoadedMask& mask) const {
+    const std::string rule = ObjectRuleText(settings_);
     if (mask.Facts.CutToPane) {
-        return "no object pixel (" + ObjectRuleText(settings_) + ") lies on the " +
-               std::to_string(kPaneWidth) + " x " + std::to_string(kPaneHeight) +
-               " pane; --whole measures all of the mask";
+        // Only here is the rest of the mask read: to tell an object off the pane from none.
+        const DecodedMask whole = DecodeMaskFile(path, RuleOf(settings_), INT_MAX, INT_MAX);
+        if (CountPieces(whole.Plane) > 0) {
+            return "no object pixel (" + rule + ") lies on the " + std::to_string(kPaneWidth) +
+                   " x " + std::to_string(kPaneHeight) +
+                   " pane, but the mask has some beyond it; --whole measures all of it";
+        }
     }
-    return "no pixel is the object colour (" + ObjectRuleText(settings_) + ")";
+    return "no pixel is the object colour (" + rule + ")";
 }

@@ -13,6 +13,11 @@ class BatchMaskLoader : public MaskLoader {
     std::string NoObjectReason(const std::string& path, const LoadedMask& mask) const;
 
   private:
+    // As far as the mask lies on a pane, or all of it with --whole.
+    int MeasuredWidth() const;
+    int MeasuredHeight() const;
+    LoadedMask LoadAsTheWindowDoes(const std::string& path) const;
+    LoadedMask LoadDecoded(const std::string& path) const;
     // --largest and --fill-holes, before anything is drawn or measured.
     void KeepWhatTheSettingsSay(LoadedMask& mask) const;
 

@@ -8,7 +8,8 @@ LoadedMask OneBitBmpLoader::Load(const std::string& path) const {
     LoadedMask mask;
     if (!FileExists(path)) return mask;
     auto bitmap = std::make_unique<TBitmap>();
-    bitmap->LoadFromFile(path);
+    // Only the rows a pane shows are read: a header cannot make the window read more.
+    bitmap->LoadFromFile(path, kPaneHeight);
     if (!bitmap->HasOneBitPerPixel()) return mask;
     mask.Plane = BlackPixelsOf(*bitmap, kPaneWidth, kPaneHeight);
     mask.Facts.Format = "BMP";

@@ -1,5 +1,8 @@
 #include "Signature.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstring>
 
 namespace {
@@ -56,4 +59,41 @@ std::string DescribeSignature(const std::uint8_t* bytes, std::size_t size) {
         text += kHex[bytes[i] & 0x0F];
     }
     return text;
+}
+
+namespace {
+
+std::size_t ReadSignature(const std::string& path, std::uint8_t* head) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0) return 0;
+    const ssize_t got = ::read(descriptor, head, kSignatureLength);
+    ::close(descriptor);
+    return got > 0 ? static_cast<std::size_t>(got) : 0;
+}
+
+}  // namespace
+
+ImageKind SniffImageFile(const std::string& path) {
+    std::uint8_t head[kSignatureLength];
+    return SniffImageKind(head, ReadSignature(path, head));
+}
+
+std::string DescribeFileSignature(const std::string& path) {
+    std::uint8_t head[kSignatureLength];
+    const std::size_t size = ReadSignature(path, head);
+    return size == 0 ? "nothing readable" : DescribeSignature(head, size);
+}
+
+const char* ImageKindName(ImageKind kind) {
+    switch (kind) {
+        case ImageKind::Bmp:
+            return "BMP";
+        case ImageKind::Png:
+            return "PNG";
+        case ImageKind::Tiff:
+            return "TIFF";
+        case ImageKind::Unknown:
+            break;
+    }
+    return "unknown";
 }
