@@ -6,6 +6,7 @@
 #include <QImage>
 #include <filesystem>
 
+#include "CommandRunner.h"
 #include "HeadlessRunView.h"
 #include "KorvaneVersion.h"
 #include "MaskFixtures.h"
@@ -13,20 +14,10 @@
 
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
+using Outcome = CommandOutcome;
 
-// Runs the command with the arguments (no shell quoting needed for the test's own paths).
 Outcome Measure(const TemporaryFolder& folder, const std::string& arguments) {
-    const std::string out = folder.File("stdout");
-    const std::string err = folder.File("stderr");
-    const std::string command = "cd '" + folder.Path().string() + "' && " KORVANE_MEASURE " " +
-                                arguments + " > " + out + " 2> " + err;
-    const int status = std::system(command.c_str());
-    return {WEXITSTATUS(status), ReadWholeFile(out), ReadWholeFile(err)};
+    return RunMeasure(folder, arguments);
 }
 
 class MeasureCommand : public ::testing::Test {
@@ -41,21 +32,21 @@ class MeasureCommand : public ::testing::Test {
 
 TEST_F(MeasureCommand, LogFormatPrintsMeasuredLinesAndReportsTheRest) {
     const Outcome run = Measure(folder_, "square.bmp white.bmp broken.bmp");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, "square.bmp       16      13   31.200   43.800   0.8400\n");
-    EXPECT_EQ(run.err,
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out, "square.bmp       16      13   31.200   43.800   0.8400\n");
+    EXPECT_EQ(run.Err,
               "white.bmp: no pixel is the object colour (exactly black)\n"
               "broken.bmp: Stream read error.\n"
               "korvane-measure: 1 measured, 1 without measures, 1 error\n");
-    EXPECT_EQ(Measure(folder_, "square.bmp").status, 0);
+    EXPECT_EQ(Measure(folder_, "square.bmp").Status, 0);
 }
 
 TEST_F(MeasureCommand, CsvQuotesNamesWithCommasAndQuotes) {
     std::filesystem::copy(folder_.File("square.bmp"), folder_.File("a,\"b\".bmp"));
     const Outcome run = Measure(folder_, "--format csv square.bmp 'a,\"b\".bmp'");
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.Status, 0);
     EXPECT_EQ(
-        run.out,
+        run.Out,
         "file,image_name,area,perimeter,ra_metric,pa_metric,shape_factor,cut_to_pane,pieces,"
         "holes,touches_edge\n"
         "square.bmp,square.bmp,16,13,31.200,43.800,0.8400,false,1,0,false\n"
@@ -64,8 +55,8 @@ TEST_F(MeasureCommand, CsvQuotesNamesWithCommasAndQuotes) {
 
 TEST_F(MeasureCommand, JsonLinesForEveryFile) {
     const Outcome run = Measure(folder_, "--format json square.bmp white.bmp broken.bmp");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out,
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out,
               "{\"file\":\"square.bmp\",\"image_name\":\"square.bmp\",\"area\":16,\"perimeter\":13,"
               "\"ra_metric\":31.2,\"pa_metric\":43.8,\"shape_factor\":0.84,\"centroid\":[12,12],"
               "\"boundary_count\":12,\"inner_radius\":1,\"radial_count\":11,\"point_count\":9,"
@@ -74,7 +65,7 @@ TEST_F(MeasureCommand, JsonLinesForEveryFile) {
               "{\"file\":\"white.bmp\",\"message\":\"No object pixels, check whether you use "
               "1-bit image\",\"reason\":\"no pixel is the object colour (exactly black)\"}\n"
               "{\"file\":\"broken.bmp\",\"error\":\"Stream read error.\"}\n");
-    EXPECT_EQ(run.err, "korvane-measure: 1 measured, 1 without measures, 1 error\n");
+    EXPECT_EQ(run.Err, "korvane-measure: 1 measured, 1 without measures, 1 error\n");
 }
 
 TEST_F(MeasureCommand, FolderResultsComeInNameOrderWhateverTheWorkers) {
@@ -87,10 +78,10 @@ TEST_F(MeasureCommand, FolderResultsComeInNameOrderWhateverTheWorkers) {
     folder_.Write("masks/notes.txt", std::string("not a mask"));
     const Outcome serial = Measure(folder_, "-j 1 masks");
     const Outcome parallel = Measure(folder_, "-j 4 masks");
-    EXPECT_EQ(serial.status, 0);
-    EXPECT_EQ(parallel.out, serial.out);
-    EXPECT_EQ(std::count(serial.out.begin(), serial.out.end(), '\n'), 24);
-    EXPECT_TRUE(serial.out.starts_with("m00.BMP "));
+    EXPECT_EQ(serial.Status, 0);
+    EXPECT_EQ(parallel.Out, serial.Out);
+    EXPECT_EQ(std::count(serial.Out.begin(), serial.Out.end(), '\n'), 24);
+    EXPECT_TRUE(serial.Out.starts_with("m00.BMP "));
 }
 
 TEST_F(MeasureCommand, WrongUsageGivesStatusTwoAndAHint) {
@@ -98,16 +89,16 @@ TEST_F(MeasureCommand, WrongUsageGivesStatusTwoAndAHint) {
          {"", "--format xml square.bmp", "-j 0 square.bmp", "--bogus", "--panes '' square.bmp",
           "--log '' square.bmp", "--threshold 256 square.bmp", "--object grey square.bmp"}) {
         const Outcome run = Measure(folder_, arguments);
-        EXPECT_EQ(run.status, 2) << arguments;
-        EXPECT_NE(run.err.find("try 'korvane-measure --help'"), std::string::npos) << arguments;
+        EXPECT_EQ(run.Status, 2) << arguments;
+        EXPECT_NE(run.Err.find("try 'korvane-measure --help'"), std::string::npos) << arguments;
     }
-    EXPECT_EQ(Measure(folder_, "--version").out,
+    EXPECT_EQ(Measure(folder_, "--version").Out,
               std::string("korvane-measure ") + kKorvaneVersion + "\n");
-    EXPECT_NE(Measure(folder_, "--help").out.find("SYNOPSIS"), std::string::npos);
+    EXPECT_NE(Measure(folder_, "--help").Out.find("SYNOPSIS"), std::string::npos);
 }
 
 TEST_F(MeasureCommand, PanePicturesHoldThePanesPixelForPixel) {
-    ASSERT_EQ(Measure(folder_, "--panes marked square.bmp").status, 0);
+    ASSERT_EQ(Measure(folder_, "--panes marked square.bmp").Status, 0);
     HeadlessRunView view(folder_.File("square.bmp"));
     RunRecord record;
     ExecuteRun(view, OneBitBmpLoader(), record);
@@ -126,17 +117,17 @@ TEST_F(MeasureCommand, PanePicturesHoldThePanesPixelForPixel) {
 
 TEST_F(MeasureCommand, LogAppendsCrLfLinesAndAFailingLogEndsTheBatch) {
     folder_.Write("data.txt", std::string("old\r\n"));
-    EXPECT_EQ(Measure(folder_, "--log data.txt square.bmp white.bmp square.bmp").status, 1);
+    EXPECT_EQ(Measure(folder_, "--log data.txt square.bmp white.bmp square.bmp").Status, 1);
     const std::string line = "square.bmp       16      13   31.200   43.800   0.8400\r\n";
     EXPECT_EQ(ReadWholeFile(folder_.File("data.txt")), "old\r\n" + line + line);
 
     std::filesystem::create_directory(folder_.File("folder.txt"));
     const Outcome failing = Measure(folder_, "--log folder.txt square.bmp square.bmp");
-    EXPECT_EQ(failing.status, 1);
-    EXPECT_EQ(failing.err,
+    EXPECT_EQ(failing.Status, 1);
+    EXPECT_EQ(failing.Err,
               "folder.txt: I/O error 21: Is a directory\n"
               "korvane-measure: 1 measured, 0 without measures, 0 errors\n");
-    EXPECT_EQ(std::count(failing.out.begin(), failing.out.end(), '\n'), 1);
+    EXPECT_EQ(std::count(failing.Out.begin(), failing.Out.end(), '\n'), 1);
 }
 
 // Standard output that cannot be written fails the batch instead of ending it with status 0.
@@ -155,8 +146,8 @@ TEST_F(MeasureCommand, FoldersThatCannotBeListedOrHoldNoMaskFail) {
     std::filesystem::create_directory(folder_.File("empty"));
     folder_.Write("empty/notes.txt", std::string("not a mask"));
     const Outcome empty = Measure(folder_, "empty");
-    EXPECT_EQ(empty.status, 1);
-    EXPECT_EQ(empty.err,
+    EXPECT_EQ(empty.Status, 1);
+    EXPECT_EQ(empty.Err,
               "korvane-measure: empty: skipped 1 file not BMP, PNG or TIFF\n"
               "korvane-measure: 0 measured, 0 without measures, 0 errors, 1 file skipped\n");
 
@@ -184,7 +175,7 @@ TEST_F(MeasureCommand, PictureNamesAreUniqueAndTheLogIsNeverAMask) {
         std::filesystem::copy(folder_.File("square.bmp"),
                               folder_.File(folder + std::string("/x.bmp")));
     }
-    EXPECT_EQ(Measure(folder_, "--panes marked a b c").status, 0);
+    EXPECT_EQ(Measure(folder_, "--panes marked a b c").Status, 0);
     for (const char* name : {"x", "x-2", "x-3"}) {
         for (const char* pane : {".initial.png", ".radial.png", ".point.png"}) {
             EXPECT_TRUE(std::filesystem::exists(folder_.File("marked/" + std::string(name) + pane)))
@@ -193,9 +184,9 @@ TEST_F(MeasureCommand, PictureNamesAreUniqueAndTheLogIsNeverAMask) {
     }
     const std::string before = ReadWholeFile(folder_.File("square.bmp"));
     const Outcome intoMask = Measure(folder_, "--log=square.bmp white.bmp");
-    EXPECT_EQ(intoMask.status, 2);
+    EXPECT_EQ(intoMask.Status, 2);
     EXPECT_EQ(ReadWholeFile(folder_.File("square.bmp")), before);
-    EXPECT_EQ(Measure(folder_, "--log a/x.bmp a").status, 2);
+    EXPECT_EQ(Measure(folder_, "--log a/x.bmp a").Status, 2);
 }
 
 // Names a user does not control stay data: CSV cells are never formulas, JSON is valid UTF-8
@@ -203,28 +194,28 @@ TEST_F(MeasureCommand, PictureNamesAreUniqueAndTheLogIsNeverAMask) {
 TEST_F(MeasureCommand, HostileNamesStayData) {
     std::filesystem::copy(folder_.File("square.bmp"), folder_.File("=cmd.bmp"));
     const Outcome csv = Measure(folder_, "--format csv ./=cmd.bmp");
-    EXPECT_NE(csv.out.find("\n./=cmd.bmp,'=cmd.bmp,16,"), std::string::npos) << csv.out;
+    EXPECT_NE(csv.Out.find("\n./=cmd.bmp,'=cmd.bmp,16,"), std::string::npos) << csv.Out;
 
     std::filesystem::copy(folder_.File("square.bmp"), folder_.File("caf\xE9.bmp"));
     const Outcome json = Measure(folder_, "--format json caf$(printf '\\351').bmp");
     EXPECT_TRUE(
-        json.out.starts_with("{\"file\":\"caf\xEF\xBF\xBD.bmp\","
+        json.Out.starts_with("{\"file\":\"caf\xEF\xBF\xBD.bmp\","
                              "\"file_bytes\":\"Y2Fm6S5ibXA=\","
                              "\"image_name\":\"caf\xEF\xBF\xBD.bmp\""))
-        << json.out;
+        << json.Out;
 
     const Outcome forged = Measure(folder_, "\"$(printf 'gone\\nsquare.bmp: fine')\"");
-    EXPECT_EQ(forged.err,
+    EXPECT_EQ(forged.Err,
               "gone\\nsquare.bmp: fine: file not found\n"
               "korvane-measure: 0 measured, 1 without measures, 0 errors\n");
 }
 
 TEST_F(MeasureCommand, TooManyWorkersAreCappedWithANote) {
     const Outcome run = Measure(folder_, "-j 99999 square.bmp square.bmp");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.err.find("-j 99999 is more workers than this machine can use"),
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_NE(run.Err.find("-j 99999 is more workers than this machine can use"),
               std::string::npos);
-    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2);
+    EXPECT_EQ(std::count(run.Out.begin(), run.Out.end(), '\n'), 2);
 }
 
 }  // namespace

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "MaskFixtures.h"
+
+// korvane-measure run as a user runs it, in the folder, through the shell.
+struct CommandOutcome {
+    int Status = -1;
+    std::string Out;
+    std::string Err;
+};
+
+// The arguments go to the shell as they are (no quoting is added); standard output and standard
+// error are read back whole.
+CommandOutcome RunMeasure(const TemporaryFolder& folder, const std::string& arguments);

@@ -1,0 +1,259 @@
+// korvane-measure on masks as studies have them: every format, light or dark objects, larger
+// than the pane, several pieces and holes, descriptors, and the causes it names.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "CommandRunner.h"
+#include "DecodeFixtures.h"
+#include "MaskFixtures.h"
+
+namespace {
+
+// A ring around a hole with a dot in it, and a speck: 3 pieces, 1 hole; nothing on the image's
+// edges.
+const std::vector<std::string> kLesion = {
+    "..............",  //
+    "....#####.....",  //
+    "...#######....",  //
+    "...##...##....",  //
+    "...##.#.##....",  //
+    "...##...##....",  //
+    "....#####.....",  //
+    "...........#..",  //
+    "..............",  //
+};
+
+// The log line less the image name: what must not depend on how the mask was stored.
+std::string MeasuresOf(const std::string& logLine) {
+    return logLine.substr(logLine.find("   "));
+}
+
+Bytes GreySamples(const Picture& picture, TColor objectColour, unsigned object, unsigned rest) {
+    Bytes samples;
+    for (TColor colour : picture.Colours) {
+        samples.push_back(static_cast<std::uint8_t>(colour == objectColour ? object : rest));
+    }
+    return samples;
+}
+
+std::vector<unsigned> BilevelValues(const Picture& picture, unsigned object) {
+    std::vector<unsigned> values;
+    for (TColor colour : picture.Colours) values.push_back(colour == clBlack ? object : 1 - object);
+    return values;
+}
+
+Mask MaskOfPicture(const Picture& picture) {
+    Mask mask{picture.Width, picture.Height, {}};
+    for (int y = 0; y < picture.Height; ++y) {
+        for (int x = 0; x < picture.Width; ++x) {
+            if (picture.At(x, y) == clBlack) mask.Black.emplace_back(x, y);
+        }
+    }
+    return mask;
+}
+
+// The same lesion in every form a study's masks come in gives the same measures, to the byte,
+// once the object rule says which pixels are the lesion.
+TEST(IntakeCommand, EveryFormatGivesTheSameLogLine) {
+    TemporaryFolder folder;
+    const Picture dark = PictureFromRows(kLesion);  // the lesion black on white
+    const auto width = static_cast<std::uint32_t>(dark.Width);
+    const auto height = static_cast<std::uint32_t>(dark.Height);
+    folder.Write("one-bit.bmp", OneBitBmp(MaskOfPicture(dark)));
+    folder.Write("eight-bit.bmp", BmpFile(dark, BmpKind::Indexed8));
+    folder.Write("rle8.bmp", BmpFile(dark, BmpKind::Rle8));
+    folder.Write("24-bit.bmp", BmpFile(dark, BmpKind::Bgr24));
+    folder.Write("grey.png",
+                 PngFile({width, height, 0, 8, false, {}, GreySamples(dark, clBlack, 0, 255)}));
+    folder.Write("light.png",
+                 PngFile({width, height, 0, 8, false, {}, GreySamples(dark, clBlack, 255, 0)}));
+    folder.Write("interlaced-1-bit.png",
+                 PngFile({width,
+                          height,
+                          0,
+                          1,
+                          true,
+                          {},
+                          PackRows(BilevelValues(dark, 0), dark.Width, dark.Height, 1)}));
+    WriteTiffFile(folder.File("grey.tif"),
+                  {width, height, 8, 1, 1, 1, 0, {}, GreySamples(dark, clBlack, 0, 255)});
+    // Bilevel, group 4, min-is-black: the lesion's samples are 1, drawn white.
+    WriteTiffFile(folder.File("bilevel-g4.tif"),
+                  {width,
+                   height,
+                   1,
+                   1,
+                   1,
+                   4,
+                   0,
+                   {},
+                   PackRows(BilevelValues(dark, 1), dark.Width, dark.Height, 1)});
+
+    const CommandOutcome reference = RunMeasure(folder, "one-bit.bmp");
+    ASSERT_EQ(reference.Status, 0) << reference.Err;
+    const std::string expected = MeasuresOf(reference.Out);
+    const std::pair<const char*, const char*> cases[] = {
+        {"eight-bit.bmp", ""},
+        {"rle8.bmp", ""},
+        {"24-bit.bmp", ""},
+        {"grey.png", ""},
+        {"light.png", "--object white"},
+        {"interlaced-1-bit.png", ""},
+        {"grey.tif", ""},
+        {"bilevel-g4.tif", "--object white"},
+    };
+    for (const auto& [file, options] : cases) {
+        const CommandOutcome run = RunMeasure(folder, std::string(options) + " " + file);
+        EXPECT_EQ(run.Status, 0) << file << ": " << run.Err;
+        EXPECT_EQ(MeasuresOf(run.Out), expected) << file;
+    }
+}
+
+// Soft edges: a threshold decides which grey is the lesion; the default asks for exact black.
+TEST(IntakeCommand, ThresholdTakesSoftEdges) {
+    TemporaryFolder folder;
+    // A 3 x 3 block of 200 around one 255, on black: with --object white only the centre is
+    // exactly white; with a threshold of 200 all nine count.
+    Bytes samples(7 * 7, 0);
+    for (int y = 2; y <= 4; ++y) {
+        for (int x = 2; x <= 4; ++x) samples[static_cast<std::size_t>(7 * y + x)] = 200;
+    }
+    samples[7 * 3 + 3] = 255;
+    folder.Write("soft.png", PngFile({7, 7, 0, 8, false, {}, samples}));
+    EXPECT_NE(RunMeasure(folder, "--format csv --object white soft.png").Out.find(",soft.png,1,"),
+              std::string::npos);
+    EXPECT_NE(RunMeasure(folder, "--format csv --object white --threshold 200 soft.png")
+                  .Out.find(",soft.png,9,"),
+              std::string::npos);
+    EXPECT_NE(RunMeasure(folder, "--format csv --object white --threshold 201 soft.png")
+                  .Out.find(",soft.png,1,"),
+              std::string::npos);
+}
+
+// A mask larger than the pane is cut with a warning, or measured whole.
+TEST(IntakeCommand, LargerMasksAreCutWithAWarningOrMeasuredWhole) {
+    TemporaryFolder folder;
+    // A 100 x 10 bar from column 350: 50 columns on the pane, 100 in all.
+    folder.Write("wide.bmp", OneBitBmp(FilledRectangle(350, 20, 100, 10, 600, 450)));
+    const CommandOutcome cut = RunMeasure(folder, "--format json wide.bmp");
+    EXPECT_EQ(cut.Status, 0);
+    EXPECT_NE(cut.Out.find("\"area\":500,"), std::string::npos) << cut.Out;
+    EXPECT_NE(cut.Out.find("\"cut_to_pane\":true"), std::string::npos);
+    EXPECT_EQ(cut.Err,
+              "wide.bmp: 600 x 450 mask measured as far as it lies on the 400 x 449 pane; "
+              "--whole measures all of it\n"
+              "korvane-measure: 1 measured (1 cut to the pane), 0 without measures, 0 errors\n");
+
+    const CommandOutcome whole = RunMeasure(folder, "--format json --whole wide.bmp");
+    EXPECT_NE(whole.Out.find("\"area\":1000,"), std::string::npos) << whole.Out;
+    EXPECT_NE(whole.Out.find("\"cut_to_pane\":false"), std::string::npos);
+
+    // Pictures of a whole mask have the mask's size.
+    EXPECT_EQ(RunMeasure(folder, "--whole --panes marked wide.bmp").Status, 0);
+    const std::string picture = ReadWholeFile(folder.File("marked/wide.initial.png"));
+    ASSERT_GT(picture.size(), 24u);
+    // The PNG header's width and height, big-endian at bytes 16 and 20.
+    auto be32 = [&](std::size_t at) {
+        return static_cast<unsigned char>(picture[at]) << 24 |
+               static_cast<unsigned char>(picture[at + 1]) << 16 |
+               static_cast<unsigned char>(picture[at + 2]) << 8 |
+               static_cast<unsigned char>(picture[at + 3]);
+    };
+    EXPECT_EQ(be32(16), 600);
+    EXPECT_EQ(be32(20), 450);
+}
+
+// Pieces and holes are counted before --largest and --fill-holes change what is measured.
+TEST(IntakeCommand, PiecesHolesLargestAndFilled) {
+    TemporaryFolder folder;
+    folder.Write("lesion.bmp", OneBitBmp(MaskOfPicture(PictureFromRows(kLesion))));
+    // The ring of 29 pixels, the dot in its hole and the speck: 31 object pixels in 3 pieces;
+    // the hole around the dot has 8 background pixels.
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "\"area\":31,"},
+        {"--largest", "\"area\":29,"},
+        {"--fill-holes", "\"area\":39,"},
+        {"--largest --fill-holes", "\"area\":38,"},
+    };
+    for (const auto& [options, area] : cases) {
+        const CommandOutcome run =
+            RunMeasure(folder, "--format json " + std::string(options) + " lesion.bmp");
+        EXPECT_NE(run.Out.find(area), std::string::npos) << options << ": " << run.Out;
+        EXPECT_NE(run.Out.find("\"pieces\":3,\"holes\":1,\"touches_edge\":false"),
+                  std::string::npos)
+            << options << ": " << run.Out;
+    }
+    EXPECT_NE(RunMeasure(folder, "--format json --largest --fill-holes lesion.bmp")
+                  .Out.find("\"kept\":\"largest piece, holes filled\""),
+              std::string::npos);
+}
+
+// One object pixel: its descriptors worked by hand.
+TEST(IntakeCommand, DescriptorsAndMillimetres) {
+    TemporaryFolder folder;
+    folder.Write("dot.bmp", OneBitBmp(FilledRectangle(5, 5, 1, 1, 12, 12)));
+    const CommandOutcome run = RunMeasure(folder, "--format json --pixel-size 0.5 dot.bmp");
+    EXPECT_EQ(run.Status, 0);
+    for (const char* field :
+         {"\"feret_max\":1.4142135623730951,", "\"feret_min\":1,", "\"convex_area\":1,",
+          "\"solidity\":1,", "\"euler_number\":1,", "\"pixel_size_mm\":0.5,", "\"area_mm2\":0.25,",
+          "\"feret_max_mm\":0.7071067811865476,"}) {
+        EXPECT_NE(run.Out.find(field), std::string::npos) << field << " in " << run.Out;
+    }
+    const CommandOutcome csv = RunMeasure(folder, "--format csv --descriptors dot.bmp");
+    EXPECT_NE(csv.Out.find(",touches_edge,axis_major,"), std::string::npos) << csv.Out;
+    EXPECT_EQ(RunMeasure(folder, "--pixel-size 0 dot.bmp").Status, 2);
+    EXPECT_EQ(RunMeasure(folder, "--pixel-size 1e-3 dot.bmp").Status, 2);
+}
+
+// Each cause of a mask without measures is named, in JSON beside the window's message.
+TEST(IntakeCommand, MessagesNameTheCause) {
+    TemporaryFolder folder;
+    folder.Write("empty.bmp", std::string());
+    folder.Write("photo.jpg", std::string("\xFF\xD8\xFF\xE0 not really a photo"));
+    folder.Write("white.bmp", OneBitBmp({8, 8, {}}));
+    folder.Write("beyond.bmp", OneBitBmp(FilledRectangle(500, 10, 5, 5, 600, 450)));
+    const std::map<std::string, std::string> causes = {
+        {"missing.bmp", "file not found"},
+        {"empty.bmp", "empty file"},
+        {"photo.jpg", "not a BMP, PNG or TIFF file (it begins with JPEG)"},
+        {"white.bmp", "no pixel is the object colour (exactly black)"},
+        {"beyond.bmp",
+         "no object pixel (exactly black) lies on the 400 x 449 pane, but the mask has some "
+         "beyond it; --whole measures all of it"},
+    };
+    for (const auto& [file, cause] : causes) {
+        const CommandOutcome json = RunMeasure(folder, "--format json " + file);
+        EXPECT_EQ(json.Status, 1) << file;
+        EXPECT_EQ(json.Out, "{\"file\":\"" + file +
+                                "\",\"message\":\"No object pixels, check whether you use 1-bit "
+                                "image\",\"reason\":\"" +
+                                cause + "\"}\n");
+        const CommandOutcome log = RunMeasure(folder, file);
+        EXPECT_TRUE(log.Err.starts_with(file + ": " + cause + "\n")) << log.Err;
+    }
+}
+
+// The report: a page and, per measured mask, its pictures and thumbnails beside it.
+TEST(IntakeCommand, ReportWritesThePageAndEveryPicture) {
+    TemporaryFolder folder;
+    folder.Write("a.bmp", OneBitBmp(FilledRectangle(10, 10, 6, 4, 40, 40)));
+    folder.Write("b.bmp", OneBitBmp({8, 8, {}}));
+    const CommandOutcome run = RunMeasure(folder, "--report out/results.html a.bmp b.bmp");
+    EXPECT_EQ(run.Status, 1);  // b.bmp has nothing to measure
+    const std::string page = ReadWholeFile(folder.File("out/results.html"));
+    EXPECT_NE(page.find("id=\"row-1\""), std::string::npos);
+    EXPECT_NE(page.find("id=\"row-2\""), std::string::npos);
+    for (const char* pane : {"initial", "radial", "point"}) {
+        for (const char* kind : {".png", ".thumb.png"}) {
+            const std::string picture = "out/results_files/000001-" + std::string(pane) + kind;
+            EXPECT_TRUE(std::filesystem::exists(folder.File(picture))) << picture;
+            EXPECT_NE(page.find(picture.substr(4)), std::string::npos) << picture;
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.File("out/results_files/000002-initial.png")));
+}
+
+}  // namespace
