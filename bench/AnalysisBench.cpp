@@ -125,14 +125,23 @@ void BM_ReferencePasses(benchmark::State& state, const std::string& name) {
     }
 }
 
-// Reading the file, drawing, measuring and the texts: what the batch tool does per mask.
-void BM_WholeRunLesion(benchmark::State& state) {
+// Reading the file, measuring and the texts: what the batch tool does per mask with its default
+// log output; with the intake checks (pieces and holes) that JSON, CSV and the report show.
+void WholeRunLesion(benchmark::State& state, bool piecesAndHoles) {
     TemporaryFolder folder;
     const std::string path = folder.Write("lesion.bmp", OneBitBmp(Lesion()));
+    BatchSettings settings;
+    settings.CountPiecesAndHoles = piecesAndHoles;
     for (auto _ : state) {
-        MaskResult result = MeasureMaskFile(path, BatchSettings{}, PictureTargets{});
+        MaskResult result = MeasureMaskFile(path, settings, PictureTargets{});
         benchmark::DoNotOptimize(result);
     }
+}
+void BM_WholeRunLesion(benchmark::State& state) {
+    WholeRunLesion(state, false);
+}
+void BM_WholeRunLesionWithPiecesAndHoles(benchmark::State& state) {
+    WholeRunLesion(state, true);
 }
 
 }  // namespace
@@ -151,4 +160,5 @@ KORVANE_PER_MASK(BM_PlanePainting);
 KORVANE_PER_MASK(BM_ReferencePasses);
 BENCHMARK(BM_PlaneMeasuresLargeLesion)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WholeRunLesion)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WholeRunLesionWithPiecesAndHoles)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -255,7 +255,7 @@ class BatchCommand {
         return false;
     }
 
-    const BatchOptions& options_;
+    BatchOptions options_;
     Inputs inputs_;
     StandardOutput output_;
     Diagnostics diagnostics_;

@@ -207,6 +207,14 @@ TColor TBitmap::Pixel(int x, int y) const {
     return format_.DecodePixel(StoredRow(y), x);
 }
 
+void TBitmap::ReadBlackBits(int y, std::uint64_t* words, int count) const {
+    if (decoded_ && y >= 0 && y < rowsKept_ &&
+        format_.ReadBlackBitsOfOneBitRow(StoredRow(y), words, count)) {
+        return;
+    }
+    MaskImage::ReadBlackBits(y, words, count);
+}
+
 void TBitmap::ReadRow(int y, TColor* colours, int count) const {
     if (!decoded_ || y < 0 || y >= rowsKept_) {
         std::fill(colours, colours + count, clNone);

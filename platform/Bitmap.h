@@ -42,6 +42,7 @@ class TBitmap : public MaskImage {
     TColor Pixel(int x, int y) const;
     // The colours of pixels 0 to count - 1 of row y (count at most Width()), for drawing.
     void ReadRow(int y, TColor* colours, int count) const override;
+    void ReadBlackBits(int y, std::uint64_t* words, int count) const override;
 
   private:
     struct Layout;

@@ -19,6 +19,37 @@ BitmapPixelFormat BitmapPixelFormat::Indexed(unsigned bitCount, std::vector<TCol
     return format;
 }
 
+namespace {
+
+// The bits of each of the word's eight bytes in the opposite order: a BMP row holds its first
+// pixel in a byte's highest bit, an object plane in a word's lowest.
+std::uint64_t ReverseBitsOfEachByte(std::uint64_t word) {
+    word = ((word >> 1) & 0x5555555555555555u) | ((word & 0x5555555555555555u) << 1);
+    word = ((word >> 2) & 0x3333333333333333u) | ((word & 0x3333333333333333u) << 2);
+    return ((word >> 4) & 0x0F0F0F0F0F0F0F0Fu) | ((word & 0x0F0F0F0F0F0F0F0Fu) << 4);
+}
+
+}  // namespace
+
+bool BitmapPixelFormat::ReadBlackBitsOfOneBitRow(const std::uint8_t* row, std::uint64_t* words,
+                                                 int count) const {
+    if (kind_ != Kind::Indexed || bitCount_ != 1) return false;
+    // A bit value is black or not through the table, the same for every pixel.
+    const std::uint64_t blackWhereSet = table_[1] == clBlack ? ~std::uint64_t{0} : 0;
+    const std::uint64_t blackWhereClear = table_[0] == clBlack ? ~std::uint64_t{0} : 0;
+    const std::size_t bytes = (static_cast<std::size_t>(count) + 7) / 8;
+    for (std::size_t start = 0; start < bytes; start += 8) {
+        // Eight stored bytes are 64 pixels; little-endian, the first byte lands lowest.
+        std::uint64_t stored = 0;
+        std::memcpy(&stored, row + start, std::min<std::size_t>(8, bytes - start));
+        words[start / 8] =
+            ReverseBitsOfEachByte((stored & blackWhereSet) | (~stored & blackWhereClear));
+    }
+    // The stored row's padding bits are not pixels.
+    if (count % 64) words[(count - 1) / 64] &= (std::uint64_t{1} << (count % 64)) - 1;
+    return true;
+}
+
 BitmapPixelFormat BitmapPixelFormat::Bgr24() {
     BitmapPixelFormat format;
     format.kind_ = Kind::Bgr24;

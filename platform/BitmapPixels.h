@@ -19,6 +19,9 @@ class BitmapPixelFormat {
     static BitmapPixelFormat Masked(unsigned bitCount, const std::array<std::uint32_t, 3>& masks);
 
     void DecodeRow(const std::uint8_t* row, TColor* colours, int count) const;
+    // The exactly black pixels of a stored 1-bit row, straight from its bits (see
+    // MaskImage::ReadBlackBits); false, with nothing written, for any other format.
+    bool ReadBlackBitsOfOneBitRow(const std::uint8_t* row, std::uint64_t* words, int count) const;
     TColor DecodePixel(const std::uint8_t* row, int x) const;
 
   private:

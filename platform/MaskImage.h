@@ -12,6 +12,10 @@ class MaskImage {
     virtual int Height() const = 0;
     // The colours of pixels 0 to count - 1 of row y (0 ≤ y < Height(), count ≤ Width()).
     virtual void ReadRow(int y, TColor* colours, int count) const = 0;
+    // The exactly black pixels among pixels 0 to count - 1 of row y, one bit each as an object
+    // plane holds them (column x in bit x % 64 of words[x / 64]); the words must be zero on
+    // entry. Images that know their bits override this to skip the colours.
+    virtual void ReadBlackBits(int y, std::uint64_t* words, int count) const;
 };
 
 // The exactly black pixels of the image's first `width` columns and `height` rows (each cut to
@@ -25,6 +29,7 @@ class PlaneImage : public MaskImage {
     int Width() const override { return plane_.Width(); }
     int Height() const override { return plane_.Height(); }
     void ReadRow(int y, TColor* colours, int count) const override;
+    void ReadBlackBits(int y, std::uint64_t* words, int count) const override;
     const ObjectPlane& Plane() const { return plane_; }
 
   private:

@@ -30,9 +30,11 @@ bool IsWindowRule(const BatchSettings& settings) {
 }
 
 // Checks that catch a wrong mask: several pieces, holes, an object along the image's edges.
-void CountPiecesAndHoles(LoadedMask& mask) {
-    mask.Facts.Pieces = CountPieces(mask.Plane);
-    mask.Facts.Holes = CountHoles(mask.Plane);
+void CountPiecesAndHoles(LoadedMask& mask, bool piecesAndHoles) {
+    if (piecesAndHoles) {
+        mask.Facts.Pieces = CountPieces(mask.Plane);
+        mask.Facts.Holes = CountHoles(mask.Plane);
+    }
     const TouchedEdges edges = FindTouchedEdges(mask.Plane);
     mask.Facts.TouchesEdge = edges.Any();
     mask.Facts.TouchesAllEdges = edges.All();
@@ -65,7 +67,7 @@ LoadedMask BatchMaskLoader::Load(const std::string& path) const {
         !settings_.Whole && (mask.Facts.Width > kPaneWidth || mask.Facts.Height > kPaneHeight);
     mask.Facts.PaneWidth = settings_.Whole ? mask.Facts.Width : kPaneWidth;
     mask.Facts.PaneHeight = settings_.Whole ? mask.Facts.Height : kPaneHeight;
-    CountPiecesAndHoles(mask);
+    CountPiecesAndHoles(mask, settings_.CountPiecesAndHoles);
     KeepWhatTheSettingsSay(mask);
     return mask;
 }

@@ -15,6 +15,8 @@ struct BatchSettings {
     std::optional<int> Threshold;
     // Measure each mask on canvases of its own size instead of as far as it lies on a pane.
     bool Whole = false;
+    // Count pieces and holes; a batch whose output shows neither may skip the cost.
+    bool CountPiecesAndHoles = true;
     bool Largest = false;    // keep only the largest piece
     bool FillHoles = false;  // fill the holes
     // The shape descriptors of the measured pixels; with a pixel size (millimetres per pixel),
