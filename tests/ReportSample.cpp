@@ -144,14 +144,16 @@ std::vector<SampleMask> VariedSampleMasks(int count) {
             sample.Message = "Bitmap image is not valid.";
         } else if (i % 9 == 4) {
             // A large lesion off the pane's centre: cut to the pane at its right edge.
-            sample.Drawn = LesionMask(330, 230, 110 + 30 * share(random), random(), 600, 450);
+            sample.Drawn = LesionMask(330, 230, 110 + 30 * share(random),
+                                      static_cast<unsigned>(random()), 600, 450);
             sample.CutToPane = true;
             sample.Pieces = 1;
             sample.Holes = 0;
         } else {
             const int cx = 130 + static_cast<int>(140 * share(random));
             const int cy = 140 + static_cast<int>(170 * share(random));
-            sample.Drawn = LesionMask(cx, cy, 35 + 70 * share(random), random());
+            sample.Drawn =
+                LesionMask(cx, cy, 35 + 70 * share(random), static_cast<unsigned>(random()));
             sample.Pieces = i % 11 == 3 ? 2 : 1;
             sample.Holes = i % 13 == 6 ? 1 : 0;
             if (i % 11 == 3) sample.Kept = "largest piece";
