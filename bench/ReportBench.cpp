@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
 
 #include "AtomicFile.h"
 #include "HtmlReport.h"
@@ -31,33 +32,39 @@ MarkedLesion Marked() {
     return lesion;
 }
 
-// state.range(0): the FileSync, 0 before each rename, 1 once for the batch.
-void BM_ThreeThumbnailsOfAMask(benchmark::State& state) {
+// Writes the three panes' pictures that `write(pane, path, sync)` makes, as a worker does per
+// mask. state.range(0): the FileSync, 0 before each rename, 1 once for the batch. Every
+// iteration writes new files, as a batch does: replacing a file costs more on some file systems
+// (ext4 starts writing the new data at once when a rename replaces a file).
+void WriteThreePictures(
+    benchmark::State& state,
+    const std::function<void(const TCanvas&, const std::string&, FileSync)>& write) {
     static const MarkedLesion lesion = Marked();
-    static const TemporaryFolder folder;
+    const TemporaryFolder folder;
     const auto sync = static_cast<FileSync>(state.range(0));
     const TCanvas* panes[] = {&lesion.Panes.Pane1, &lesion.Panes.Pane2, &lesion.Panes.Pane3};
+    std::size_t mask = 0;
     for (auto _ : state) {
+        ++mask;
         for (int pane = 0; pane < 3; ++pane) {
-            const std::string name =
-                std::to_string(state.thread_index()) + "-" + std::to_string(pane) + ".thumb.png";
-            WritePng(PaneThumbnail(*panes[pane], lesion.Box), folder.File(name), sync);
+            const std::string name = std::to_string(state.thread_index()) + "-" +
+                                     std::to_string(mask) + "-" + std::to_string(pane) + ".png";
+            write(*panes[pane], folder.File(name), sync);
         }
     }
 }
 
+void BM_ThreeThumbnailsOfAMask(benchmark::State& state) {
+    WriteThreePictures(state, [](const TCanvas& pane, const std::string& path, FileSync sync) {
+        static const PixelBox box = Marked().Box;
+        WritePng(PaneThumbnail(pane, box), path, sync);
+    });
+}
+
 void BM_ThreeFullPicturesOfAMask(benchmark::State& state) {
-    static const MarkedLesion lesion = Marked();
-    static const TemporaryFolder folder;
-    const auto sync = static_cast<FileSync>(state.range(0));
-    const TCanvas* panes[] = {&lesion.Panes.Pane1, &lesion.Panes.Pane2, &lesion.Panes.Pane3};
-    for (auto _ : state) {
-        for (int pane = 0; pane < 3; ++pane) {
-            const std::string name =
-                std::to_string(state.thread_index()) + "-" + std::to_string(pane) + ".png";
-            WritePng(*panes[pane], folder.File(name), sync);
-        }
-    }
+    WriteThreePictures(state, [](const TCanvas& pane, const std::string& path, FileSync sync) {
+        WritePng(pane, path, sync);
+    });
 }
 
 // Rows as a batch of varied masks gives them: five measures, flags on some, pictures for all.

@@ -46,12 +46,25 @@ using RowReader = std::function<const TColor*(int y)>;
 // The picture's colours in order of first appearance, or none when there are more than a
 // palette holds.
 constexpr std::size_t kMostPaletteColours = 256;
+// Pane pictures are long runs of one colour; runs are passed over a block of pixels at a time.
+constexpr int kBlock = 8;
+
+// Whether the kBlock pixels from `colours` on are all `colour`: one test for the block, which
+// the compiler turns into a few wide instructions.
+bool BlockIs(const TColor* colours, TColor colour) {
+    TColor differences = 0;
+    for (int i = 0; i < kBlock; ++i) differences |= colours[i] ^ colour;
+    return differences == 0;
+}
+
 std::vector<TColor> PaletteOf(int width, int height, const RowReader& readRow) {
     std::vector<TColor> palette;
     for (int y = 0; y < height; ++y) {
         const TColor* row = readRow(y);
         TColor last = clNone;  // a colour no pixel has, so the first pixel is looked up
         for (int x = 0; x < width; ++x) {
+            while (x + kBlock <= width && BlockIs(row + x, last)) x += kBlock;
+            if (x == width) break;
             if (row[x] == last) continue;
             last = row[x];
             if (std::find(palette.begin(), palette.end(), last) != palette.end()) continue;
@@ -70,7 +83,8 @@ int IndexBits(std::size_t colours) {
 }
 
 // The colours as palette indexes packed Bits to a byte, leftmost pixel in the high bits. A
-// template, so the shifts are constants; the index is looked up only where the colour changes.
+// template, so the shifts are constants; the index is looked up only where the colour changes,
+// and a block of one colour starting on a byte is written as whole bytes.
 template <int Bits>
 void PackIndexesOf(const TColor* colours, int width, const std::vector<TColor>& palette,
                    std::uint8_t* row) {
@@ -78,7 +92,15 @@ void PackIndexesOf(const TColor* colours, int width, const std::vector<TColor>& 
     TColor lastColour = palette[0];
     unsigned index = 0, packed = 0;
     int filled = 0;
-    for (int x = 0; x < width; ++x) {
+    for (int x = 0; x < width;) {
+        if (filled == 0 && x + kBlock <= width && BlockIs(colours + x, lastColour)) {
+            // The index repeated across a byte, e.g. 2-bit index 1 as 01010101.
+            unsigned repeated = 0;
+            for (int i = 0; i < kPerByte; ++i) repeated = (repeated << Bits) | index;
+            row = std::fill_n(row, kBlock / kPerByte, static_cast<std::uint8_t>(repeated));
+            x += kBlock;
+            continue;
+        }
         if (colours[x] != lastColour) {
             lastColour = colours[x];
             index = static_cast<unsigned>(std::find(palette.begin(), palette.end(), lastColour) -
@@ -90,6 +112,7 @@ void PackIndexesOf(const TColor* colours, int width, const std::vector<TColor>& 
             packed = 0;
             filled = 0;
         }
+        ++x;
     }
     if (filled > 0) *row = static_cast<std::uint8_t>(packed << (Bits * (kPerByte - filled)));
 }

@@ -1,5 +1,6 @@
 #include "HtmlReport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <nlohmann/json.hpp>

@@ -1,6 +1,7 @@
 #include "Thumbnail.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "Canvas.h"
 
@@ -54,16 +55,22 @@ int SampledPosition(int at, int count, int length) {
 
 RgbPicture ScaledCrop(const TCanvas& pane, const PixelBox& crop, ThumbnailSize size) {
     RgbPicture picture(size.Width, size.Height);
+    // The source columns once, not per row: every row samples the same ones.
+    std::vector<int> sourceColumns(static_cast<std::size_t>(size.Width));
+    for (int x = 0; x < size.Width; ++x) {
+        sourceColumns[static_cast<std::size_t>(x)] =
+            crop.Left + SampledPosition(x, size.Width, crop.Width());
+    }
     for (int y = 0; y < size.Height; ++y) {
         const int sourceY = crop.Top + SampledPosition(y, size.Height, crop.Height());
         std::uint8_t* out = picture.Row(y);
-        for (int x = 0; x < size.Width; ++x, out += RgbPicture::kBytesPerPixel) {
-            const int sourceX = crop.Left + SampledPosition(x, size.Width, crop.Width());
+        for (const int sourceX : sourceColumns) {
             const TColor colour = pane.Pixel(sourceX, sourceY);
             // 0xFFRRGGBB: red in bits 16-23, green in 8-15, blue in 0-7.
             out[0] = static_cast<std::uint8_t>(colour >> 16);
             out[1] = static_cast<std::uint8_t>(colour >> 8);
             out[2] = static_cast<std::uint8_t>(colour);
+            out += RgbPicture::kBytesPerPixel;
         }
     }
     return picture;

@@ -49,28 +49,36 @@ TEST(PngFile, RgbPictureDecodesToItsBytesAndReplacesAnOldPicture) {
 }
 
 TEST(PngFile, FewColoursAreStoredAsTheSmallestPaletteAndReadBackUnchanged) {
-    // Widths of 7 leave every packing with a part-filled last byte in each row.
     struct Case {
         int colours;
         std::string format;
     } const cases[] = {{1, "palette 1-bit"}, {2, "palette 1-bit"},  {3, "palette 2-bit"},
                        {5, "palette 4-bit"}, {17, "palette 8-bit"}, {256, "palette 8-bit"},
                        {257, "RGB 8-bit"}};
+    // Rows of 7 pixels leave every packing a part-filled last byte; rows of 61 in runs of 11
+    // pass whole blocks of one colour, starting on a byte and not, and part blocks at the end.
+    struct Layout {
+        int width, run;
+    } const layouts[] = {{7, 1}, {61, 11}};
     for (const auto& c : cases) {
-        const int height = (c.colours + 6) / 7;
-        RgbPicture picture(7, height);
-        for (int i = 0; i < 7 * height; ++i) {
-            // Colour number i mod colours, spread over all three channels.
-            const int n = i % c.colours;
-            const std::uint8_t bytes[] = {static_cast<std::uint8_t>(n),
-                                          static_cast<std::uint8_t>(n * 7),
-                                          static_cast<std::uint8_t>(255 - n / 2)};
-            std::copy_n(bytes, 3, picture.Bytes.begin() + 3 * i);
+        for (const auto& layout : layouts) {
+            const int pixels = std::max(c.colours * layout.run, 3 * layout.width);
+            const int height = (pixels + layout.width - 1) / layout.width;
+            RgbPicture picture(layout.width, height);
+            for (int i = 0; i < layout.width * height; ++i) {
+                // Colour number (i / run) mod colours, spread over all three channels.
+                const int n = i / layout.run % c.colours;
+                const std::uint8_t bytes[] = {static_cast<std::uint8_t>(n),
+                                              static_cast<std::uint8_t>(n * 7),
+                                              static_cast<std::uint8_t>(255 - n / 2)};
+                std::copy_n(bytes, 3, picture.Bytes.begin() + 3 * i);
+            }
+            TemporaryFolder folder;
+            WritePng(picture, folder.File("p.png"));
+            EXPECT_EQ(PngPixelFormat(folder.File("p.png")), c.format) << c.colours;
+            EXPECT_EQ(DecodePngFile(folder.File("p.png")), picture)
+                << c.colours << " colours, width " << layout.width;
         }
-        TemporaryFolder folder;
-        WritePng(picture, folder.File("p.png"));
-        EXPECT_EQ(PngPixelFormat(folder.File("p.png")), c.format) << c.colours;
-        EXPECT_EQ(DecodePngFile(folder.File("p.png")), picture) << c.colours;
     }
 }
 
