@@ -71,8 +71,10 @@ PixelBox ObjectBox(const ObjectPlane& plane) {
 // Paints the marked panes once and writes every picture asked for; the report's thumbnails
 // show the object's box, so their size is noted in the result.
 void WritePictures(const RunRecord& record, const PictureTargets& targets, MaskResult& result) {
-    const MarkedPanes panes =
-        PaintMarkedPanes(*record.Mask.Image, record.Mask.Plane, record.Measures,
+    // Each worker keeps its panes from mask to mask.
+    thread_local MarkedPanes panes{TCanvas(0, 0, clBtnFace), TCanvas(0, 0, clBtnFace),
+                                   TCanvas(0, 0, clBtnFace)};
+    PaintMarkedPanesInto(panes, *record.Mask.Image, record.Mask.Plane, record.Measures,
                          record.Mask.Facts.PaneWidth, record.Mask.Facts.PaneHeight);
     const TCanvas* inOrder[] = {&panes.Initial, &panes.Radial, &panes.Point};
     const PixelBox box = ObjectBox(record.Mask.Plane);
