@@ -107,15 +107,7 @@ TEST(TBitmapRows, HugeSparseFileCostsOnlyTheRowsUsed) {
 #ifdef __SANITIZE_ADDRESS__
     GTEST_SKIP() << "AddressSanitizer reserves more address space than the cap";
 #endif
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const rlimit limit{256u << 20, 256u << 20};
-        ::setrlimit(RLIMIT_AS, &limit);
-        ::_exit(loadsTopRows() ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(SucceedsWithAddressSpaceOf(kModestAddressSpace, loadsTopRows));
 }
 
 // A file of up to 1 MiB is read whole when it is opened (one open, read and close): cutting it

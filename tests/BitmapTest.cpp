@@ -195,19 +195,13 @@ TEST(TBitmap, HugeClaimsAllocateNothingForThem) {
 #ifdef __SANITIZE_ADDRESS__
     GTEST_SKIP() << "AddressSanitizer reserves more address space than the cap";
 #endif
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const rlimit limit{256u << 20, 256u << 20};
-        ::setrlimit(RLIMIT_AS, &limit);
+    EXPECT_TRUE(SucceedsWithAddressSpaceOf(kModestAddressSpace, [] {
         Bytes bytes = SmallMask();
         Put32(bytes, 18, 0x7FFFFFFF);
         Put32(bytes, 22, 0x7FFFFFFF);
         bytes.resize(1024);
-        ::_exit(LoadError(bytes) == "Stream read error" ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        return LoadError(bytes) == "Stream read error";
+    }));
 }
 
 }  // namespace

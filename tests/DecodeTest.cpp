@@ -464,17 +464,11 @@ TEST(DecodeMaskFile, DecoderBombsAreRefusedBeforeAllocating) {
 #ifdef __SANITIZE_ADDRESS__
     GTEST_SKIP() << "AddressSanitizer reserves more address space than the cap";
 #endif
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const rlimit limit{256u << 20, 256u << 20};
-        ::setrlimit(RLIMIT_AS, &limit);
+    EXPECT_TRUE(SucceedsWithAddressSpaceOf(kModestAddressSpace, [&] {
         bool allRefused = true;
         for (const auto& [path, text] : cases) allRefused &= ErrorOf(path).starts_with(text);
-        ::_exit(allRefused ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        return allRefused;
+    }));
 }
 
 // Every prefix and every single-byte change of a file gives the plane, another plane, or an

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,3 +58,11 @@ class TemporaryFolder {
 };
 
 std::string ReadWholeFile(const std::string& path);
+
+// Runs `body` in a child process whose address space is capped at `bytes`, so that an attempt
+// to allocate for a header's claim fails there instead of in the test; true when the body
+// returned true. The sanitizers reserve more address space than such a cap: skip under them.
+bool SucceedsWithAddressSpaceOf(std::size_t bytes, const std::function<bool()>& body);
+
+// A cap that holds any honest run and no claim of gigabytes.
+constexpr std::size_t kModestAddressSpace = std::size_t{256} << 20;
