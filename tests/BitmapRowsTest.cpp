@@ -96,13 +96,9 @@ TEST(TBitmapRows, HugeSparseFileCostsOnlyTheRowsUsed) {
                bitmap.Pixel(1, 0) == clWhite && bitmap.Pixel(1, 1) == clBlack;
     };
     EXPECT_TRUE(loadsTopRows());
-    try {
-        TBitmap bitmap;
-        bitmap.LoadFromFile(path);
-        ADD_FAILURE() << "all rows loaded";
-    } catch (const Exception& error) {
-        EXPECT_STREQ(error.what(), "Bitmap image is too large to hold: 100000 x 320000 pixels");
-    }
+    TBitmap bitmap;
+    EXPECT_THROW_MSG(bitmap.LoadFromFile(path), Exception,
+                     "Bitmap image is too large to hold: 100000 x 320000 pixels");
 
 #ifdef __SANITIZE_ADDRESS__
     GTEST_SKIP() << "AddressSanitizer reserves more address space than the cap";

@@ -14,14 +14,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void Put16(Bytes& bytes, std::size_t at, std::uint32_t value) {
-    bytes[at] = value & 0xFF;
-    bytes[at + 1] = (value >> 8) & 0xFF;
-}
-void Put32(Bytes& bytes, std::size_t at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = (value >> (8 * i)) & 0xFF;
-}
-
 const Mask kSmallMask{9, 3, {{0, 0}, {8, 0}, {4, 1}, {0, 2}}};
 
 Bytes SmallMask() {
@@ -129,13 +121,8 @@ TEST(TBitmap, ErrorTexts) {
 
 TEST(TBitmap, CannotOpenNamesThePathAndTheReason) {
     TBitmap bitmap;
-    try {
-        bitmap.LoadFromFile("/nonexistent/mask.bmp");
-        FAIL() << "no error";
-    } catch (const EFOpenError& error) {
-        EXPECT_STREQ(error.what(),
+    EXPECT_THROW_MSG(bitmap.LoadFromFile("/nonexistent/mask.bmp"), EFOpenError,
                      "Cannot open file \"/nonexistent/mask.bmp\". No such file or directory");
-    }
 }
 
 TEST(TBitmap, EmptyFileGivesAnEmptyImage) {

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "MaskFixtures.h"
+
 Picture PictureFromRows(const std::vector<std::string>& rows, TColor ink, TColor paper) {
     Picture picture{static_cast<int>(rows[0].size()), static_cast<int>(rows.size()), {}};
     for (const std::string& row : rows) {
@@ -19,14 +21,6 @@ Picture PictureFromRows(const std::vector<std::string>& rows, TColor ink, TColor
 const std::vector<TColor> kBmpPalette = {clWhite, RGBColor(128, 128, 128), clBlack};
 
 namespace {
-
-void Put16(Bytes& bytes, std::size_t at, std::uint32_t value) {
-    bytes[at] = value & 0xFF;
-    bytes[at + 1] = (value >> 8) & 0xFF;
-}
-void Put32(Bytes& bytes, std::size_t at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = (value >> (8 * i)) & 0xFF;
-}
 
 unsigned PaletteIndex(TColor colour) {
     const auto it = std::find(kBmpPalette.begin(), kBmpPalette.end(), colour);

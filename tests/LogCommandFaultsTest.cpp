@@ -61,7 +61,7 @@ Finished Measure(const std::vector<std::string>& arguments,
 // The log line of the 4 × 4 square in a 20 × 20 mask, worked by hand: area 16, perimeter 13,
 // RA 31.2 %, PA 43.8 %, shape factor 0.84.
 std::string SquareLine(const std::string& name) {
-    return name + "       16      13   31.200   43.800   0.8400\r\n";
+    return name + kSquare4x4LogFields + "\r\n";
 }
 
 const Mask kSquare = FilledRectangle(10, 10, 4, 4, 20, 20);

@@ -42,8 +42,6 @@ Mask Checkerboard(int width, int height) {
     return mask;
 }
 
-namespace {
-
 void Put16(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value) {
     out[at] = value & 0xFF;
     out[at + 1] = (value >> 8) & 0xFF;
@@ -51,8 +49,6 @@ void Put16(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value) 
 void Put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) out[at + i] = (value >> (8 * i)) & 0xFF;
 }
-
-}  // namespace
 
 std::vector<std::uint8_t> OneBitBmp(const Mask& mask, bool topDown) {
     const std::size_t stride = (static_cast<std::size_t>(mask.Width) + 31) / 32 * 4;

@@ -33,7 +33,7 @@ class MeasureCommand : public ::testing::Test {
 TEST_F(MeasureCommand, LogFormatPrintsMeasuredLinesAndReportsTheRest) {
     const Outcome run = Measure(folder_, "square.bmp white.bmp broken.bmp");
     EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Out, "square.bmp       16      13   31.200   43.800   0.8400\n");
+    EXPECT_EQ(run.Out, "square.bmp" + kSquare4x4LogFields + "\n");
     EXPECT_EQ(run.Err,
               "white.bmp: no pixel is the object colour (exactly black)\n"
               "broken.bmp: Stream read error.\n"
@@ -118,7 +118,7 @@ TEST_F(MeasureCommand, PanePicturesHoldThePanesPixelForPixel) {
 TEST_F(MeasureCommand, LogAppendsCrLfLinesAndAFailingLogEndsTheBatch) {
     folder_.Write("data.txt", std::string("old\r\n"));
     EXPECT_EQ(Measure(folder_, "--log data.txt square.bmp white.bmp square.bmp").Status, 1);
-    const std::string line = "square.bmp       16      13   31.200   43.800   0.8400\r\n";
+    const std::string line = "square.bmp" + kSquare4x4LogFields + "\r\n";
     EXPECT_EQ(ReadWholeFile(folder_.File("data.txt")), "old\r\n" + line + line);
 
     std::filesystem::create_directory(folder_.File("folder.txt"));

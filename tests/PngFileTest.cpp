@@ -85,13 +85,8 @@ TEST(PngFile, FewColoursAreStoredAsTheSmallestPaletteAndReadBackUnchanged) {
 TEST(PngFile, AFolderThatIsNotThereIsReportedWithItsPathAndReason) {
     TemporaryFolder folder;
     const std::string path = folder.File("missing/pane.png");
-    try {
-        WritePng(TCanvas(2, 2, clWhite), path);
-        FAIL() << "no error";
-    } catch (const Exception& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Cannot write \"" + path + "\": No such file or directory");
-    }
+    EXPECT_THROW_MSG(WritePng(TCanvas(2, 2, clWhite), path), Exception,
+                     "Cannot write \"" + path + "\": No such file or directory");
     EXPECT_EQ(FolderListing(folder.Path()), "");
 }
 
@@ -220,13 +215,8 @@ TEST(FileSystemSync, WaitsForTheFolderOrNamesTheFolderItCannotOpen) {
     FileSystemSync sync(folder.Path());
     WritePng(TCanvas(2, 2, clRed), folder.File("pane.png"), FileSync::Later);
     EXPECT_NO_THROW(sync.Finish());
-    try {
-        FileSystemSync missing(folder.File("missing"));
-        FAIL() << "no error";
-    } catch (const Exception& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Cannot write \"" + folder.File("missing") + "\": No such file or directory");
-    }
+    EXPECT_THROW_MSG(FileSystemSync missing(folder.File("missing")), Exception,
+                     "Cannot write \"" + folder.File("missing") + "\": No such file or directory");
 }
 
 }  // namespace

@@ -86,11 +86,9 @@ TEST(Run, MeasuresShowsAndLogsAOneBitMask) {
         folder.Write("square 4x4.bmp", OneBitBmp(FilledRectangle(10, 10, 4, 4, 20, 20))));
     RunRecord record;
     ASSERT_EQ(ExecuteRun(view, OneBitBmpLoader(), record), RunOutcome::Measured);
-    EXPECT_EQ(view.Labels,
-              (std::array<std::string, 5>{"Area =      16", "Perimeter =    13", "RA metric =31.2%",
-                                          "PA metric =43.8%", "Shape Factor = 0.840"}));
-    EXPECT_EQ(view.LogLines, std::vector<std::string>{
-                                 "square 4x4.bmp       16      13   31.200   43.800   0.8400\r\n"});
+    EXPECT_EQ(view.Labels, kSquare4x4Labels);
+    EXPECT_EQ(view.LogLines,
+              std::vector<std::string>{"square 4x4.bmp" + kSquare4x4LogFields + "\r\n"});
     EXPECT_EQ(view.Panes[0].Pixel(10, 10), clRed);
     EXPECT_EQ(view.Panes[0].Pixel(11, 11), clBlack);
     EXPECT_EQ(view.Panes[0].Pixel(20, 20), clBtnFace);

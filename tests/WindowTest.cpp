@@ -110,11 +110,8 @@ TEST_F(WindowTest, RunMeasuresShowsAndLogsInTheWorkingDirectory) {
     Run(mask);
     EXPECT_TRUE(reports_.empty());
     EXPECT_EQ(filterSeen_, "image files(*.bmp)|*.BMP");
-    EXPECT_EQ(Labels(),
-              (std::vector<std::string>{"Area =      16", "Perimeter =    13", "RA metric =31.2%",
-                                        "PA metric =43.8%", "Shape Factor = 0.840"}));
-    EXPECT_EQ(ReadWholeFile("data.txt"),
-              "mask.bmp       16      13   31.200   43.800   0.8400\r\n");
+    EXPECT_EQ(Labels(), std::vector<std::string>(kSquare4x4Labels.begin(), kSquare4x4Labels.end()));
+    EXPECT_EQ(ReadWholeFile("data.txt"), "mask.bmp" + kSquare4x4LogFields + "\r\n");
     EXPECT_EQ(form_->PaintBox1->Canvas.Pixel(10, 10), clRed);
 
     // The next run shows the last confirmed name; cancelling it leaves only the message.
@@ -124,8 +121,7 @@ TEST_F(WindowTest, RunMeasuresShowsAndLogsInTheWorkingDirectory) {
               (std::vector<std::string>{"No object pixels, check whether you use 1-bit image", "",
                                         "", "", ""}));
     EXPECT_EQ(form_->PaintBox1->Canvas.Pixel(10, 10), clBtnFace);
-    EXPECT_EQ(ReadWholeFile("data.txt"),
-              "mask.bmp       16      13   31.200   43.800   0.8400\r\n");
+    EXPECT_EQ(ReadWholeFile("data.txt"), "mask.bmp" + kSquare4x4LogFields + "\r\n");
 }
 
 TEST_F(WindowTest, ErrorsGoToTheReportAndTheNextRunWorks) {
