@@ -9,11 +9,13 @@
 #include "BatchRun.h"
 #include "CanvasPlane.h"
 #include "DerivedMeasures.h"
+#include "HeadlessRunView.h"
 #include "MaskFixtures.h"
 #include "PaneGeometry.h"
 #include "PanePainting.h"
 #include "PlaneMeasures.h"
 #include "ResultTexts.h"
+#include "Run.h"
 #include "ShapeAnalysis.h"
 
 namespace {
@@ -137,6 +139,18 @@ void WholeRunLesion(benchmark::State& state, bool piecesAndHoles) {
         benchmark::DoNotOptimize(result);
     }
 }
+// The window's run from the click on: reading the 1-bit file, drawing the three panes, measuring,
+// marking and the five label texts (the dialog and the log file left out).
+void BM_WindowRunLesion(benchmark::State& state) {
+    TemporaryFolder folder;
+    HeadlessRunView view(folder.Write("lesion.bmp", OneBitBmp(Lesion())));
+    for (auto _ : state) {
+        RunRecord record;
+        ExecuteRun(view, OneBitBmpLoader(), record);
+        benchmark::DoNotOptimize(record);
+    }
+}
+
 void BM_WholeRunLesion(benchmark::State& state) {
     WholeRunLesion(state, false);
 }
@@ -159,6 +173,7 @@ KORVANE_PER_MASK(BM_PlaneMeasures);
 KORVANE_PER_MASK(BM_PlanePainting);
 KORVANE_PER_MASK(BM_ReferencePasses);
 BENCHMARK(BM_PlaneMeasuresLargeLesion)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WindowRunLesion)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WholeRunLesion)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WholeRunLesionWithPiecesAndHoles)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();
