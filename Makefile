@@ -86,12 +86,14 @@ clean:
 
 # Fuzzes the mask reader and the passes (clang's libFuzzer with AddressSanitizer and
 # UndefinedBehaviorSanitizer). FUZZ_SECONDS sets how long; new inputs go to fuzz/corpus-work/.
+# FUZZ_TARGET=reader_fuzzer fuzzes the reader alone through a file, many times faster.
 FUZZ_DIR     := build-fuzz
 FUZZ_SECONDS ?= 600
+FUZZ_TARGET  ?= bmp_fuzzer
 fuzz: setup setup-extra
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DKORVANE_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
 	mkdir -p fuzz/corpus-work
-	$(FUZZ_DIR)/fuzz/bmp_fuzzer -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 \
+	$(FUZZ_DIR)/fuzz/$(FUZZ_TARGET) -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 \
 	  -max_len=65536 -timeout=10 -print_final_stats=1 fuzz/corpus-work fuzz/corpus \
 	  $(wildcard ../shared/bmp-suite/g ../shared/bmp-suite/q ../shared/bmp-suite/b)
