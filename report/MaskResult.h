@@ -31,7 +31,7 @@ struct MaskResult {
     std::int64_t Holes = 0;   // 4-connected background regions the object encloses
     bool TouchesEdge = false;
     bool TouchesAllEdges = false;  // more likely the background of an inverted mask
-    std::string Kept;  // "largest piece", "holes filled", both, or empty
+    std::string Kept;              // "largest piece", "holes filled", both, or empty
 
     // With --descriptors (and --pixel-size): the descriptors of the measured object pixels.
     std::optional<ShapeDescriptors> Descriptors;
