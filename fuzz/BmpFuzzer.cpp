@@ -13,6 +13,7 @@
 #include "DerivedMeasures.h"
 #include "Exceptions.h"
 #include "FuzzTarget.h"
+#include "MaskImage.h"
 #include "PaneGeometry.h"
 #include "PanePainting.h"
 #include "PlaneMeasures.h"
@@ -50,6 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool found = AnalyseDrawnMask(record, reference.Pane1, reference.Pane2, reference.Pane3,
                                         {mask.Width(), mask.Height()});
     const ObjectPlane objects = ObjectPlaneOfCanvas(plane.Pane1, mask.Width(), mask.Height());
+    // The run takes its plane straight from the file's bits; it must be what the pane shows.
+    if (!(BlackPixelsOf(mask, kPaneWidth, kPaneHeight) == objects)) {
+        EnginesDiffer("the object plane from the bits");
+    }
     ShapeMeasures measures = MeasureObjectPlane(objects);
     if (found != (measures.ObjectCount >= 1)) EnginesDiffer("whether there is an object");
     PaintMarks(objects, measures, plane.Pane1, plane.Pane2, plane.Pane3);

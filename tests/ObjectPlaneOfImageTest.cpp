@@ -1,0 +1,50 @@
+// The object plane a run measures comes straight from a 1-bit BMP's stored bits; it must be
+// exactly the black pixels the panes show when the image is drawn, whatever the width, the
+// colour table or the row order.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "Bitmap.h"
+#include "CanvasPlane.h"
+#include "MaskFixtures.h"
+#include "PaneGeometry.h"
+
+namespace {
+
+// The plane read pixel by pixel from the drawn colours: the reference for the bit path.
+ObjectPlane PlaneFromColours(const MaskImage& image, int width, int height) {
+    TCanvas drawn(kPaneWidth, kPaneHeight, clBtnFace);
+    drawn.Draw(0, 0, image);
+    return ObjectPlaneOfCanvas(drawn, std::min(width, image.Width()),
+                               std::min(height, image.Height()));
+}
+
+TEST(BlackPixelsOf, OneBitRowsGiveWhatTheDrawnPaneShows) {
+    std::mt19937 random(20261215);
+    // Widths around byte and word ends, and past the pane; every pairing of ink and paper.
+    const int widths[] = {1, 7, 8, 9, 63, 64, 65, 127, 128, 129, 399, 400, 401, 517};
+    const std::pair<TColor, TColor> tables[] = {
+        {clBlack, clWhite}, {clWhite, clBlack}, {clBlack, clBlack}, {RGBColor(0, 0, 1), clWhite}};
+    for (const int width : widths) {
+        for (const auto& [ink, paper] : tables) {
+            for (const bool topDown : {false, true}) {
+                Mask mask{width, 1 + static_cast<int>(random() % 460), {}, ink, paper};
+                for (int y = 0; y < mask.Height; ++y) {
+                    for (int x = 0; x < width; ++x) {
+                        if (random() % 3 == 0) mask.Black.emplace_back(x, y);
+                    }
+                }
+                const std::vector<std::uint8_t> file = OneBitBmp(mask, topDown);
+                TBitmap bitmap;
+                bitmap.LoadFromBytes(file.data(), file.size());
+                EXPECT_EQ(BlackPixelsOf(bitmap, kPaneWidth, kPaneHeight),
+                          PlaneFromColours(bitmap, kPaneWidth, kPaneHeight))
+                    << "width " << width << ", height " << mask.Height << ", ink " << std::hex
+                    << ink << ", paper " << paper << (topDown ? ", top-down" : "");
+            }
+        }
+    }
+}
+
+}  // namespace
