@@ -86,7 +86,8 @@ clean:
 
 # Fuzzes the mask reader and the passes (clang's libFuzzer with AddressSanitizer and
 # UndefinedBehaviorSanitizer). FUZZ_SECONDS sets how long; new inputs go to fuzz/corpus-work/.
-# FUZZ_TARGET=reader_fuzzer fuzzes the reader alone through a file, many times faster.
+# FUZZ_TARGET=reader_fuzzer fuzzes the reader alone through a file, many times faster;
+# FUZZ_TARGET=decode_fuzzer the batch tool's BMP, PNG and TIFF decoders.
 FUZZ_DIR     := build-fuzz
 FUZZ_SECONDS ?= 600
 FUZZ_TARGET  ?= bmp_fuzzer
@@ -95,5 +96,5 @@ fuzz: setup setup-extra
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
 	mkdir -p fuzz/corpus-work
 	$(FUZZ_DIR)/fuzz/$(FUZZ_TARGET) -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 \
-	  -max_len=65536 -timeout=10 -print_final_stats=1 fuzz/corpus-work fuzz/corpus \
+	  -max_len=65536 -timeout=10 -print_final_stats=1 fuzz/corpus-work fuzz/corpus fuzz/corpus-decode \
 	  $(wildcard ../shared/bmp-suite/g ../shared/bmp-suite/q ../shared/bmp-suite/b)
