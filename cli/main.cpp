@@ -13,6 +13,7 @@
 #include "FileSystem.h"
 #include "Inputs.h"
 #include "Options.h"
+#include "PaneGeometry.h"
 #include "PictureNames.h"
 #include "ProcessSetup.h"
 #include "ResultsLog.h"
@@ -62,7 +63,7 @@ std::string LogTargetProblem(const std::string& log, const std::vector<std::stri
     return {};
 }
 
-std::array<std::string, 3> PanesOf(const std::string& folder, const std::string& name) {
+std::array<std::string, kPaneCount> PanesOf(const std::string& folder, const std::string& name) {
     const std::filesystem::path base = std::filesystem::path(folder) / name;
     return {base.string() + ".initial.png", base.string() + ".radial.png",
             base.string() + ".point.png"};

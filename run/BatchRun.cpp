@@ -78,7 +78,7 @@ void WritePictures(const RunRecord& record, const PictureTargets& targets, MaskR
                          record.Mask.Facts.PaneWidth, record.Mask.Facts.PaneHeight);
     const TCanvas* inOrder[] = {&panes.Initial, &panes.Radial, &panes.Point};
     const PixelBox box = ObjectBox(record.Mask.Plane);
-    for (std::size_t pane = 0; pane < 3; ++pane) {
+    for (std::size_t pane = 0; pane < kPaneCount; ++pane) {
         if (!targets.Panes[pane].empty()) WritePanePicture(*inOrder[pane], targets.Panes[pane]);
         if (!targets.ReportPanes[pane].empty()) {
             WritePanePicture(*inOrder[pane], targets.ReportPanes[pane]);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "MaskResult.h"
+#include "PaneGeometry.h"
 #include "PixelSize.h"
 
 // How the batch tool reads and measures masks, beyond what the window does.
@@ -27,9 +28,9 @@ struct BatchSettings {
 
 // Where a mask's pictures go, pane by pane (initial, radial, point); empty paths write nothing.
 struct PictureTargets {
-    std::array<std::string, 3> Panes;        // the marked panes at full size (--panes)
-    std::array<std::string, 3> ReportPanes;  // the same for the report's links
-    std::array<std::string, 3> Thumbnails;   // the report's thumbnails
+    std::array<std::string, kPaneCount> Panes;        // the marked panes at full size (--panes)
+    std::array<std::string, kPaneCount> ReportPanes;  // the same for the report's links
+    std::array<std::string, kPaneCount> Thumbnails;   // the report's thumbnails
     bool Any() const {
         return !Panes[0].empty() || !ReportPanes[0].empty() || !Thumbnails[0].empty();
     }

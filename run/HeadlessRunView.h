@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Canvas.h"
+#include "PaneGeometry.h"
 #include "RunView.h"
 
 // A run without a window: three pane canvases, five label texts, and the log lines the run
@@ -28,7 +29,7 @@ class HeadlessRunView : public RunView {
     void AppendToResultsLog(const std::string& line) override { LogLines.push_back(line); }
 
     // Pane 1 "Initial mask", 2 "Radial-asymmetric pixels", 3 "Point-asymmetric pixels".
-    std::array<TCanvas, 3> Panes;
+    std::array<TCanvas, kPaneCount> Panes;
     std::array<std::string, 5> Labels;
     std::vector<std::string> LogLines;
 
