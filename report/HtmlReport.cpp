@@ -206,7 +206,7 @@ std::string RowHtml(const ReportRow& row, const std::vector<ReportColumn>& colum
 std::string DataJson(const std::vector<ReportColumn>& columns, const std::vector<ReportRow>& rows) {
     nlohmann::json data = nlohmann::json::array();
     for (const ReportRow& row : rows) {
-        nlohmann::json keys = nlohmann::json::array({row.Index, ValidUtf8(row.ImageName)});
+        nlohmann::json keys = nlohmann::json::array({row.Index, ShowableText(row.ImageName)});
         for (const ReportColumn& column : columns) {
             const auto number = row.Result == ReportRow::Outcome::Measured
                                     ? NumberOf(row, column.Name)

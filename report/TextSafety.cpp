@@ -9,7 +9,7 @@ constexpr const char* kReplacementCharacter = "\xEF\xBF\xBD";  // U+FFFD in UTF-
 
 // The length of the valid UTF-8 sequence starting at text[i], or 0 when it is not one
 // (overlong forms, surrogates and values past U+10FFFF are not valid).
-std::size_t ValidSequenceLength(const std::string& text, std::size_t i) {
+std::size_t ValidSequenceLength(std::string_view text, std::size_t i) {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned char lead = byte(i);
     if (lead < 0x80) return 1;
@@ -39,7 +39,7 @@ std::size_t ValidSequenceLength(const std::string& text, std::size_t i) {
 
 }  // namespace
 
-std::string ValidUtf8(const std::string& text) {
+std::string ValidUtf8(std::string_view text) {
     std::string valid;
     valid.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
@@ -48,7 +48,7 @@ std::string ValidUtf8(const std::string& text) {
             valid += kReplacementCharacter;
             ++i;
         } else {
-            valid.append(text, i, length);
+            valid.append(text.substr(i, length));
             i += length;
         }
     }

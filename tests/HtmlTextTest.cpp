@@ -33,7 +33,7 @@ TEST(HtmlText, BytesThatAreNotUtf8BecomeReplacementCharacters) {
          "a" + kFFFD + "b" + kFFFD + "c" + kFFFD + "d"},  // controls
         {"tab\tline\n", "tab\tline\n"},
     };
-    for (const auto& [bytes, text] : cases) EXPECT_EQ(ValidUtf8(bytes), text) << bytes;
+    for (const auto& [bytes, text] : cases) EXPECT_EQ(ShowableText(bytes), text) << bytes;
 }
 
 TEST(HtmlText, PathsArePercentEncodedSoNoSchemeOrQuoteSurvives) {
