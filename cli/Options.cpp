@@ -31,7 +31,7 @@ carriage return gets a leading ' so that spreadsheets show it as text, and bytes
 UTF-8 become U+FFFD (JSON also carries the exact name as base64 in "file_bytes"). Pane
 pictures are named after the mask without its extension; a name met again in the same batch
 gets -2, -3, ... in input order. A progress bar is shown on standard error when it is a
-terminal. The definitions of every measure and field are in docs/MEASURES.md.
+terminal and the results go elsewhere. The definitions of every measure and field are in docs/MEASURES.md.
 
 EXIT STATUS
     0  every mask was measured and every output written

@@ -7,7 +7,9 @@
 
 Progress::Progress(std::size_t total)
     : total_(total),
-      enabled_(::isatty(STDERR_FILENO) == 1),
+      // Results printed to the same terminal would land on the bar's line; they show the
+      // progress themselves.
+      enabled_(::isatty(STDERR_FILENO) == 1 && ::isatty(STDOUT_FILENO) != 1),
       start_(std::chrono::steady_clock::now()) {}
 
 void Progress::Clear() {

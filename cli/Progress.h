@@ -4,7 +4,7 @@
 #include <cstddef>
 
 // A one-line progress bar on standard error: done/total, rate and time left. Draws nothing
-// unless standard error is a terminal.
+// unless standard error is a terminal and standard output is not.
 class Progress {
   public:
     explicit Progress(std::size_t total);

@@ -210,6 +210,21 @@ TEST_F(MeasureCommand, HostileNamesStayData) {
               "korvane-measure: 0 measured, 1 without measures, 0 errors\n");
 }
 
+// On a terminal the progress bar is cleared before any other line, so no message is glued to it;
+// `script` gives the command a terminal for standard error while its results go to a file.
+TEST_F(MeasureCommand, ProgressBarIsClearedBeforeEveryMessage) {
+    const std::string command = "cd '" + folder_.Path().string() + "' && script -q -e -c \"" +
+                                KORVANE_MEASURE " square.bmp missing.bmp square.bmp > out\" " +
+                                "/dev/null > terminal";
+    ASSERT_EQ(WEXITSTATUS(std::system(command.c_str())), 1);  // missing.bmp has no measures
+    const std::string terminal = ReadWholeFile(folder_.File("terminal"));
+    EXPECT_NE(terminal.find("] 1/3 "), std::string::npos) << terminal;
+    EXPECT_NE(terminal.find(" left \r\x1B[Kmissing.bmp: file not found\r\n"), std::string::npos)
+        << terminal;
+    const std::string out = ReadWholeFile(folder_.File("out"));
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2);
+}
+
 TEST_F(MeasureCommand, TooManyWorkersAreCappedWithANote) {
     const Outcome run = Measure(folder_, "-j 99999 square.bmp square.bmp");
     EXPECT_EQ(run.Status, 0);
