@@ -22,8 +22,24 @@ class ResultRing {
         : slots_(capacity), full_(std::make_unique<std::atomic<std::uint8_t>[]>(capacity)) {}
 
     std::size_t Capacity() const { return slots_.size(); }
-    std::atomic<std::size_t>& Consumed() { return consumed_; }
-    std::atomic<bool>& Stopping() { return stopping_; }
+
+    // The next item to measure, claimed by a worker; `count` when all are claimed.
+    std::size_t ClaimNext(std::size_t count) { return std::min(next_.fetch_add(1), count); }
+    // The same for the consumer, which may only take an item that has room already: it would
+    // otherwise wait for room that only it can make.
+    bool ClaimNextWithRoom(std::size_t count, std::size_t& item) {
+        std::size_t next = next_.load();
+        while (next < count && next < consumed_.load() + Capacity()) {
+            if (next_.compare_exchange_weak(next, next + 1)) {
+                item = next;
+                return true;
+            }
+        }
+        return false;
+    }
+    bool IsFull(std::size_t i) const {
+        return full_[i % Capacity()].load(std::memory_order_acquire) != 0;
+    }
 
     // Waits until item i has a free slot; false when the batch stops meanwhile.
     bool WaitForRoom(std::size_t i) {
@@ -57,6 +73,7 @@ class ResultRing {
   private:
     std::vector<MaskResult> slots_;
     std::unique_ptr<std::atomic<std::uint8_t>[]> full_;
+    std::atomic<std::size_t> next_{0};
     std::atomic<std::size_t> consumed_{0};
     std::atomic<bool> stopping_{false};
 };
@@ -81,26 +98,27 @@ void RunBatch(std::size_t count, int jobs, const std::function<MaskResult(std::s
     }
 
     ResultRing ring(kSlotsPerWorker * workers);
-    std::atomic<std::size_t> next{0};
     auto work = [&] {
-        for (std::size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) {
+        for (std::size_t i = ring.ClaimNext(count); i < count; i = ring.ClaimNext(count)) {
             if (!ring.WaitForRoom(i)) return;
             ring.Put(i, measure(i));
         }
     };
+    // The calling thread is a worker too: while the next result in order is not there yet it
+    // measures another mask instead of sleeping, so results pass without a wake-up per mask.
     std::vector<std::jthread> threads;
-    for (std::size_t k = 0; k < workers; ++k) {
+    for (std::size_t k = 1; k < workers; ++k) {
         try {
             threads.emplace_back(work);
         } catch (const std::system_error&) {
             break;  // the threads already started share the work
         }
     }
-    if (threads.empty()) {
-        RunBatch(count, 1, measure, consume);
-        return;
-    }
     for (std::size_t i = 0; i < count; ++i) {
+        std::size_t item = 0;
+        while (!ring.IsFull(i) && ring.ClaimNextWithRoom(count, item)) {
+            ring.Put(item, measure(item));
+        }
         MaskResult result = ring.Take(i);
         if (!consume(result)) break;
     }

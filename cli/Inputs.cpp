@@ -5,15 +5,13 @@
 #include <system_error>
 
 #include "FileSystem.h"
-#include "Signature.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 struct FolderListing {
-    std::vector<std::string> Masks;
-    std::size_t NotMasks = 0;
+    std::vector<std::string> Files;
     std::size_t Folders = 0;
 };
 
@@ -27,18 +25,15 @@ FolderListing ListFolder(const std::string& folder) {
     std::error_code error;
     fs::directory_iterator entries(folder, error);
     for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
-        const fs::directory_entry& entry = *entries;
         std::error_code typeError;
-        if (entry.is_directory(typeError)) {
+        if (entries->is_directory(typeError)) {
             ++listing.Folders;
-        } else if (SniffImageFile(entry.path().string()) != ImageKind::Unknown) {
-            listing.Masks.push_back(entry.path().string());
         } else {
-            ++listing.NotMasks;
+            listing.Files.push_back(entries->path().string());
         }
     }
     if (error) throw std::system_error(error);
-    std::sort(listing.Masks.begin(), listing.Masks.end());
+    std::sort(listing.Files.begin(), listing.Files.end());
     return listing;
 }
 
@@ -50,24 +45,29 @@ Inputs ExpandPaths(const std::vector<std::string>& paths) {
         std::error_code error;
         if (!fs::is_directory(path, error)) {
             inputs.Files.push_back(path);
+            inputs.FolderOf.push_back(-1);
             continue;
         }
         try {
-            FolderListing listing = ListFolder(path);
-            inputs.Files.insert(inputs.Files.end(), listing.Masks.begin(), listing.Masks.end());
-            std::vector<std::string> why;
-            if (listing.NotMasks)
-                why.push_back(Plural(listing.NotMasks, "file") + " not BMP, PNG or TIFF");
-            if (listing.Folders) why.push_back(Plural(listing.Folders, "folder") + " not entered");
-            if (!why.empty()) {
-                std::string line = path + ": skipped " + why.front();
-                if (why.size() > 1) line += ", " + why.back();
-                inputs.Skipped.push_back(line);
-            }
-            inputs.SkippedCount += listing.NotMasks;
+            const FolderListing listing = ListFolder(path);
+            const auto folder = static_cast<int>(inputs.Folders.size());
+            inputs.Folders.push_back(path);
+            inputs.SubfoldersIn.push_back(listing.Folders);
+            inputs.Files.insert(inputs.Files.end(), listing.Files.begin(), listing.Files.end());
+            inputs.FolderOf.insert(inputs.FolderOf.end(), listing.Files.size(), folder);
         } catch (const std::system_error& listingError) {
             inputs.Errors.emplace_back(path, SystemErrorText(listingError.code().value()));
         }
     }
     return inputs;
+}
+
+std::string SkippedLine(const std::string& folder, std::size_t notMasks, std::size_t folders) {
+    std::vector<std::string> why;
+    if (notMasks) why.push_back(Plural(notMasks, "file") + " not BMP, PNG or TIFF");
+    if (folders) why.push_back(Plural(folders, "folder") + " not entered");
+    if (why.empty()) return {};
+    std::string line = folder + ": skipped " + why.front();
+    if (why.size() > 1) line += ", " + why.back();
+    return line;
 }

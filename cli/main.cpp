@@ -34,12 +34,12 @@ std::string Plural(std::size_t count, const char* word) {
     return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
 }
 
-std::string SummaryLine(const Tally& tally, const Inputs& inputs) {
+std::string SummaryLine(const Tally& tally, std::size_t skipped) {
     std::string line = std::to_string(tally.Measured) + " measured";
     if (tally.CutToPane) line += " (" + std::to_string(tally.CutToPane) + " cut to the pane)";
     line += ", " + std::to_string(tally.WithoutMeasures) + " without measures, " +
             Plural(tally.Errors, "error");
-    if (inputs.SkippedCount) line += ", " + Plural(inputs.SkippedCount, "file") + " skipped";
+    if (skipped) line += ", " + Plural(skipped, "file") + " skipped";
     return line;
 }
 
@@ -71,10 +71,17 @@ std::array<std::string, kPaneCount> PanesOf(const std::string& folder, const std
 
 class BatchCommand {
   public:
-    explicit BatchCommand(const BatchOptions& options)
-        : options_(options),
-          inputs_(ExpandPaths(options.Paths)),
-          diagnostics_(inputs_.Files.size(), output_) {}
+    explicit BatchCommand(BatchOptions options)
+        : options_(std::move(options)),
+          inputs_(ExpandPaths(options_.Paths)),
+          diagnostics_(inputs_.Files.size(), output_),
+          skippedIn_(inputs_.Folders.size(), 0) {
+        // The log format shows neither pieces nor holes; the other outputs do, and so do the
+        // options that change the pieces.
+        options_.Settings.CountPiecesAndHoles =
+            options_.Format->Name != "log" || options_.ReportPage.has_value() ||
+            options_.Settings.Largest || options_.Settings.FillHoles;
+    }
 
     int Run() {
         if (options_.LogFile) {
@@ -110,9 +117,15 @@ class BatchCommand {
         if (picturesOnDisk) FinishPictureSync(*picturesOnDisk);
         if (reportPicturesOnDisk_) FinishPictureSync(*reportPicturesOnDisk_);
 
-        for (const std::string& line : inputs_.Skipped) Warn(line);
+        std::size_t skipped = 0;
+        for (std::size_t folder = 0; folder < inputs_.Folders.size(); ++folder) {
+            const std::string line = SkippedLine(PrintableLine(inputs_.Folders[folder]),
+                                                 skippedIn_[folder], inputs_.SubfoldersIn[folder]);
+            if (!line.empty()) Warn(line);
+            skipped += skippedIn_[folder];
+        }
         if (tally_.Measured == 0) status_ = 1;  // nothing measurable at all
-        diagnostics_.Say(SummaryLine(tally_, inputs_));
+        diagnostics_.Say(SummaryLine(tally_, skipped));
         if (report_) FinishReport();
         if (!output_.Finish()) {
             diagnostics_.Say("standard output: " + output_.Failure());
@@ -196,9 +209,15 @@ class BatchCommand {
 
     bool Consume(const MaskResult& result) {
         diagnostics_.Advance();
+        const int folder = inputs_.FolderOf[consumed_++];
+        if (result.NotAMaskFile && folder >= 0) {
+            // Folders hold notes, thumbnails of other tools and the like: counted, not reported.
+            ++skippedIn_[static_cast<std::size_t>(folder)];
+            return true;
+        }
         CountAndWarn(result);
-        if (report_) report_->Add(consumed_, result);
-        ++consumed_;
+        // Rows keep the input's numbering: the workers named the pictures after it.
+        if (report_) report_->Add(consumed_ - 1, result);
         if (!output_.Write(options_.Format->Row(result))) return false;
         if (result.Outcome == MaskResult::Kind::Measured && options_.LogFile) {
             return AppendToLog(result);
@@ -264,6 +283,7 @@ class BatchCommand {
     std::optional<BatchReport> report_;
     std::optional<FileSystemSync> reportPicturesOnDisk_;
     std::size_t consumed_ = 0;
+    std::vector<std::size_t> skippedIn_;  // per folder, files that are no mask files
     int status_ = 0;
 };
 

@@ -17,6 +17,9 @@ struct MaskResult {
     std::string Text;     // the window's message or error-report text
     std::string Reason;   // the cause in a user's words, where more is known than Text says
     std::string LogLine;  // the results-log line, CR LF included
+    // No mask file at all (no BMP, PNG or TIFF signature, or empty): a file met in a folder is
+    // then skipped rather than reported.
+    bool NotAMaskFile = false;
 
     std::string ImageName;
     ShapeMeasures Measures;

@@ -21,6 +21,12 @@ LoadedMask Without(std::string reason) {
     return mask;
 }
 
+LoadedMask NoMaskFile(std::string reason) {
+    LoadedMask mask = Without(std::move(reason));
+    mask.NotAMaskFile = true;
+    return mask;
+}
+
 ObjectRule RuleOf(const BatchSettings& settings) {
     return {settings.ObjectWhite ? ObjectColour::White : ObjectColour::Black, settings.Threshold};
 }
@@ -46,21 +52,21 @@ LoadedMask BatchMaskLoader::Load(const std::string& path) const {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) return Without("file not found");
     if (S_ISDIR(status.st_mode)) return Without("a folder, not a mask file");
-    if (S_ISREG(status.st_mode) && status.st_size == 0) return Without("empty file");
+    if (S_ISREG(status.st_mode) && status.st_size == 0) return NoMaskFile("empty file");
 
     const ImageKind kind = SniffImageFile(path);
     if (kind == ImageKind::Unknown) {
-        return Without(std::string("not a ") + kReadImageKinds + " file (it begins with " +
-                       DescribeFileSignature(path) + ")");
+        return NoMaskFile(std::string("not a ") + kReadImageKinds + " file (it begins with " +
+                          DescribeFileSignature(path) + ")");
     }
     LoadedMask mask;
     try {
         mask = IsWindowRule(settings_) && kind == ImageKind::Bmp ? LoadAsTheWindowDoes(path)
                                                                  : LoadDecoded(path);
     } catch (const EEmptyImageFile&) {
-        return Without("empty file");
+        return NoMaskFile("empty file");
     } catch (const EUnknownImageFormat& unknown) {
-        return Without(unknown.what());
+        return NoMaskFile(unknown.what());
     }
     mask.Facts.Format = ImageKindName(kind);
     mask.Facts.CutToPane =

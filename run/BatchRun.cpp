@@ -115,6 +115,7 @@ MaskResult MeasureMaskFile(const std::string& path, const BatchSettings& setting
             result.Text = kNoObjectMessage;
             result.Reason =
                 record.Mask.Image ? loader.NoObjectReason(path, record.Mask) : record.Mask.Reason;
+            result.NotAMaskFile = record.Mask.NotAMaskFile;
             return result;
         }
         result.Outcome = MaskResult::Kind::Measured;

@@ -31,6 +31,7 @@ struct LoadedMask {
     ObjectPlane Plane;
     // Why there is no image, in a user's words; empty where the window gives no reason.
     std::string Reason;
+    bool NotAMaskFile = false;  // no BMP, PNG or TIFF signature, or an empty file
     MaskFacts Facts;
 };
 
