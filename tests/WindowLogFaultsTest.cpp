@@ -34,13 +34,3 @@ TEST(WindowLog, FifoNamedDataTxtIsReportedWithoutWaitingForAReader) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    ::testing::InitGoogleTest(&argc, argv);
-    char program[] = "/usr/bin/korvane";
-    char* arguments[] = {program, nullptr};
-    int count = 1;
-    TApplication application(count, arguments);
-    return RUN_ALL_TESTS();
-}

@@ -1,12 +1,11 @@
 #pragma once
 
 #include <QApplication>
+#include <QWidget>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <string>
-
-class QWidget;
 
 // The application object: the event loop, the main window and the default error report.
 class TApplication {
