@@ -101,7 +101,7 @@ std::string ObjectRuleText(const BatchSettings& settings) {
 }
 
 MaskResult MeasureMaskFile(const std::string& path, const BatchSettings& settings,
-                           const PictureTargets& panes) {
+                           const PictureTargets& pictures) {
     MaskResult result;
     result.Path = path;
     try {
@@ -130,7 +130,7 @@ MaskResult MeasureMaskFile(const std::string& path, const BatchSettings& setting
             }
         }
         try {
-            if (panes.Any()) WritePictures(record, panes, result);
+            if (pictures.Any()) WritePictures(record, pictures, result);
         } catch (const std::exception& error) {
             result.PictureError = error.what();
         }

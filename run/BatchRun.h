@@ -39,7 +39,7 @@ struct PictureTargets {
 // One mask file through the window's run, loaded by its file signature and the settings.
 // Never raises: errors become the result's text.
 MaskResult MeasureMaskFile(const std::string& path, const BatchSettings& settings,
-                           const PictureTargets& panes);
+                           const PictureTargets& pictures);
 
 // The rule in force, as the reasons name it ("exactly black", "every channel ≥ 200").
 std::string ObjectRuleText(const BatchSettings& settings);
