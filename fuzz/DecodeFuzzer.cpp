@@ -12,9 +12,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const MemoryByteSource source(data, size);
     // The default rule, the light-object rule and a threshold take different decoding paths.
-    const ObjectRule rules[] = {{ObjectColour::Black, {}},
-                                {ObjectColour::White, {}},
-                                {ObjectColour::White, 128}};
+    const ObjectRule rules[] = {
+        {ObjectColour::Black, {}}, {ObjectColour::White, {}}, {ObjectColour::White, 128}};
     for (const ObjectRule& rule : rules) {
         try {
             const DecodedMask mask = DecodeMask(source, rule, kPaneWidth, kPaneHeight);
