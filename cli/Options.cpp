@@ -148,17 +148,6 @@ void RefuseEmptyValue(const std::optional<std::string>& value, const char* optio
 
 }  // namespace
 
-std::string HelpText() {
-    BatchOptions options;
-    std::string format;
-    CLI::App app(kDescription, kProgram);
-    app.formatter(std::make_shared<HelpFormatter>());
-    app.set_version_flag("--version", "");
-    app.footer(kFooter);
-    AddOptions(app, options, format);
-    return app.help();
-}
-
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     BatchOptions options;
     std::string format = "log";
@@ -175,7 +164,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         RefuseEmptyValue(options.PanesFolder, "--panes");
         RefuseEmptyValue(options.ReportPage, "--report");
     } catch (const CLI::CallForHelp&) {
-        parsed.Text = HelpText();
+        parsed.Text = app.help();
         return parsed;
     } catch (const CLI::CallForVersion& version) {
         parsed.Text = std::string(version.what()) + "\n";

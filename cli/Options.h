@@ -26,6 +26,3 @@ struct ParsedCommandLine {
 };
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
-
-// The --help text.
-std::string HelpText();
