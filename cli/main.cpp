@@ -51,14 +51,16 @@ bool SameFile(const std::string& a, const std::string& b) {
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-// A --log that is one of the masks would have lines appended to a picture: a file named
+// A --log or --report that is one of the masks would write over a picture: a file named
 // "--log=x.bmp" turns "korvane-measure *.bmp" into exactly that.
-std::string LogTargetProblem(const std::string& log, const std::vector<std::string>& files) {
+std::string OutputTargetProblem(const char* option, const std::string& target,
+                                const std::vector<std::string>& files) {
     for (const std::string& file : files) {
-        if (SameFile(log, file)) return "--log names one of the masks: " + log;
+        if (SameFile(target, file))
+            return option + std::string(" names one of the masks: ") + target;
     }
-    if (FileExists(log) && SniffImageFile(log) != ImageKind::Unknown) {
-        return "--log names a mask file: " + log;
+    if (FileExists(target) && SniffImageFile(target) != ImageKind::Unknown) {
+        return option + std::string(" names a mask file: ") + target;
     }
     return {};
 }
@@ -84,8 +86,10 @@ class BatchCommand {
     }
 
     int Run() {
-        if (options_.LogFile) {
-            const std::string problem = LogTargetProblem(*options_.LogFile, inputs_.Files);
+        for (const auto& [option, target] :
+             {std::pair{"--log", options_.LogFile}, std::pair{"--report", options_.ReportPage}}) {
+            const std::string problem =
+                target ? OutputTargetProblem(option, *target, inputs_.Files) : std::string();
             if (!problem.empty()) {
                 diagnostics_.Say(problem + " (try 'korvane-measure --help')");
                 return 2;

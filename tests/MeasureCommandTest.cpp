@@ -187,6 +187,8 @@ TEST_F(MeasureCommand, PictureNamesAreUniqueAndTheLogIsNeverAMask) {
     EXPECT_EQ(intoMask.Status, 2);
     EXPECT_EQ(ReadWholeFile(folder_.File("square.bmp")), before);
     EXPECT_EQ(Measure(folder_, "--log a/x.bmp a").Status, 2);
+    EXPECT_EQ(Measure(folder_, "--report square.bmp white.bmp").Status, 2);
+    EXPECT_EQ(ReadWholeFile(folder_.File("square.bmp")), before);
 }
 
 // Names a user does not control stay data: CSV cells are never formulas, JSON is valid UTF-8
