@@ -7,6 +7,7 @@
 #include "BatchMaskLoader.h"
 #include "Exceptions.h"
 #include "PaneMarks.h"
+#include "PanePainting.h"
 #include "PanePictures.h"
 #include "PngFile.h"
 #include "ResultTexts.h"
@@ -68,24 +69,34 @@ PixelBox ObjectBox(const ObjectPlane& plane) {
     return box.Empty() ? PixelBox{} : box;
 }
 
-// Paints the marked panes once and writes every picture asked for; the report's thumbnails
-// show the object's box, so their size is noted in the result.
+// The three panes' marks, in pane order.
+using PaneMarker = void (*)(const ObjectPlane&, const ShapeMeasures&, TCanvas&);
+constexpr PaneMarker kPaneMarkers[kPaneCount] = {PaintBoundaryAndCentre, PaintInsidePixels,
+                                                 PaintPartneredPixels};
+
+// Paints each marked pane once, one after the other, and writes every picture asked for of it;
+// the report's thumbnails show the object's box, so their size is noted in the result.
 void WritePictures(const RunRecord& record, const PictureTargets& targets, MaskResult& result) {
-    // Each worker keeps its panes from mask to mask.
-    thread_local MarkedPanes panes{TCanvas(0, 0, clBtnFace), TCanvas(0, 0, clBtnFace),
-                                   TCanvas(0, 0, clBtnFace)};
-    PaintMarkedPanesInto(panes, *record.Mask.Image, record.Mask.Plane, record.Measures,
-                         record.Mask.Facts.PaneWidth, record.Mask.Facts.PaneHeight);
-    const TCanvas* inOrder[] = {&panes.Initial, &panes.Radial, &panes.Point};
+    const int width = record.Mask.Facts.PaneWidth;
+    const int height = record.Mask.Facts.PaneHeight;
+    // Each worker keeps a pane-sized picture from mask to mask; that of a mask measured whole
+    // (up to a hundred megabytes) is given back as soon as its panes are written.
+    thread_local TCanvas kept(kPaneWidth, kPaneHeight, clBtnFace);
+    TCanvas once(0, 0, clBtnFace);
+    TCanvas& pane = width == kPaneWidth && height == kPaneHeight ? kept : once;
+    if (&pane == &once) pane = TCanvas(width, height, clBtnFace);
     const PixelBox box = ObjectBox(record.Mask.Plane);
-    for (std::size_t pane = 0; pane < kPaneCount; ++pane) {
-        if (!targets.Panes[pane].empty()) WritePanePicture(*inOrder[pane], targets.Panes[pane]);
-        if (!targets.ReportPanes[pane].empty()) {
-            WritePanePicture(*inOrder[pane], targets.ReportPanes[pane]);
+    for (std::size_t number = 0; number < kPaneCount; ++number) {
+        pane.Fill(clBtnFace);
+        pane.Draw(0, 0, *record.Mask.Image);
+        kPaneMarkers[number](record.Mask.Plane, record.Measures, pane);
+        if (!targets.Panes[number].empty()) WritePanePicture(pane, targets.Panes[number]);
+        if (!targets.ReportPanes[number].empty()) {
+            WritePanePicture(pane, targets.ReportPanes[number]);
         }
-        if (!targets.Thumbnails[pane].empty()) {
-            const RgbPicture thumbnail = PaneThumbnail(*inOrder[pane], box);
-            WritePng(thumbnail, targets.Thumbnails[pane], FileSync::Later);
+        if (!targets.Thumbnails[number].empty()) {
+            const RgbPicture thumbnail = PaneThumbnail(pane, box);
+            WritePng(thumbnail, targets.Thumbnails[number], FileSync::Later);
             result.ThumbnailWidth = thumbnail.Width;
             result.ThumbnailHeight = thumbnail.Height;
         }
