@@ -47,4 +47,27 @@ TEST(BlackPixelsOf, OneBitRowsGiveWhatTheDrawnPaneShows) {
     }
 }
 
+// Images without a bit path give their black pixels through their colours, a word at a time;
+// a plane drawn as an image gives back its own bits.
+TEST(BlackPixelsOf, ColourRowsAndPlanesGiveWhatTheDrawnPaneShows) {
+    std::mt19937 random(20261216);
+    for (const int width : {1, 63, 64, 65, 130, 450}) {
+        ObjectPlane plane(width, 37);
+        for (int y = 0; y < plane.Height(); ++y) {
+            for (int x = 0; x < width; ++x) plane.Set(x, y, random() % 2 == 0);
+        }
+        const PlaneImage image(plane);
+        EXPECT_EQ(BlackPixelsOf(image, kPaneWidth, kPaneHeight),
+                  PlaneFromColours(image, kPaneWidth, kPaneHeight))
+            << "width " << width;
+        // The colour path, as every image that does not know its bits takes it.
+        ObjectPlane throughColours(std::min(width, kPaneWidth), plane.Height());
+        for (int y = 0; y < plane.Height(); ++y) {
+            image.MaskImage::ReadBlackBits(y, throughColours.Row(y), throughColours.Width());
+        }
+        EXPECT_EQ(throughColours, BlackPixelsOf(image, kPaneWidth, kPaneHeight))
+            << "width " << width;
+    }
+}
+
 }  // namespace
