@@ -8,7 +8,6 @@
 #include "Exceptions.h"
 #include "PaneMarks.h"
 #include "PanePainting.h"
-#include "PanePictures.h"
 #include "PngFile.h"
 #include "ResultTexts.h"
 #include "Run.h"
@@ -86,13 +85,15 @@ void WritePictures(const RunRecord& record, const PictureTargets& targets, MaskR
     TCanvas& pane = width == kPaneWidth && height == kPaneHeight ? kept : once;
     if (&pane == &once) pane = TCanvas(width, height, clBtnFace);
     const PixelBox box = ObjectBox(record.Mask.Plane);
+    // A batch writes many pictures: they reach the disk together after the last (the batch's
+    // FileSystemSync) instead of one synchronous write each.
     for (std::size_t number = 0; number < kPaneCount; ++number) {
         pane.Fill(clBtnFace);
         pane.Draw(0, 0, *record.Mask.Image);
         kPaneMarkers[number](record.Mask.Plane, record.Measures, pane);
-        if (!targets.Panes[number].empty()) WritePanePicture(pane, targets.Panes[number]);
+        if (!targets.Panes[number].empty()) WritePng(pane, targets.Panes[number], FileSync::Later);
         if (!targets.ReportPanes[number].empty()) {
-            WritePanePicture(pane, targets.ReportPanes[number]);
+            WritePng(pane, targets.ReportPanes[number], FileSync::Later);
         }
         if (!targets.Thumbnails[number].empty()) {
             const RgbPicture thumbnail = PaneThumbnail(pane, box);

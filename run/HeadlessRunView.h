@@ -13,11 +13,6 @@
 class HeadlessRunView : public RunView {
   public:
     explicit HeadlessRunView(std::string maskPath = "");
-    // Reuses the view for the next run, on another mask.
-    void SetMaskPath(std::string maskPath) {
-        maskPath_ = std::move(maskPath);
-        LogLines.clear();
-    }
 
     void ClearPanes() override;
     void SetLabel(ResultLabel label, const std::string& text) override {

@@ -7,7 +7,3 @@ QImage ImageViewOf(const TCanvas& canvas) {
                   canvas.Height(), canvas.Width() * static_cast<qsizetype>(sizeof(TColor)),
                   QImage::Format_RGB32);
 }
-
-bool SaveCanvasAsPng(const TCanvas& canvas, const std::string& path) {
-    return ImageViewOf(canvas).save(QString::fromStdString(path), "PNG");
-}
