@@ -97,4 +97,4 @@ fuzz: setup setup-extra
 	mkdir -p fuzz/corpus-work
 	$(FUZZ_DIR)/fuzz/$(FUZZ_TARGET) -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 \
 	  -max_len=65536 -timeout=10 -print_final_stats=1 fuzz/corpus-work fuzz/corpus fuzz/corpus-decode \
-	  $(wildcard ../shared/bmp-suite/g ../shared/bmp-suite/q ../shared/bmp-suite/b)
+	  tests/data/bmp-suite/g tests/data/bmp-suite/q tests/data/bmp-suite/b

@@ -528,7 +528,7 @@ TEST(DecodeMaskFile, TruncatedAndCorruptFilesGiveErrors) {
 // row order.
 TEST(DecodeMaskFile, BmpSuite) {
     const std::filesystem::path suite = KORVANE_BMP_SUITE_DIR;
-    if (!std::filesystem::is_directory(suite)) GTEST_SKIP() << "no BMP suite at " << suite;
+    ASSERT_TRUE(std::filesystem::is_directory(suite)) << "no BMP suite at " << suite;
     const std::map<std::string, std::string> owed = {
         {"g/pal1.bmp", "5728"},
         {"g/pal1wb.bmp", "5728"},
