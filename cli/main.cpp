@@ -13,6 +13,7 @@
 #include "FileSystem.h"
 #include "Inputs.h"
 #include "Options.h"
+#include "OutputTargets.h"
 #include "PaneGeometry.h"
 #include "PictureNames.h"
 #include "ProcessSetup.h"
@@ -43,34 +44,6 @@ std::string SummaryLine(const Tally& tally, std::size_t skipped) {
     return line;
 }
 
-// The same file as another path names, by device and inode.
-bool SameFile(const std::string& a, const std::string& b) {
-    struct stat first {
-    }, second{};
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
-// A --log or --report that is one of the masks would write over a picture: a file named
-// "--log=x.bmp" turns "korvane-measure *.bmp" into exactly that.
-std::string OutputTargetProblem(const char* option, const std::string& target,
-                                const std::vector<std::string>& files) {
-    for (const std::string& file : files) {
-        if (SameFile(target, file))
-            return option + std::string(" names one of the masks: ") + target;
-    }
-    if (FileExists(target) && SniffImageFile(target) != ImageKind::Unknown) {
-        return option + std::string(" names a mask file: ") + target;
-    }
-    return {};
-}
-
-std::array<std::string, kPaneCount> PanesOf(const std::string& folder, const std::string& name) {
-    const std::filesystem::path base = std::filesystem::path(folder) / name;
-    return {base.string() + ".initial.png", base.string() + ".radial.png",
-            base.string() + ".point.png"};
-}
-
 class BatchCommand {
   public:
     explicit BatchCommand(BatchOptions options)
@@ -86,14 +59,10 @@ class BatchCommand {
     }
 
     int Run() {
-        for (const auto& [option, target] :
-             {std::pair{"--log", options_.LogFile}, std::pair{"--report", options_.ReportPage}}) {
-            const std::string problem =
-                target ? OutputTargetProblem(option, *target, inputs_.Files) : std::string();
-            if (!problem.empty()) {
-                diagnostics_.Say(problem + " (try 'korvane-measure --help')");
-                return 2;
-            }
+        const std::string conflict = OutputTargetConflict(options_, inputs_.Files);
+        if (!conflict.empty()) {
+            diagnostics_.Say(conflict + " (try 'korvane-measure --help')");
+            return 2;
         }
         for (const auto& [folder, reason] : inputs_.Errors) WarnAbout(folder, reason);
         if (!inputs_.Errors.empty()) status_ = 1;
@@ -112,7 +81,7 @@ class BatchCommand {
             [&](std::size_t i) {
                 PictureTargets targets = report_ ? report_->TargetsFor(i) : PictureTargets{};
                 if (options_.PanesFolder) {
-                    targets.Panes = PanesOf(*options_.PanesFolder, pictureNames[i]);
+                    targets.Panes = PanePicturesOf(*options_.PanesFolder, pictureNames[i]);
                 }
                 return MeasureMaskFile(inputs_.Files[i], options_.Settings, targets);
             },
