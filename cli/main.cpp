@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <thread>
 
@@ -79,11 +80,16 @@ class BatchCommand {
         RunBatch(
             inputs_.Files.size(), Workers(),
             [&](std::size_t i) {
-                PictureTargets targets = report_ ? report_->TargetsFor(i) : PictureTargets{};
-                if (options_.PanesFolder) {
-                    targets.Panes = PanePicturesOf(*options_.PanesFolder, pictureNames[i]);
+                // Out of memory here, in a worker, would end the whole batch: one mask fails.
+                try {
+                    PictureTargets targets = report_ ? report_->TargetsFor(i) : PictureTargets{};
+                    if (options_.PanesFolder) {
+                        targets.Panes = PanePicturesOf(*options_.PanesFolder, pictureNames[i]);
+                    }
+                    return MeasureMaskFile(inputs_.Files[i], options_.Settings, targets);
+                } catch (const std::bad_alloc&) {
+                    return OutOfMemoryResult(inputs_.Files[i]);
                 }
-                return MeasureMaskFile(inputs_.Files[i], options_.Settings, targets);
             },
             [&](MaskResult& result) { return Consume(result); });
         diagnostics_.EndProgress();
@@ -277,5 +283,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "korvane-measure: standard output: %s\n", output.Failure().c_str());
         return 1;
     }
-    return BatchCommand(*parsed.Batch).Run();
+    try {
+        return BatchCommand(*parsed.Batch).Run();
+    } catch (const std::bad_alloc&) {
+        std::fputs("korvane-measure: not enough memory to go on\n", stderr);
+        return 1;
+    }
 }
