@@ -13,6 +13,7 @@
 #include "Exceptions.h"
 #include "FileSystem.h"
 #include "Inputs.h"
+#include "Interruption.h"
 #include "Options.h"
 #include "OutputTargets.h"
 #include "PaneGeometry.h"
@@ -65,6 +66,8 @@ class BatchCommand {
             diagnostics_.Say(conflict + " (try 'korvane-measure --help')");
             return 2;
         }
+        written_ = &WatchForInterruption(inputs_.Files.size(), options_.LogFile,
+                                         options_.ReportPage, options_.PanesFolder);
         for (const auto& [folder, reason] : inputs_.Errors) WarnAbout(folder, reason);
         if (!inputs_.Errors.empty()) status_ = 1;
         if (options_.PanesFolder && !CreatePanesFolder()) return 1;
@@ -150,6 +153,7 @@ class BatchCommand {
     void FinishReport() {
         try {
             report_->Finish();
+            written_->PageWritten = true;
         } catch (const Exception& error) {
             diagnostics_.Say(error.what());
             status_ = 1;
@@ -197,7 +201,11 @@ class BatchCommand {
         CountAndWarn(result);
         // Rows keep the input's numbering: the workers named the pictures after it.
         if (report_) report_->Add(consumed_ - 1, result);
-        if (!output_.Write(options_.Format->Row(result))) return false;
+        {
+            const RowHold hold;
+            if (!output_.Write(options_.Format->Row(result))) return false;
+            ++written_->Reported;
+        }
         if (result.Outcome == MaskResult::Kind::Measured && options_.LogFile) {
             return AppendToLog(result);
         }
@@ -242,7 +250,9 @@ class BatchCommand {
 
     bool AppendToLog(const MaskResult& result) {
         try {
+            const std::lock_guard<std::mutex> hold(written_->Appending);
             AppendResultsLine(*options_.LogFile, result.LogLine);
+            ++written_->Logged;
             return true;
         } catch (const EInOutError& error) {
             diagnostics_.About(*options_.LogFile,
@@ -262,6 +272,7 @@ class BatchCommand {
     std::optional<BatchReport> report_;
     std::optional<FileSystemSync> reportPicturesOnDisk_;
     std::size_t consumed_ = 0;
+    BatchWritten* written_ = nullptr;     // for the line an interruption leaves
     std::vector<std::size_t> skippedIn_;  // per folder, files that are no mask files
     int status_ = 0;
 };

@@ -1,12 +1,15 @@
 // korvane-measure under faults of the machine that end or starve a batch midway: a worker out
-// of memory.
+// of memory, and SIGINT or SIGTERM while the report's pictures are being written.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "MaskFixtures.h"
@@ -40,6 +43,10 @@ int WaitFor(pid_t child) {
     int status = -1;
     ::waitpid(child, &status, 0);
     return status;
+}
+
+std::size_t LineCount(const std::string& text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
 // Files left under the folder whose names say they were being written.
@@ -93,6 +100,59 @@ TEST(BatchFaults, AWorkerOutOfMemoryFailsOneMaskNotTheBatch) {
               "korvane-measure: 6 measured, 0 without measures, 0 errors\n");
     EXPECT_TRUE(fs::is_regular_file(folder.File("page.html")));
     EXPECT_EQ(TemporaryLeftovers(folder), std::vector<std::string>());
+}
+
+// Interrupted while it writes a report's pictures, a batch leaves no temporary file, flushes the
+// rows of the masks done, says on standard error what was and was not written, and ends by the
+// signal.
+TEST(BatchFaults, AnInterruptedBatchCleansUpAndSaysWhatItWrote) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        TemporaryFolder folder;
+        fs::create_directory(folder.File("masks"));
+        const std::string first =
+            folder.Write("masks/m0000.bmp", OneBitBmp(FilledRectangle(10, 10, 4, 4, 20, 20)));
+        constexpr int kMasks = 3000;
+        for (int i = 1; i < kMasks; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "masks/m%04d.bmp", i);
+            fs::create_hard_link(first, folder.File(name));
+        }
+        const pid_t child =
+            StartMeasure(folder, {"-j", "2", "--log", "log.txt", "--report", "page.html", "masks"});
+        // Signalled once some masks are done, well before the last.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (LineCount(ReadWholeFile(folder.File("log.txt"))) < 5 &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ::kill(child, signal);
+        const int status = WaitFor(child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), signal);
+
+        EXPECT_EQ(TemporaryLeftovers(folder), std::vector<std::string>());
+        EXPECT_FALSE(fs::exists(folder.File("page.html")));
+        const std::string out = ReadWholeFile(folder.File("stdout"));
+        const std::size_t done = LineCount(out);
+        ASSERT_GE(done, 5U);
+        ASSERT_LT(done, static_cast<std::size_t>(kMasks));
+        std::string rows;
+        for (std::size_t i = 0; i < done; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "m%04zu.bmp", i);
+            rows += name + kSquare4x4LogFields + "\n";
+        }
+        EXPECT_EQ(out, rows);
+        // The last row's log line may not have been appended yet.
+        const std::size_t logged = LineCount(ReadWholeFile(folder.File("log.txt")));
+        EXPECT_TRUE(logged == done || logged + 1 == done) << logged << " " << done;
+        EXPECT_EQ(ReadWholeFile(folder.File("stderr")),
+                  "korvane-measure: interrupted after " + std::to_string(done) + " of " +
+                      std::to_string(kMasks) + " masks, whose rows are on standard output; " +
+                      std::to_string(logged) +
+                      " lines appended to log.txt; report page.html not written; unfinished "
+                      "pictures removed\n");
+    }
 }
 
 }  // namespace
