@@ -36,7 +36,9 @@ sigset_t StopSignals() {
     ::flockfile(stdout);
     std::fflush(stdout);
     const std::lock_guard<std::mutex> noMoreLines(written.Appending);
-    const std::string line = "korvane-measure: " + InterruptedLine(written) + "\n";
+    // On a terminal the progress bar is cleared first, so the line is not glued to it.
+    const std::string line = std::string(::isatty(STDERR_FILENO) ? "\r\x1B[K" : "") +
+                             "korvane-measure: " + InterruptedLine(written) + "\n";
     for (std::size_t done = 0; done < line.size();) {
         const ssize_t wrote = ::write(STDERR_FILENO, line.data() + done, line.size() - done);
         if (wrote <= 0) break;
