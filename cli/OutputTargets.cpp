@@ -59,7 +59,8 @@ struct PictureFolder {
 // The report's picture names of masks 1 to count: a number, a pane's name and an ending.
 bool IsReportPictureName(const std::string& name, std::size_t count) {
     const std::size_t digits = name.find_first_not_of("0123456789");
-    if (digits == 0 || digits == std::string::npos || digits > 20) return false;
+    // 19 digits hold any number up to 10^19 - 1, within what stoull reads.
+    if (digits == 0 || digits == std::string::npos || digits > 19) return false;
     const std::size_t index = std::stoull(name.substr(0, digits));
     if (index < 1 || index > count) return false;
     const ReportPicturePaths paths = ReportPicturePathsFor("", index);

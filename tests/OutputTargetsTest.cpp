@@ -94,4 +94,16 @@ TEST(OutputTargets, OutputsBesideTheMasksAreWritten) {
     }
 }
 
+// A mask in the report's pictures folder whose name only looks like a picture's, with a number
+// too large for any batch, is no conflict.
+TEST(OutputTargets, ANumberBeyondAnyBatchIsNoPictureName) {
+    TemporaryFolder folder;
+    fs::create_directory(folder.File("page_files"));
+    const std::string name = "99999999999999999999-point.png";
+    folder.Write("page_files/" + name, OneBitBmp(FilledRectangle(10, 10, 4, 4, 20, 20)));
+    const CommandOutcome run = RunMeasure(folder, "--report page.html page_files");
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, name + kSquare4x4LogFields + "\n");
+}
+
 }  // namespace
