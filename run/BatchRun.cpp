@@ -11,6 +11,7 @@
 #include "PngFile.h"
 #include "ResultTexts.h"
 #include "Run.h"
+#include "TextSafety.h"
 #include "Thumbnail.h"
 
 namespace {
@@ -112,6 +113,14 @@ std::string ObjectRuleText(const BatchSettings& settings) {
            std::to_string(*settings.Threshold);
 }
 
+MaskResult OutOfMemoryResult(const std::string& path) {
+    MaskResult result;
+    result.Path = path;
+    result.Outcome = MaskResult::Kind::Failed;
+    result.Text = "Not enough memory to measure this mask.";
+    return result;
+}
+
 MaskResult MeasureMaskFile(const std::string& path, const BatchSettings& settings,
                            const PictureTargets& pictures) {
     MaskResult result;
@@ -143,12 +152,13 @@ MaskResult MeasureMaskFile(const std::string& path, const BatchSettings& setting
         }
         try {
             if (pictures.Any()) WritePictures(record, pictures, result);
+        } catch (const std::bad_alloc&) {
+            result.PictureError = PrintableLine(path) + ": not enough memory to write its pictures";
         } catch (const std::exception& error) {
             result.PictureError = error.what();
         }
     } catch (const std::bad_alloc&) {
-        result.Outcome = MaskResult::Kind::Failed;
-        result.Text = "Not enough memory to measure this mask.";
+        return OutOfMemoryResult(path);
     } catch (const std::exception& error) {
         result.Outcome = MaskResult::Kind::Failed;
         result.Text = ErrorReportText(error.what());

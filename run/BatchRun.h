@@ -41,5 +41,8 @@ struct PictureTargets {
 MaskResult MeasureMaskFile(const std::string& path, const BatchSettings& settings,
                            const PictureTargets& pictures);
 
+// The result of a mask that could not be measured for want of memory.
+MaskResult OutOfMemoryResult(const std::string& path);
+
 // The rule in force, as the reasons name it ("exactly black", "every channel ≥ 200").
 std::string ObjectRuleText(const BatchSettings& settings);
