@@ -75,18 +75,22 @@ Bytes JpegFile(const Bytes& grey, int width, int height) {
     return file;
 }
 
-// The same object in every way a set stores it: the file, and whether the object is light.
-std::vector<std::pair<Bytes, bool>> StoredForms(const std::vector<bool>& object) {
+// The same object in every way a set stores it: the file, and the object field it must get.
+std::vector<std::pair<Bytes, std::string>> StoredForms(const std::vector<bool>& object) {
     const auto side = static_cast<std::uint32_t>(kSide);
-    std::vector<std::pair<Bytes, bool>> forms;
+    std::vector<std::pair<Bytes, std::string>> forms;
     for (const bool light : {true, false}) {
+        const std::string field = light ? "white" : "black";
         const unsigned in = light ? 255 : 0;
         const unsigned out = 255 - in;
-        forms.emplace_back(PngFile({side, side, 0, 8, false, {}, Levels(object, in, out)}), light);
+        forms.emplace_back(PngFile({side, side, 0, 8, false, {}, Levels(object, in, out)}), field);
+        // Two levels on one side of mid-scale, as label-like masks store them.
+        forms.emplace_back(
+            PngFile({side, side, 0, 8, false, {}, Levels(object, in / 255, out / 255)}), field);
         // 16-bit, soft levels either side of mid-scale.
         std::vector<unsigned> deep;
         for (bool o : object) deep.push_back(o == light ? 50000u : 9000u);
-        forms.emplace_back(PngFile({side, side, 0, 16, false, {}, Samples16(deep)}), light);
+        forms.emplace_back(PngFile({side, side, 0, 16, false, {}, Samples16(deep)}), field);
         // Colour: every channel light, or not.
         Bytes rgb;
         for (bool o : object) {
@@ -96,9 +100,17 @@ std::vector<std::pair<Bytes, bool>> StoredForms(const std::vector<bool>& object)
                 rgb.push_back(c);
             }
         }
-        forms.emplace_back(PngFile({side, side, 2, 8, false, {}, rgb}), light);
-        forms.emplace_back(JpegFile(Levels(object, in, out), kSide, kSide), light);
+        forms.emplace_back(PngFile({side, side, 2, 8, false, {}, rgb}), field);
+        forms.emplace_back(JpegFile(Levels(object, in, out), kSide, kSide), field);
     }
+    // Drawn only in alpha: one colour everywhere, the object opaque.
+    Bytes rgba;
+    for (bool o : object) {
+        for (std::uint8_t c : {std::uint8_t{0}, std::uint8_t{0}, std::uint8_t{0}})
+            rgba.push_back(c);
+        rgba.push_back(o ? 255 : 0);
+    }
+    forms.emplace_back(PngFile({side, side, 6, 8, false, {}, rgba}), "opaque");
     return forms;
 }
 
@@ -133,16 +145,37 @@ TEST(MaskSetCommand, TheObjectIsFoundWhateverTheForm) {
         ASSERT_EQ(reference.Status, 0) << reference.Err;
         const std::vector<std::string> expected = MeasuredCells(SecondLine(reference.Out));
         int form = 0;
-        for (const auto& [file, light] : StoredForms(object)) {
+        for (const auto& [file, field] : StoredForms(object)) {
             const std::string name = "form" + std::to_string(form++);
             folder.Write(name, file);
             const CommandOutcome run = RunMeasure(folder, name);
             const std::string row = SecondLine(run.Out);
             EXPECT_EQ(run.Status, 0) << name << " touching " << edges << ": " << run.Err;
             EXPECT_EQ(MeasuredCells(row), expected) << name << " touching " << edges;
-            EXPECT_EQ(Cells(row).at(8), light ? "white" : "black") << name << " " << edges;
+            EXPECT_EQ(Cells(row).at(8), field) << name << " " << edges;
         }
     }
+}
+
+// A photo-like image is refused, never measured, unless a threshold is given.
+TEST(MaskSetCommand, PhotosAreRefusedUnlessAThresholdIsGiven) {
+    TemporaryFolder folder;
+    Bytes photo;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x)
+            photo.push_back(static_cast<std::uint8_t>((x * 7 + y * 3) % 200 + 20));
+    }
+    folder.Write("photo.png", PngFile({32, 32, 0, 8, false, {}, photo}));
+    const CommandOutcome refused = RunMeasure(folder, "photo.png");
+    EXPECT_EQ(refused.Status, 1);
+    const std::string reason =
+        "not a mask: a photo-like image with 200 grey levels; give --threshold to measure it "
+        "anyway";
+    EXPECT_EQ(SecondLine(refused.Out), "photo.png,,not_a_mask,,,,,,,,,,,," + reason);
+    EXPECT_EQ(refused.Err, "photo.png: " + reason +
+                               "\nkorvane-measure: 0 measured, 1 without measures, 0 errors\n");
+    const CommandOutcome measured = RunMeasure(folder, "--threshold 120 photo.png");
+    EXPECT_EQ(Cells(SecondLine(measured.Out)).at(2), "measured") << measured.Out;
 }
 
 // Minimal ZIP writer over libzip: members added from memory, kept alive until the close.
