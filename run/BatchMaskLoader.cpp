@@ -76,9 +76,10 @@ void TakeObjectByRing(ObjectPlane whole, const char* markedClass, const char* ot
     if (!choice.MarkedIsObject) InvertPlane(whole);
     mask.Facts.Object = choice.MarkedIsObject ? markedClass : otherClass;
     mask.Facts.ObjectUncertain = choice.Uncertain;
-    mask.Plane = CropPlane(whole, width, height);
+    const bool cut = width < whole.Width() || height < whole.Height();
+    mask.Plane = cut ? CropPlane(whole, width, height) : std::move(whole);
     if (!HasPixels(mask.Plane)) {
-        mask.Reason = HasPixels(whole)
+        mask.Reason = cut && HasPixels(whole)
                           ? "no object pixel lies on the " + std::to_string(kPaneWidth) + " x " +
                                 std::to_string(kPaneHeight) +
                                 " pane, but the mask has some beyond it; leave out --pane to "
@@ -205,7 +206,7 @@ LoadedMask BatchMaskLoader::LoadDecoded(const ByteSource& source) const {
 // image whose levels spread like a photo's is refused unless a threshold was given.
 LoadedMask BatchMaskLoader::LoadFoundObject(const ByteSource& source) const {
     const int split = settings_.Threshold.value_or(kMidScale);
-    ObjectFinderSink finder(split);
+    ObjectFinderSink finder(split, true);
     DecodeImage(source, finder);
     LoadedMask mask;
     mask.Facts.Width = finder.Width();
@@ -225,12 +226,20 @@ LoadedMask BatchMaskLoader::LoadFoundObject(const ByteSource& source) const {
                                INT_MAX)
                         .Plane;
         }
-    } else if (!settings_.Threshold && !finder.TwoColours() &&
-               finder.ShareNearExtremes() < kMaskShareNearExtremes) {
-        return Without(MaskStatus::NotAMask,
-                       "not a mask: a photo-like image with " +
-                           std::to_string(finder.GreyLevels()) +
-                           " grey levels; give --threshold to measure it anyway");
+    } else if (!settings_.Threshold && !finder.TwoColours()) {
+        // Masks reaching 0 and 255 are told from their bands; others, and photos to be named
+        // with their grey levels, are counted level by level in a second reading.
+        std::optional<double> share = finder.QuickShareNearExtremes();
+        if (!share || *share < kMaskShareNearExtremes) {
+            ObjectFinderSink counted(split, false);
+            DecodeImage(source, counted);
+            if (counted.ShareNearExtremes() < kMaskShareNearExtremes) {
+                return Without(MaskStatus::NotAMask,
+                               "not a mask: a photo-like image with " +
+                                   std::to_string(counted.GreyLevels()) +
+                                   " grey levels; give --threshold to measure it anyway");
+            }
+        }
     }
     if (!light) light = std::move(finder).TakeLightPlane();
     TakeObjectByRing(std::move(*light), "white", "black", MeasuredWidth(), MeasuredHeight(), mask);

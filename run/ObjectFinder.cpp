@@ -23,8 +23,8 @@ unsigned Level8(std::uint32_t value, unsigned bits) {
 
 }  // namespace
 
-ObjectFinderSink::ObjectFinderSink(int split)
-    : light_(ObjectRule{ObjectColour::White, split}, INT_MAX, INT_MAX) {}
+ObjectFinderSink::ObjectFinderSink(int split, bool quick)
+    : light_(ObjectRule{ObjectColour::White, split}, INT_MAX, INT_MAX), quick_(quick) {}
 
 void ObjectFinderSink::Begin(const ImageExtent& extent, const SampleFormat& format) {
     extent_ = extent;
@@ -42,8 +42,10 @@ void ObjectFinderSink::Begin(const ImageExtent& extent, const SampleFormat& form
 
 void ObjectFinderSink::Row(const SampleRow& row) {
     light_.Row(row);
-    if (grey8_) {
-        CountGreyRow(row.Samples, row.First, row.Step, row.Y);
+    if (grey8_ && quick_ && row.First == 0 && row.Step == 1) {
+        BandGreyRow(row.Samples);
+    } else if (grey8_) {
+        CountGreyRow(row.Samples, row.First, row.Step);
     } else {
         CountPixels(row);
     }
@@ -51,13 +53,74 @@ void ObjectFinderSink::Row(const SampleRow& row) {
 
 // The common mask: counted into four histograms in turn, so that neighbouring equal pixels do
 // not wait on each other's increment.
-void ObjectFinderSink::CountGreyRow(const std::uint8_t* samples, int first, int step, int) {
+void ObjectFinderSink::AddLevel(unsigned level) {
+    if (colours_ > 0 && levels_[0] == level) return;
+    if (colours_ > 1 && levels_[1] == level) return;
+    if (colours_ < 2) levels_[static_cast<std::size_t>(colours_)] = level;
+    colours_ = std::min(colours_ + 1, 3);
+}
+
+// A whole 8-bit grey row in loops the compiler vectorises: how many samples are 0, 255, or
+// between the bands next to them. A row of only 0 and 255 (most masks) takes that one loop;
+// any other row a second for its extremes and whether it holds only those two levels.
+void ObjectFinderSink::BandGreyRow(const std::uint8_t* samples) {
+    const int width = extent_.KeptWidth;
+    unsigned zeros = 0, fulls = 0, between = 0;
+    // Counted in byte lanes over blocks of 255 samples, which no byte count can overflow.
+    for (int start = 0; start < width; start += 255) {
+        const int end = std::min(width, start + 255);
+        std::uint8_t blockZeros = 0, blockFulls = 0, blockBetween = 0;
+        for (int x = start; x < end; ++x) {
+            const std::uint8_t sample = samples[x];
+            blockZeros = static_cast<std::uint8_t>(blockZeros + (sample == 0));
+            blockFulls = static_cast<std::uint8_t>(blockFulls + (sample == 255));
+            // Levels kPhotoBand + 1 to 254 - kPhotoBand, by one unsigned compare.
+            blockBetween = static_cast<std::uint8_t>(
+                blockBetween + (static_cast<std::uint8_t>(sample - (kPhotoBand + 1)) <=
+                                254 - 2 * (kPhotoBand + 1)));
+        }
+        zeros += blockZeros;
+        fulls += blockFulls;
+        between += blockBetween;
+    }
+    between_ += between;
+    samples_ += static_cast<std::uint64_t>(width);
+    if (zeros + fulls == static_cast<unsigned>(width)) {
+        if (zeros > 0) {
+            lowest_ = 0;
+            AddLevel(0);
+        }
+        if (fulls > 0) {
+            highest_ = 255;
+            AddLevel(255);
+        }
+        return;
+    }
+    std::uint8_t low = 255, high = 0;
+    for (int x = 0; x < width; ++x) {
+        low = std::min(low, samples[x]);
+        high = std::max(high, samples[x]);
+    }
+    lowest_ = std::min<unsigned>(lowest_, low);
+    highest_ = std::max<unsigned>(highest_, high);
+    if (colours_ >= 3) return;
+    unsigned others = 0;
+    for (int x = 0; x < width; ++x) others += samples[x] != low && samples[x] != high;
+    if (others > 0) {
+        colours_ = 3;
+        return;
+    }
+    AddLevel(low);
+    AddLevel(high);
+}
+
+void ObjectFinderSink::CountGreyRow(const std::uint8_t* samples, int first, int step) {
     const int width = extent_.KeptWidth;
     if (step != 1) {
         for (int x = first; x < width; x += step) ++histogram_[samples[x]];
         return;
     }
-    std::array<std::array<std::uint32_t, 256>, 4> counts{};
+    auto& counts = greyCounts_;
     int x = 0;
     for (; x + 4 <= width; x += 4) {
         ++counts[0][samples[x]];
@@ -66,9 +129,6 @@ void ObjectFinderSink::CountGreyRow(const std::uint8_t* samples, int first, int 
         ++counts[3][samples[x + 3]];
     }
     for (; x < width; ++x) ++counts[0][samples[x]];
-    for (std::size_t v = 0; v < 256; ++v) {
-        histogram_[v] += counts[0][v] + counts[1][v] + counts[2][v] + counts[3][v];
-    }
 }
 
 // Every other layout, pixel by pixel: its levels, its exact colours and its alpha.
@@ -135,13 +195,24 @@ void ObjectFinderSink::CountPixels(const SampleRow& row) {
 
 void ObjectFinderSink::End() {
     light_.End();
+    for (const auto& counts : greyCounts_) {
+        for (std::size_t v = 0; v < 256; ++v) histogram_[v] += counts[v];
+    }
 }
 
 ObjectPlane ObjectFinderSink::TakeLightPlane() && {
     return std::move(light_).Take().Plane;
 }
 
+std::optional<double> ObjectFinderSink::QuickShareNearExtremes() const {
+    if (!quick_ || !grey8_) return std::nullopt;
+    if (colours_ <= 2) return 1.0;
+    if (lowest_ != 0 || highest_ != 255 || samples_ == 0) return std::nullopt;
+    return 1.0 - static_cast<double>(between_) / static_cast<double>(samples_);
+}
+
 int ObjectFinderSink::GreyLevels() const {
+    if (quick_ && grey8_ && colours_ <= 2) return colours_;
     return static_cast<int>(std::count_if(histogram_.begin(), histogram_.end(),
                                           [](std::uint64_t count) { return count > 0; }));
 }
@@ -161,7 +232,7 @@ double ObjectFinderSink::ShareNearExtremes() const {
 }
 
 bool ObjectFinderSink::TwoColours() const {
-    return grey8_ ? GreyLevels() == 2 : colours_ == 2;
+    return grey8_ && !quick_ ? GreyLevels() == 2 : colours_ == 2;
 }
 
 std::optional<ObjectPlane> ObjectFinderSink::TakeLighterOfTwo() && {
@@ -171,12 +242,17 @@ std::optional<ObjectPlane> ObjectFinderSink::TakeLighterOfTwo() && {
 }
 
 bool ObjectFinderSink::SplitLiesBetweenTwoLevels(int split) const {
+    if (quick_ && grey8_) {
+        const auto [low, high] = std::minmax(levels_[0], levels_[1]);
+        return static_cast<int>(low) < split && split <= static_cast<int>(high);
+    }
     int low = 0;
     while (low < 255 && histogram_[static_cast<std::size_t>(low)] == 0) ++low;
     return low < split && split <= LighterOfTwoSplit();
 }
 
 int ObjectFinderSink::LighterOfTwoSplit() const {
+    if (quick_ && grey8_) return static_cast<int>(std::max(levels_[0], levels_[1]));
     int high = 255;
     while (high > 0 && histogram_[static_cast<std::size_t>(high)] == 0) --high;
     return high;

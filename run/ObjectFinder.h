@@ -14,8 +14,10 @@
 // test), whether it has only two colours, and whether only its alpha varies.
 class ObjectFinderSink : public RowSink {
   public:
-    // split: 0-255, on the 8-bit scale (16-bit channels compare with split × 257).
-    explicit ObjectFinderSink(int split);
+    // split: 0-255, on the 8-bit scale (16-bit channels compare with split × 257). A quick
+    // finder counts 8-bit grey rows in three bands only (see QuickShareNearExtremes); otherwise
+    // every level is counted.
+    ObjectFinderSink(int split, bool quick);
 
     void Begin(const ImageExtent& extent, const SampleFormat& format) override;
     void Row(const SampleRow& row) override;
@@ -26,8 +28,12 @@ class ObjectFinderSink : public RowSink {
     // Every colour channel ≥ the split: the light class.
     ObjectPlane TakeLightPlane() &&;
 
-    // Levels of the colour channels seen, on the 8-bit scale.
+    // Levels of the colour channels seen, on the 8-bit scale; not known to a quick finder of an
+    // image of more than two levels.
     int GreyLevels() const;
+    // The share below, from a quick finder's bands where the image reaches both 0 and 255 (as
+    // nearly every mask does); nothing where the full count is needed.
+    std::optional<double> QuickShareNearExtremes() const;
     // The share of colour samples within kPhotoBand levels of the darkest or lightest level seen:
     // a mask's two levels, even with soft or lossy edges, hold nearly all of them.
     double ShareNearExtremes() const;
@@ -46,14 +52,26 @@ class ObjectFinderSink : public RowSink {
     ObjectPlane TakeOpaquePlane() &&;
 
   private:
-    void CountGreyRow(const std::uint8_t* samples, int first, int step, int y);
+    void CountGreyRow(const std::uint8_t* samples, int first, int step);
+    void BandGreyRow(const std::uint8_t* samples);
+    void AddLevel(unsigned level);
     void CountPixels(const SampleRow& row);
 
     ObjectRuleSink light_;
     ImageExtent extent_;
     SampleFormat format_;
+    bool quick_ = false;
     bool grey8_ = false;
+    // A quick finder's 8-bit grey counts: samples between the bands next to 0 and 255, the
+    // darkest and lightest seen, and the levels seen while there are at most two.
+    std::uint64_t between_ = 0;
+    std::uint64_t samples_ = 0;
+    unsigned lowest_ = 255;
+    unsigned highest_ = 0;
+    std::array<unsigned, 2> levels_{};
     std::array<std::uint64_t, 256> histogram_{};
+    // 8-bit grey rows are counted into four histograms in turn, added up at the end.
+    std::array<std::array<std::uint64_t, 256>, 4> greyCounts_{};
     // Exact colours: the first two seen, and how many (3 for more).
     std::uint64_t firstColour_ = 0;
     std::uint64_t secondColour_ = 0;
