@@ -74,10 +74,10 @@ void ObjectFinderSink::BandGreyRow(const std::uint8_t* samples) {
             const std::uint8_t sample = samples[x];
             blockZeros = static_cast<std::uint8_t>(blockZeros + (sample == 0));
             blockFulls = static_cast<std::uint8_t>(blockFulls + (sample == 255));
-            // Levels kPhotoBand + 1 to 254 - kPhotoBand, by one unsigned compare.
+            // Levels kPhotoBand + 1 to 254 - kPhotoBand (33 to 222), by one unsigned compare.
             blockBetween = static_cast<std::uint8_t>(
                 blockBetween + (static_cast<std::uint8_t>(sample - (kPhotoBand + 1)) <=
-                                254 - 2 * (kPhotoBand + 1)));
+                                255 - 2 * (kPhotoBand + 1)));
         }
         zeros += blockZeros;
         fulls += blockFulls;

@@ -176,6 +176,18 @@ TEST(MaskSetCommand, PhotosAreRefusedUnlessAThresholdIsGiven) {
                                "\nkorvane-measure: 0 measured, 1 without measures, 0 errors\n");
     const CommandOutcome measured = RunMeasure(folder, "--threshold 120 photo.png");
     EXPECT_EQ(Cells(SecondLine(measured.Out)).at(2), "measured") << measured.Out;
+
+    // Beside a mask in a case folder, a photo has its row but is no error.
+    std::filesystem::create_directory(folder.File("case"));
+    std::filesystem::copy(folder.File("photo.png"), folder.File("case/photo.png"));
+    folder.Write("case/mask.bmp", OneBitBmp(FilledRectangle(2, 2, 4, 4, 12, 12)));
+    const CommandOutcome found = RunMeasure(folder, "case");
+    EXPECT_EQ(found.Status, 0);
+    EXPECT_EQ(Cells(found.Out.substr(found.Out.rfind('\n', found.Out.size() - 2) + 1)).at(2),
+              "not_a_mask");
+    EXPECT_EQ(found.Err, "case/photo.png: " + reason +
+                             "\nkorvane-measure: 1 measured, 0 without measures, 0 errors, 1 "
+                             "photo-like image not measured\n");
 }
 
 // Minimal ZIP writer over libzip: members added from memory, kept alive until the close.
