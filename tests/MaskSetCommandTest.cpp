@@ -351,6 +351,31 @@ TEST(MaskSetCommand, EveryStatusAndItsExitStatus) {
               "korvane-measure: 1 measured, 0 without measures, 0 errors\n");
 }
 
+// Millimetres per mask from a table, looked up by path, file name or stem; a mask missing from
+// it is measured but fails the batch.
+TEST(MaskSetCommand, PixelSizesFromATable) {
+    TemporaryFolder folder;
+    std::filesystem::create_directory(folder.File("m"));
+    for (const char* name : {"m/a.bmp", "m/b.bmp", "m/c.bmp", "m/d.bmp"}) {
+        folder.Write(name, OneBitBmp(FilledRectangle(2, 2, 2, 2, 8, 8)));
+    }
+    folder.Write("sizes.csv", std::string("camera,image_name,mm\nx,a.bmp,0.5\ny,b,0.25\n"
+                                          "z,\"m/c.bmp\",2\n"));
+    const CommandOutcome run = RunMeasure(folder, "--format json --pixel-size sizes.csv m");
+    EXPECT_EQ(run.Status, 1);
+    const std::string areas[] = {"\"area_mm2\":1,", "\"area_mm2\":0.25,", "\"area_mm2\":16,",
+                                 "\"reason\":\"no pixel size for this mask in sizes.csv\""};
+    std::stringstream lines(run.Out);
+    for (const std::string& area : areas) {
+        std::string line;
+        std::getline(lines, line);
+        EXPECT_NE(line.find(area), std::string::npos) << line;
+    }
+    EXPECT_EQ(run.Err,
+              "m/d.bmp: no pixel size for this mask in sizes.csv\n"
+              "korvane-measure: 4 measured, 0 without measures, 0 errors\n");
+}
+
 // A file that cannot be opened is an error with the system's reason, never "not an image".
 // Root opens any file, so the command runs as another user.
 TEST(MaskSetCommand, AnUnreadableFileIsAnErrorWithTheSystemsReason) {
