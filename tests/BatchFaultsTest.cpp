@@ -86,8 +86,8 @@ TEST(BatchFaults, AWorkerOutOfMemoryFailsOneMaskNotTheBatch) {
     // 12000 x 12000: its plane takes 18 MB, a picture of it 430 MB or more.
     folder.Write("masks/c.bmp", OneBitBmp(FilledRectangle(10, 10, 4, 4, 12000, 12000)));
     constexpr rlim_t kCap = rlim_t{320} << 20;
-    const int status = WaitFor(
-        StartMeasure(folder, {"-j", "4", "--whole", "--report", "page.html", "masks"}, kCap));
+    const int status = WaitFor(StartMeasure(
+        folder, {"--format", "log", "-j", "4", "--whole", "--report", "page.html", "masks"}, kCap));
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 1);
     std::string rows;
@@ -117,8 +117,8 @@ TEST(BatchFaults, AnInterruptedBatchCleansUpAndSaysWhatItWrote) {
             std::snprintf(name, sizeof name, "masks/m%04d.bmp", i);
             fs::create_hard_link(first, folder.File(name));
         }
-        const pid_t child =
-            StartMeasure(folder, {"-j", "2", "--log", "log.txt", "--report", "page.html", "masks"});
+        const pid_t child = StartMeasure(folder, {"--format", "log", "-j", "2", "--log", "log.txt",
+                                                  "--report", "page.html", "masks"});
         // Signalled once some masks are done, well before the last.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (LineCount(ReadWholeFile(folder.File("log.txt"))) < 5 &&

@@ -84,8 +84,8 @@ TEST(OutputTargets, OutputsBesideTheMasksAreWritten) {
     TemporaryFolder folder;
     fs::create_directory(folder.File("masks"));
     folder.Write("masks/a.bmp", OneBitBmp(FilledRectangle(10, 10, 4, 4, 20, 20)));
-    const CommandOutcome run =
-        RunMeasure(folder, "--panes masks --report masks/page.html --log masks/log.txt masks");
+    const CommandOutcome run = RunMeasure(
+        folder, "--format log --panes masks --report masks/page.html --log masks/log.txt masks");
     EXPECT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(run.Out, "a.bmp" + kSquare4x4LogFields + "\n");
     for (const char* written : {"masks/a.initial.png", "masks/page.html", "masks/log.txt",
@@ -101,7 +101,7 @@ TEST(OutputTargets, ANumberBeyondAnyBatchIsNoPictureName) {
     fs::create_directory(folder.File("page_files"));
     const std::string name = "99999999999999999999-point.png";
     folder.Write("page_files/" + name, OneBitBmp(FilledRectangle(10, 10, 4, 4, 20, 20)));
-    const CommandOutcome run = RunMeasure(folder, "--report page.html page_files");
+    const CommandOutcome run = RunMeasure(folder, "--format log --report page.html page_files");
     EXPECT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(run.Out, name + kSquare4x4LogFields + "\n");
 }

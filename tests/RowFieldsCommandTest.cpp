@@ -16,7 +16,12 @@ namespace fs = std::filesystem;
 
 const Mask kSquare = FilledRectangle(10, 10, 4, 4, 20, 20);
 // The 4 × 4 square's measures in a CSV row, after the two name cells.
-const std::string kSquareCsvMeasures = ",16,13,31.200,43.800,0.8400,false,1,0,";
+// The row of the 4 x 4 square after its names, up to touches_edge.
+const std::string kSquareCsvMeasures =
+    ",measured,16,13,31.200,43.800,0.8400,black,false,false,1,0,";
+const std::string kCsvHeader =
+    "file,image_name,status,area,perimeter,ra_metric,pa_metric,shape_factor,object,"
+    "object_uncertain,cut_to_pane,pieces,holes,touches_edge,reason\n";
 
 // A path that begins with what a spreadsheet takes for a formula gets a leading "'", and one
 // with a line end is quoted. The image name has its control characters shown as "?" already.
@@ -39,13 +44,11 @@ TEST(RowFields, CsvNameCellsAreNeitherFormulasNorBrokenLines) {
         {"b\nc.bmp", "b\\nc.bmp", "\"b\nc.bmp\",b?c.bmp"},
     };
     std::string arguments = "--format csv --";
-    std::string expected =
-        "file,image_name,area,perimeter,ra_metric,pa_metric,shape_factor,cut_to_pane,pieces,"
-        "holes,touches_edge\n";
+    std::string expected = kCsvHeader;
     for (const Name& name : names) {
         folder.Write(name.File, OneBitBmp(kSquare));
         arguments += " \"$(printf '" + name.Typed + "')\"";
-        expected += name.Cells + kSquareCsvMeasures + "false\n";
+        expected += name.Cells + kSquareCsvMeasures + "false,\n";
     }
     const CommandOutcome run = RunMeasure(folder, arguments);
     EXPECT_EQ(run.Status, 0) << run.Err;
@@ -60,17 +63,13 @@ TEST(RowFields, TouchingTheEdgeReachesTheRow) {
     folder.Write("inside.bmp", OneBitBmp(kSquare));
     const CommandOutcome run = RunMeasure(folder, "--format csv corner.bmp right.bmp inside.bmp");
     EXPECT_EQ(run.Status, 0) << run.Err;
-    EXPECT_EQ(run.Out,
-              "file,image_name,area,perimeter,ra_metric,pa_metric,shape_factor,cut_to_pane,"
-              "pieces,holes,touches_edge\n"
-              "corner.bmp,corner.bmp" +
-                  kSquareCsvMeasures +
-                  "true\n"
-                  "right.bmp,right.bmp" +
-                  kSquareCsvMeasures +
-                  "true\n"
-                  "inside.bmp,inside.bmp" +
-                  kSquareCsvMeasures + "false\n");
+    EXPECT_EQ(run.Out, kCsvHeader + "corner.bmp,corner.bmp" + kSquareCsvMeasures +
+                           "true,\n"
+                           "right.bmp,right.bmp" +
+                           kSquareCsvMeasures +
+                           "true,\n"
+                           "inside.bmp,inside.bmp" +
+                           kSquareCsvMeasures + "false,\n");
 }
 
 // A PNG file's width and height, from its header.
@@ -112,12 +111,20 @@ TEST(RowFields, ThumbnailsFrameObjectsAcrossAWordBoundary) {
 TEST(RowFields, EmptyOutputNamesAreWrongUsage) {
     TemporaryFolder folder;
     folder.Write("square.bmp", OneBitBmp(kSquare));
-    for (const char* option : {"--log", "--panes", "--report"}) {
+    const struct {
+        const char* Option;
+        const char* Wanted;
+    } cases[] = {
+        {"--log", "the name of a file to append the results lines to"},
+        {"--panes", "the name of a folder for the pictures"},
+        {"--report", "the name of the page to write, such as results.html"},
+    };
+    for (const auto& [option, wanted] : cases) {
         const CommandOutcome run = RunMeasure(folder, option + std::string(" '' square.bmp"));
         EXPECT_EQ(run.Status, 2) << option;
         EXPECT_EQ(run.Out, "") << option;
-        EXPECT_EQ(run.Err, "korvane-measure: " + std::string(option) +
-                               ": needs a non-empty value (try 'korvane-measure --help')\n")
+        EXPECT_EQ(run.Err, "korvane-measure: " + std::string(option) + " takes " + wanted +
+                               " (try 'korvane-measure --help')\n")
             << option;
     }
 }
