@@ -90,7 +90,7 @@ int BatchMaskLoader::MeasuredHeight() const {
 // results, texts and errors are the window's; other depths are decoded by the object rule.
 LoadedMask BatchMaskLoader::LoadAsTheWindowDoes(const std::string& path) const {
     auto bitmap = std::make_unique<TBitmap>();
-    bitmap->LoadFromFile(path, MeasuredHeight());
+    bitmap->LoadFromFile(path, MeasuredHeight(), MeasuredWidth());
     if (!bitmap->HasOneBitPerPixel()) return LoadDecoded(path);
     LoadedMask mask;
     mask.Plane = BlackPixelsOf(*bitmap, MeasuredWidth(), MeasuredHeight());
@@ -107,6 +107,7 @@ LoadedMask BatchMaskLoader::LoadDecoded(const std::string& path) const {
     LoadedMask mask;
     mask.Facts.Width = decoded.Width;
     mask.Facts.Height = decoded.Height;
+    mask.Facts.ObjectBeyondMeasured = decoded.ObjectBeyondPlane;
     mask.Plane = std::move(decoded.Plane);
     mask.Image = std::make_unique<PlaneImage>(mask.Plane);
     return mask;
@@ -131,9 +132,13 @@ void BatchMaskLoader::KeepWhatTheSettingsSay(LoadedMask& mask) const {
 std::string BatchMaskLoader::NoObjectReason(const std::string& path, const LoadedMask& mask) const {
     const std::string rule = ObjectRuleText(settings_);
     if (mask.Facts.CutToPane) {
-        // Only here is the rest of the mask read: to tell an object off the pane from none.
-        const DecodedMask whole = DecodeMaskFile(path, RuleOf(settings_), INT_MAX, INT_MAX);
-        if (CountPieces(whole.Plane) > 0) {
+        // Only here is the rest of the mask read, unless decoding already saw all of it: to tell
+        // an object off the pane from none.
+        const bool beyond =
+            mask.Facts.ObjectBeyondMeasured
+                ? *mask.Facts.ObjectBeyondMeasured
+                : CountPieces(DecodeMaskFile(path, RuleOf(settings_), INT_MAX, INT_MAX).Plane) > 0;
+        if (beyond) {
             return "no object pixel (" + rule + ") lies on the " + std::to_string(kPaneWidth) +
                    " x " + std::to_string(kPaneHeight) +
                    " pane, but the mask has some beyond it; --whole measures all of it";

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "MaskImage.h"
@@ -20,6 +21,9 @@ struct MaskFacts {
     bool TouchesEdge = false;
     bool TouchesAllEdges = false;
     std::string Kept;
+    // Whether object pixels lie beyond those measured, where decoding already went through the
+    // whole mask; unknown otherwise.
+    std::optional<bool> ObjectBeyondMeasured;
 };
 
 // A mask ready to be drawn and measured.

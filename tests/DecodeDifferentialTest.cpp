@@ -749,3 +749,25 @@ TEST(DecodeDifferential, BmpFilesGiveTheirWrittenPixels) {
 }
 
 }  // namespace
+
+namespace {
+
+// An interlaced PNG is decoded whole whatever is kept, so it tells whether an object lies off
+// the plane and a caller need not decode it again; a plain one stops after the rows kept and
+// cannot tell.
+TEST(DecodeMask, ObjectBeyondThePlaneKnownWhenDecodedWhole) {
+    // 8 x 3 grey: black only at (6, 2), outside a 4 x 2 plane.
+    Bytes samples(24, 255);
+    samples[2 * 8 + 6] = 0;
+    for (const bool interlaced : {true, false}) {
+        const Bytes file = PngFile({8, 3, 0, 8, interlaced, {}, samples});
+        const MemoryByteSource source(file.data(), file.size());
+        const DecodedMask cut = DecodeMask(source, {}, 4, 2);
+        EXPECT_EQ(cut.Plane, ObjectPlane(4, 2)) << interlaced;
+        EXPECT_EQ(cut.ObjectBeyondPlane, interlaced ? std::optional<bool>(true) : std::nullopt);
+        const DecodedMask whole = DecodeMask(source, {}, INT_MAX, INT_MAX);
+        EXPECT_EQ(whole.ObjectBeyondPlane, std::optional<bool>(false)) << interlaced;
+    }
+}
+
+}  // namespace
