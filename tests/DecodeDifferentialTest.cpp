@@ -126,6 +126,7 @@ struct TiffLayout {
     std::uint32_t TileHeight = 0;
     std::uint32_t RowsPerStrip = 1;
     std::vector<std::uint16_t> ColourMap;  // red entries, then green, then blue
+    bool EightBitMap = false;              // colour map values below 256
 };
 
 class TiffBytes {
@@ -248,7 +249,7 @@ Bytes TiffFileOf(const TiffLayout& layout, std::uint32_t width, std::uint32_t he
     }
     if (!layout.ColourMap.empty())
         entries.push_back({320, false, {layout.ColourMap.begin(), layout.ColourMap.end()}});
-    const unsigned colourSamples = layout.Photometric == 2 ? 3 : 1;
+    const unsigned colourSamples = layout.Photometric == 2 ? 3 : layout.Photometric == 5 ? 4 : 1;
     if (layout.Samples > colourSamples) {
         std::vector<std::uint32_t> extra(layout.Samples - colourSamples, 0);
         extra[0] = layout.ExtraKind;
@@ -317,14 +318,11 @@ struct Case {
     Truth Expected;
 };
 
-Case RandomTiff(Random& random, int width, int height) {
+// A random layout of every kind the TIFF reader takes natively.
+TiffLayout RandomTiffLayout(Random& random) {
     TiffLayout layout;
     layout.BigEndian = Pick(random, 0, 1);
     layout.Orientation = static_cast<std::uint16_t>(Pick(random, 1, 8));
-    Truth truth;
-    truth.Width = width;
-    truth.Height = height;
-    SampleFormat& format = truth.Format;
     const unsigned kind = Pick(random, 0, 2);
     if (kind == 0) {
         layout.Photometric = static_cast<std::uint16_t>(Pick(random, 0, 1));
@@ -332,34 +330,16 @@ Case RandomTiff(Random& random, int width, int height) {
         layout.Signed = layout.Bits >= 8 && Pick(random, 0, 3) == 0;
         layout.Samples = static_cast<std::uint16_t>(Pick(random, 1, 2));
         layout.ExtraKind = static_cast<std::uint16_t>(Pick(random, 0, 2));
-        format.Kind = layout.Samples == 2 && layout.ExtraKind != 0 && !layout.Signed &&
-                              (layout.Bits == 8 || layout.Bits == 16)
-                          ? SampleKind::GreyAlpha
-                          : SampleKind::Grey;
-        format.Signed = layout.Signed;
     } else if (kind == 1) {
         layout.Photometric = 2;
         layout.Bits = static_cast<std::uint16_t>(PickOf(random, {8u, 16u}));
         layout.Samples = static_cast<std::uint16_t>(Pick(random, 3, 4));
         layout.ExtraKind = static_cast<std::uint16_t>(Pick(random, 0, 2));
-        format.Kind =
-            layout.Samples == 4 && layout.ExtraKind != 0 ? SampleKind::Rgba : SampleKind::Rgb;
     } else {
         layout.Photometric = 3;
         layout.Bits = static_cast<std::uint16_t>(Pick(random, 1, 8));
-        format.Kind = SampleKind::Palette;
-        const bool eightBit = Pick(random, 0, 1);
-        format.PaletteBits = eightBit ? 8 : 16;
-        format.Palette =
-            RandomPalette(random, std::size_t{1} << layout.Bits, format.PaletteBits, false);
-        // A 16-bit map with every entry below 256 would read as an 8-bit one.
-        if (!eightBit) format.Palette[0].Red = 65535;
-        for (int channel = 0; channel < 3; ++channel) {
-            for (const PaletteEntry& e : format.Palette)
-                layout.ColourMap.push_back(channel == 0 ? e.Red : channel == 1 ? e.Green : e.Blue);
-        }
+        layout.EightBitMap = Pick(random, 0, 1);
     }
-    format.Bits = layout.Bits;
     layout.Separate = layout.Samples > 1 && Pick(random, 0, 1);
     if (Pick(random, 0, 1)) {
         // Tiles of the standard multiples of 16 and, as some writers make them, of any width.
@@ -367,6 +347,43 @@ Case RandomTiff(Random& random, int width, int height) {
         layout.TileHeight = PickOf(random, {16u, 1u, 3u, 7u});
     } else {
         layout.RowsPerStrip = Pick(random, 1, 9);
+    }
+    return layout;
+}
+
+// A file of the layout with random pixels, and the samples the reader must hand on.
+Case TiffCaseOf(TiffLayout layout, int width, int height, Random& random) {
+    Truth truth;
+    truth.Width = width;
+    truth.Height = height;
+    SampleFormat& format = truth.Format;
+    format.Bits = layout.Bits;
+    format.Signed = layout.Signed;
+    switch (layout.Photometric) {
+        case 2:
+            format.Kind =
+                layout.Samples >= 4 && layout.ExtraKind != 0 ? SampleKind::Rgba : SampleKind::Rgb;
+            break;
+        case 3: {
+            format.Kind = SampleKind::Palette;
+            format.PaletteBits = layout.EightBitMap ? 8 : 16;
+            format.Palette =
+                RandomPalette(random, std::size_t{1} << layout.Bits, format.PaletteBits, false);
+            // A 16-bit map with every entry below 256 would read as an 8-bit one.
+            if (!layout.EightBitMap) format.Palette[0].Red = 65535;
+            for (int channel = 0; channel < 3; ++channel) {
+                for (const PaletteEntry& e : format.Palette)
+                    layout.ColourMap.push_back(channel == 0   ? e.Red
+                                               : channel == 1 ? e.Green
+                                                              : e.Blue);
+            }
+            break;
+        }
+        default:
+            format.Kind = layout.Samples >= 2 && layout.ExtraKind != 0 && !layout.Signed &&
+                                  (layout.Bits == 8 || layout.Bits == 16)
+                              ? SampleKind::GreyAlpha
+                              : SampleKind::Grey;
     }
 
     const bool turned = layout.Orientation >= 5;
@@ -413,11 +430,11 @@ Case RandomTiff(Random& random, int width, int height) {
 
 // ---- PNG through libspng's encoder ----
 
-Case RandomPng(Random& random, int width, int height) {
+Case PngCaseOf(Random& random, int width, int height, bool interlaced) {
     PngImage image;
     image.Width = static_cast<std::uint32_t>(width);
     image.Height = static_cast<std::uint32_t>(height);
-    image.Interlaced = Pick(random, 0, 1);
+    image.Interlaced = interlaced;
     Truth truth;
     truth.Width = width;
     truth.Height = height;
@@ -463,6 +480,11 @@ Case RandomPng(Random& random, int width, int height) {
                              (image.Interlaced ? " interlaced " : " ") + std::to_string(width) +
                              "x" + std::to_string(height);
     return {name, PngFile(image), truth};
+}
+
+Case RandomPng(Random& random, int width, int height) {
+    const bool interlaced = Pick(random, 0, 1);
+    return PngCaseOf(random, width, height, interlaced);
 }
 
 // ---- BMP: colour tables of 1-8 bits, run-length coding at 4 and 8, 24 and 16 bits ----
@@ -712,6 +734,10 @@ void ExpectPlaneByRule(const Case& c, const ObjectRule& rule, int limitWidth, in
     }
 }
 
+Case RandomTiff(Random& random, int width, int height) {
+    return TiffCaseOf(RandomTiffLayout(random), width, height, random);
+}
+
 using CaseMaker = Case (*)(Random&, int, int);
 
 void RunRandomCases(CaseMaker make, unsigned seed, int count) {
@@ -733,6 +759,118 @@ void RunRandomCases(CaseMaker make, unsigned seed, int count) {
         ExpectPlaneByRule(c, rule, INT_MAX, INT_MAX);
         ExpectPlaneByRule(c, rule, limitWidth, limitHeight);
         if (testing::Test::HasFatalFailure()) return;
+    }
+}
+
+// Layouts that once went wrong, each pinned: tiles whose rows start within a byte, palettes of
+// depths that straddle bytes, every orientation on the 1-bit, 8-bit and 4-bit paths, separate
+// planes with white at 0 or an unassociated alpha.
+TEST(DecodeDifferential, TiffLayoutsPinned) {
+    std::vector<TiffLayout> layouts;
+    for (const std::uint32_t tileWidth : {4u, 12u, 20u}) {
+        TiffLayout bilevel;
+        bilevel.Bits = 1;
+        bilevel.TileWidth = tileWidth;
+        bilevel.TileHeight = 16;
+        layouts.push_back(bilevel);
+    }
+    for (const std::uint32_t tileWidth : {3u, 4u}) {
+        TiffLayout palette;
+        palette.Photometric = 3;
+        palette.Bits = 4;
+        palette.TileWidth = tileWidth;
+        palette.TileHeight = 16;
+        layouts.push_back(palette);
+    }
+    for (const std::uint16_t bits : std::initializer_list<std::uint16_t>{3, 5, 6, 7}) {
+        TiffLayout palette;
+        palette.Photometric = 3;
+        palette.Bits = bits;
+        palette.RowsPerStrip = 64;
+        layouts.push_back(palette);
+    }
+    for (const std::uint16_t bits : std::initializer_list<std::uint16_t>{1, 4, 8}) {
+        for (std::uint16_t orientation = 1; orientation <= 8; ++orientation) {
+            TiffLayout turned;
+            turned.Bits = bits;
+            turned.Orientation = orientation;
+            turned.RowsPerStrip = 64;
+            layouts.push_back(turned);
+        }
+    }
+    TiffLayout whiteAtZero;
+    whiteAtZero.Photometric = 0;
+    whiteAtZero.Samples = 2;
+    whiteAtZero.Separate = true;
+    whiteAtZero.RowsPerStrip = 5;
+    TiffLayout unassociated;
+    unassociated.Photometric = 2;
+    unassociated.Samples = 4;
+    unassociated.Separate = true;
+    unassociated.ExtraKind = 2;
+    unassociated.RowsPerStrip = 5;
+    layouts.push_back(whiteAtZero);
+    layouts.push_back(unassociated);
+    Random random(7);
+    for (const TiffLayout& layout : layouts) {
+        const Case c = TiffCaseOf(layout, 37, 23, random);
+        ExpectDecodedAsWritten(c, INT_MAX, INT_MAX);
+        ExpectDecodedAsWritten(c, 30, 11);
+        ExpectPlaneByRule(c, {ObjectColour::White, 128}, INT_MAX, INT_MAX);
+    }
+}
+
+// Kinds read through libtiff's RGBA conversion (here CMYK, white where no ink) take the file's
+// orientation like every other: stored rows come in 64-row chunks, none turned over on its own.
+TEST(DecodeDifferential, RgbaPathTakesEveryOrientation) {
+    Random random(11);
+    const int width = 19, height = 150;
+    for (std::uint16_t orientation = 1; orientation <= 8; ++orientation) {
+        Truth truth;
+        truth.Width = width;
+        truth.Height = height;
+        truth.Format.Kind = SampleKind::Rgba;
+        truth.Format.Bits = 8;
+        const bool turned = orientation >= 5;
+        const int storedWidth = turned ? height : width, storedHeight = turned ? width : height;
+        std::vector<std::uint32_t> stored(std::size_t(storedWidth) * std::size_t(storedHeight) * 4,
+                                          0);
+        const std::vector<std::uint32_t> ink =
+            RandomSamples(random, std::size_t(width) * std::size_t(height) * 3, 1);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const auto [c, r] = StoredPosition(orientation, x, y, width, height);
+                for (unsigned ch = 0; ch < 3; ++ch) {
+                    const std::uint32_t inked =
+                        ink[(std::size_t(y) * width + std::size_t(x)) * 3 + ch];
+                    stored[(std::size_t(r) * std::size_t(storedWidth) + std::size_t(c)) * 4 + ch] =
+                        inked * 255;
+                    truth.Samples.push_back(255 - inked * 255);
+                }
+                truth.Samples.push_back(255);
+            }
+        }
+        TiffLayout cmyk;
+        cmyk.Photometric = 5;
+        cmyk.Samples = 4;
+        cmyk.Orientation = orientation;
+        cmyk.RowsPerStrip = 7;
+        const Case c{"TIFF CMYK orientation " + std::to_string(orientation),
+                     TiffFileOf(cmyk, static_cast<std::uint32_t>(storedWidth),
+                                static_cast<std::uint32_t>(storedHeight), stored),
+                     truth};
+        ExpectDecodedAsWritten(c, INT_MAX, INT_MAX);
+        ExpectDecodedAsWritten(c, 10, 100);
+    }
+}
+
+// Interlaced PNGs of one row (whose last pass is not the seventh) in every colour type.
+TEST(DecodeDifferential, OneRowInterlacedPngs) {
+    Random random(3);
+    for (int i = 0; i < 40; ++i) {
+        const int width = static_cast<int>(Pick(random, 1, 20));
+        const Case c = PngCaseOf(random, width, 1, true);
+        ExpectDecodedAsWritten(c, INT_MAX, INT_MAX);
     }
 }
 
