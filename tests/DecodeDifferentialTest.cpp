@@ -909,3 +909,57 @@ TEST(DecodeMask, ObjectBeyondThePlaneKnownWhenDecodedWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// Only "II*\0" and "MM\0*" begin a TIFF file; one byte order or the other, never a mix.
+TEST(SniffImageKind, TiffInEitherByteOrder) {
+    const std::pair<std::string, ImageKind> cases[] = {
+        {std::string("II*\0", 4), ImageKind::Tiff},
+        {std::string("MM\0*", 4), ImageKind::Tiff},
+        {std::string("MM*\0", 4), ImageKind::Unknown},
+        {std::string("II\0*", 4), ImageKind::Unknown},
+        {std::string("IM*\0", 4), ImageKind::Unknown},
+        {"BM", ImageKind::Bmp},
+        {"\x89PNG\r\n\x1A\n", ImageKind::Png},
+        {"\x89PNG\r\n\x1A\r", ImageKind::Unknown},
+    };
+    for (const auto& [signature, kind] : cases) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(signature.data());
+        EXPECT_EQ(SniffImageKind(bytes, signature.size()), kind) << signature;
+    }
+}
+
+// A colour map whose every value is below 256 holds 8-bit colours (as some writers store them):
+// its 255 is white. Read at 16 bits it would be a dark grey.
+TEST(DecodeMask, EightBitValuedColourMapIsReadAtEightBits) {
+    TiffLayout layout;
+    layout.Photometric = 3;
+    layout.Bits = 1;
+    layout.ColourMap = {0, 255, 0, 255, 0, 255};
+    const Bytes file = TiffFileOf(layout, 2, 1, {0, 1});
+    const MemoryByteSource source(file.data(), file.size());
+    ObjectPlane white(2, 1);
+    white.Set(1, 0);
+    EXPECT_EQ(DecodeMask(source, {ObjectColour::White, {}}, INT_MAX, INT_MAX).Plane, white);
+    layout.ColourMap = {0, 65535, 0, 65535, 0, 65535};
+    const Bytes wide = TiffFileOf(layout, 2, 1, {0, 1});
+    const MemoryByteSource wideSource(wide.data(), wide.size());
+    EXPECT_EQ(DecodeMask(wideSource, {ObjectColour::White, {}}, INT_MAX, INT_MAX).Plane, white);
+}
+
+// A 5-6-5 BMP channel is scaled to 0-255 rounded to the nearest: 16 of 31 is 131.6, so 132,
+// and grey (132, 132, 132) stored as red 16, green 33, blue 16 meets a threshold of 132 but not
+// of 133.
+TEST(DecodeMask, SixteenBitBmpChannelsRoundAtTheThreshold) {
+    const Picture picture{2, 1, {RGBColor(132, 132, 132), clBlack}};
+    const Bytes file = BmpFile(picture, BmpKind::Bitfields565);
+    const MemoryByteSource source(file.data(), file.size());
+    ObjectPlane first(2, 1);
+    first.Set(0, 0);
+    EXPECT_EQ(DecodeMask(source, {ObjectColour::White, 132}, INT_MAX, INT_MAX).Plane, first);
+    EXPECT_EQ(DecodeMask(source, {ObjectColour::White, 133}, INT_MAX, INT_MAX).Plane,
+              ObjectPlane(2, 1));
+}
+
+}  // namespace
