@@ -149,8 +149,14 @@ class NativeRows {
                     static_cast<std::uint64_t>(kMaxTiffAllocation))
                 tiff.Fail("unusable tile size");
             tileRowBytes_ = static_cast<std::size_t>(tileRowSize);
+            // libtiff's idea of a tile row must be the layout's, or the copies would overrun.
+            if (tileRowBytes_ != (planeBitsPerPixel_ * tileWidth_ + 7) / 8)
+                tiff.Fail("unusable tile row size");
             tile_.resize(static_cast<std::size_t>(tileSize));
         } else {
+            // libtiff writes a whole scanline into each line of the band.
+            if (static_cast<std::size_t>(TIFFScanlineSize(tiff.Get())) != lineBytes_)
+                tiff.Fail("unusable scanline size");
             std::uint32_t rowsPerStrip = 0;
             TIFFGetFieldDefaulted(tiff.Get(), TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
             const std::uint64_t bandLimit = std::max<std::uint64_t>(
