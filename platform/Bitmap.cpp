@@ -15,8 +15,8 @@ namespace {
 // failure.
 constexpr std::uint64_t kMaxHeldBytes = std::uint64_t{1} << 30;
 
-// Run-length data are expanded from their first byte, so the whole image counts: 2^28 pixels
-// (16,384 x 16,384) is far beyond any mask and bounds the time a stream of row ends can take.
+// Run-length data are expanded into the rows and columns kept, whatever size the header claims:
+// 2^28 pixels (16,384 x 16,384) is far beyond any mask. Reading the stream costs its length.
 constexpr std::uint64_t kMaxRunLengthPixels = std::uint64_t{1} << 28;
 
 bool IsIndexed(unsigned bitCount) {
@@ -83,15 +83,16 @@ struct TBitmap::Layout {
     std::uint64_t DataStart = 0;
 };
 
-void TBitmap::LoadFromFile(const std::string& path, int rowsUsed) {
-    LoadFromSource(FileByteSource(path), rowsUsed);
+void TBitmap::LoadFromFile(const std::string& path, int rowsUsed, int columnsUsed) {
+    LoadFromSource(FileByteSource(path), rowsUsed, columnsUsed);
 }
 
-void TBitmap::LoadFromBytes(const std::uint8_t* data, std::size_t size, int rowsUsed) {
-    LoadFromSource(MemoryByteSource(data, size), rowsUsed);
+void TBitmap::LoadFromBytes(const std::uint8_t* data, std::size_t size, int rowsUsed,
+                            int columnsUsed) {
+    LoadFromSource(MemoryByteSource(data, size), rowsUsed, columnsUsed);
 }
 
-void TBitmap::LoadFromSource(const ByteSource& source, int rowsUsed) {
+void TBitmap::LoadFromSource(const ByteSource& source, int rowsUsed, int columnsUsed) {
     *this = TBitmap();
     if (source.Size() == 0) return;
 
@@ -105,6 +106,9 @@ void TBitmap::LoadFromSource(const ByteSource& source, int rowsUsed) {
     image.bitCount_ = static_cast<int>(header.BitCount);
     image.compressed_ = header.Compression != kRgb;
     image.rowsKept_ = std::clamp(rowsUsed, 0, image.height_);
+    image.columnsKept_ = image.compressed_ && IsIndexed(header.BitCount)
+                             ? std::clamp(columnsUsed, 0, image.width_)
+                             : image.width_;
     if (image.HasOneBitPerPixel()) {
         image.LoadPixels(source, header);
     } else {
@@ -188,13 +192,13 @@ void TBitmap::ExpandCompressedRows(const ByteSource& source, std::uint64_t dataS
     // Run-length rows are stored bottom-up by definition.
     if (topDown_) throw EInvalidGraphic();
     const std::uint64_t pixels =
-        static_cast<std::uint64_t>(width_) * static_cast<std::uint64_t>(height_);
+        static_cast<std::uint64_t>(columnsKept_) * static_cast<std::uint64_t>(rowsKept_);
     if (pixels > kMaxRunLengthPixels) ThrowTooLarge(width_, height_);
-    stride_ = static_cast<std::size_t>(width_);
+    stride_ = static_cast<std::size_t>(columnsKept_);
     // With no row used there is nothing to expand, and no reason to walk the stream.
     if (rowsKept_ == 0) return;
     bits_ = ExpandRunLengths(source, dataStart, static_cast<unsigned>(bitCount_), width_, height_,
-                             rowsKept_);
+                             rowsKept_, columnsKept_);
 }
 
 const std::uint8_t* TBitmap::StoredRow(int y) const {
@@ -203,7 +207,7 @@ const std::uint8_t* TBitmap::StoredRow(int y) const {
 }
 
 TColor TBitmap::Pixel(int x, int y) const {
-    if (!decoded_ || x < 0 || y < 0 || x >= width_ || y >= rowsKept_) return clNone;
+    if (!decoded_ || x < 0 || y < 0 || x >= columnsKept_ || y >= rowsKept_) return clNone;
     return format_.DecodePixel(StoredRow(y), x);
 }
 
@@ -220,5 +224,7 @@ void TBitmap::ReadRow(int y, TColor* colours, int count) const {
         std::fill(colours, colours + count, clNone);
         return;
     }
-    format_.DecodeRow(StoredRow(y), colours, count);
+    const int kept = std::min(count, columnsKept_);
+    format_.DecodeRow(StoredRow(y), colours, kept);
+    std::fill(colours + kept, colours + count, clNone);
 }

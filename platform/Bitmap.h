@@ -23,9 +23,13 @@ class TBitmap : public MaskImage {
     // rowsUsed rows are read and decoded (Width() and Height() stay the image's), so a header's
     // claim costs no more than the rows a caller uses. Errors in the pixel data of an image that
     // is not 1 bit per pixel uncompressed are not raised but kept in DecodeError().
-    void LoadFromFile(const std::string& path, int rowsUsed = INT_MAX);
-    void LoadFromBytes(const std::uint8_t* data, std::size_t size, int rowsUsed = INT_MAX);
-    void LoadFromSource(const ByteSource& source, int rowsUsed = INT_MAX);
+    // Run-length images, whose rows are expanded, also keep only their first columnsUsed
+    // columns; pixels past those read as clNone.
+    void LoadFromFile(const std::string& path, int rowsUsed = INT_MAX, int columnsUsed = INT_MAX);
+    void LoadFromBytes(const std::uint8_t* data, std::size_t size, int rowsUsed = INT_MAX,
+                       int columnsUsed = INT_MAX);
+    void LoadFromSource(const ByteSource& source, int rowsUsed = INT_MAX,
+                        int columnsUsed = INT_MAX);
 
     bool Empty() const { return width_ == 0; }
     int Width() const override { return width_; }
@@ -44,7 +48,9 @@ class TBitmap : public MaskImage {
     void ReadRow(int y, TColor* colours, int count) const override;
     void ReadBlackBits(int y, std::uint64_t* words, int count) const override;
 
-    // Row y (0 to RowsDecoded() - 1) as the file stores it, and how its pixels are coded.
+    // Row y (0 to RowsDecoded() - 1) as the file stores it, and how its pixels are coded; a
+    // run-length image's rows hold ColumnsDecoded() indices.
+    int ColumnsDecoded() const { return decoded_ ? columnsKept_ : 0; }
     const std::uint8_t* StoredRowBytes(int y) const { return StoredRow(y); }
     const BitmapPixelFormat& PixelFormat() const { return format_; }
 
@@ -66,6 +72,8 @@ class TBitmap : public MaskImage {
     std::string decodeError_;
     // The top rowsKept_ rows are held, in the order the file stores them.
     int rowsKept_ = 0;
+    // Columns 0 to columnsKept_ - 1 of each held row: all of them unless run-length encoded.
+    int columnsKept_ = 0;
     std::size_t stride_ = 0;
     BitmapPixelFormat format_;
     std::vector<std::uint8_t> bits_;

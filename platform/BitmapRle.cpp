@@ -41,12 +41,13 @@ class ChunkedReader {
 
 class RunLengthExpander {
   public:
-    RunLengthExpander(unsigned bitsPerIndex, int width, int height, int rowsKept)
+    RunLengthExpander(unsigned bitsPerIndex, int width, int height, int rowsKept, int columnsKept)
         : bitsPerIndex_(bitsPerIndex),
           width_(width),
           height_(height),
           firstKeptRow_(height - rowsKept),
-          indices_(static_cast<std::size_t>(rowsKept) * static_cast<std::size_t>(width), 0) {}
+          columnsKept_(columnsKept),
+          indices_(static_cast<std::size_t>(rowsKept) * static_cast<std::size_t>(columnsKept), 0) {}
 
     void Expand(ChunkedReader& stream) {
         std::uint8_t count = 0, value = 0;
@@ -72,16 +73,22 @@ class RunLengthExpander {
     // Row 0 is the bottom row of the image.
     void Put(std::uint8_t index) {
         if (x_ >= width_) throw EInvalidGraphic();
-        if (row_ >= firstKeptRow_) {
+        if (row_ >= firstKeptRow_ && x_ < columnsKept_) {
             indices_[static_cast<std::size_t>(row_ - firstKeptRow_) *
-                         static_cast<std::size_t>(width_) +
+                         static_cast<std::size_t>(columnsKept_) +
                      static_cast<std::size_t>(x_)] = index;
         }
         ++x_;
     }
 
-    // An encoded run: one index repeated, or two 4-bit indices alternating.
+    // An encoded run: one index repeated, or two 4-bit indices alternating. Past the kept
+    // columns or rows only the position moves.
     void Run(unsigned count, std::uint8_t value) {
+        if (row_ < firstKeptRow_ || x_ >= columnsKept_) {
+            if (x_ + static_cast<int>(count) > width_) throw EInvalidGraphic();
+            x_ += static_cast<int>(count);
+            return;
+        }
         for (unsigned i = 0; i < count; ++i) {
             if (bitsPerIndex_ == 8) {
                 Put(value);
@@ -120,6 +127,7 @@ class RunLengthExpander {
     int width_;
     int height_;
     int firstKeptRow_;
+    int columnsKept_;
     int x_ = 0;
     int row_ = 0;
     std::vector<std::uint8_t> indices_;
@@ -129,8 +137,8 @@ class RunLengthExpander {
 
 std::vector<std::uint8_t> ExpandRunLengths(const ByteSource& source, std::uint64_t start,
                                            unsigned bitsPerIndex, int width, int height,
-                                           int rowsKept) {
-    RunLengthExpander expander(bitsPerIndex, width, height, rowsKept);
+                                           int rowsKept, int columnsKept) {
+    RunLengthExpander expander(bitsPerIndex, width, height, rowsKept, columnsKept);
     ChunkedReader stream(source, start);
     expander.Expand(stream);
     return std::move(expander).Indices();

@@ -195,6 +195,7 @@ LoadedMask BatchMaskLoader::LoadDecoded(const ByteSource& source) const {
     mask.Facts.Width = decoded.Width;
     mask.Facts.Height = decoded.Height;
     mask.Facts.Object = settings_.Object == ObjectSetting::White ? "white" : "black";
+    mask.Facts.ObjectBeyondMeasured = decoded.ObjectBeyondPlane;
     mask.Plane = std::move(decoded.Plane);
     mask.Image = std::make_unique<PlaneImage>(mask.Plane);
     return mask;
@@ -267,17 +268,20 @@ std::string BatchMaskLoader::NoObjectReason(const LoadedMask& mask) const {
     if (!mask.Reason.empty()) return mask.Reason;
     const std::string rule = ObjectRuleText(settings_);
     if (mask.Facts.CutToPane && !settings_.AsWindow) {
-        // Only here is the rest of the mask read: to tell an object off the pane from none.
-        const MaskBytes bytes = ReadMaskBytes(input_);
-        if (bytes.Source) {
-            const DecodedMask whole =
-                DecodeMask(*bytes.Source, RuleOf(settings_), INT_MAX, INT_MAX);
-            if (HasPixels(whole.Plane)) {
-                return "no object pixel (" + rule + ") lies on the " + std::to_string(kPaneWidth) +
-                       " x " + std::to_string(kPaneHeight) +
-                       " pane, but the mask has some beyond it; leave out --pane to measure all "
-                       "of it";
-            }
+        // Only here is the rest of the mask read, unless decoding already went through all of
+        // it: to tell an object off the pane from none.
+        bool beyond = mask.Facts.ObjectBeyondMeasured.value_or(false);
+        if (!mask.Facts.ObjectBeyondMeasured) {
+            const MaskBytes bytes = ReadMaskBytes(input_);
+            beyond =
+                bytes.Source &&
+                HasPixels(DecodeMask(*bytes.Source, RuleOf(settings_), INT_MAX, INT_MAX).Plane);
+        }
+        if (beyond) {
+            return "no object pixel (" + rule + ") lies on the " + std::to_string(kPaneWidth) +
+                   " x " + std::to_string(kPaneHeight) +
+                   " pane, but the mask has some beyond it; leave out --pane to measure all "
+                   "of it";
         }
     }
     return "no pixel is the object colour (" + rule + ")";

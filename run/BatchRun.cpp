@@ -170,7 +170,8 @@ MaskResult MeasureMaskFile(const MaskInput& input, const BatchSettings& settings
         try {
             if (pictures.Any()) WritePictures(record, pictures, result);
         } catch (const std::bad_alloc&) {
-            result.PictureError = PrintableLine(input.Name) + ": not enough memory to write its pictures";
+            result.PictureError =
+                PrintableLine(input.Name) + ": not enough memory to write its pictures";
         } catch (const std::exception& error) {
             result.PictureError = error.what();
         }

@@ -8,8 +8,8 @@ LoadedMask OneBitBmpLoader::Load(const std::string& path) const {
     LoadedMask mask;
     if (!FileExists(path)) return mask;
     auto bitmap = std::make_unique<TBitmap>();
-    // Only the rows a pane shows are read: a header cannot make the window read more.
-    bitmap->LoadFromFile(path, kPaneHeight);
+    // Only the rows and columns a pane shows are read: a header cannot make the window read more.
+    bitmap->LoadFromFile(path, kPaneHeight, kPaneWidth);
     if (!bitmap->HasOneBitPerPixel()) return mask;
     mask.Plane = BlackPixelsOf(*bitmap, kPaneWidth, kPaneHeight);
     mask.Facts.Format = "BMP";

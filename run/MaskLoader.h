@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "MaskImage.h"
@@ -23,6 +24,9 @@ struct MaskFacts {
     std::string Kept;
     std::string Object;  // "black", "white" or "opaque"; empty where the loader does not say
     bool ObjectUncertain = false;
+    // Whether object pixels lie beyond those measured, where decoding already went through the
+    // whole mask; unknown otherwise.
+    std::optional<bool> ObjectBeyondMeasured;
 };
 
 // A mask ready to be drawn and measured.

@@ -10,6 +10,7 @@
 #include "Bitmap.h"
 #include "ByteSource.h"
 #include "DecodeFixtures.h"
+#include "DecodedMask.h"
 #include "Exceptions.h"
 #include "MaskFixtures.h"
 
@@ -104,6 +105,37 @@ TEST(TBitmapRows, HugeSparseFileCostsOnlyTheRowsUsed) {
     GTEST_SKIP() << "AddressSanitizer reserves more address space than the cap";
 #endif
     EXPECT_TRUE(SucceedsWithAddressSpaceOf(kModestAddressSpace, loadsTopRows));
+}
+
+// A small run-length file claiming 597,850 x 449 pixels: a pane keeps 400 columns of each
+// row, so the expansion holds 400 x 449 indices, not 268 MB, and fits a modest address space;
+// the pixels past the kept columns read as undecoded. Decoded whole, it is refused as larger
+// than a mask, before anything is expanded.
+TEST(TBitmapRows, RunLengthRowsKeepOnlyTheColumnsUsed) {
+    constexpr std::uint32_t kClaimedWidth = 597850, kHeight = 449;
+    Bytes bytes = BmpFile(PictureFromRows({"#.", ".."}), BmpKind::Rle8);
+    for (int i = 0; i < 4; ++i) {
+        bytes[18 + i] = static_cast<std::uint8_t>(kClaimedWidth >> (8 * i));
+        bytes[22 + i] = static_cast<std::uint8_t>(kHeight >> (8 * i));
+    }
+    auto loadsThePane = [&] {
+        TBitmap bitmap;
+        bitmap.LoadFromBytes(bytes.data(), bytes.size(), 449, 400);
+        TColor row[401];
+        bitmap.ReadRow(448, row, 401);
+        return bitmap.Width() == int(kClaimedWidth) && bitmap.ColumnsDecoded() == 400 &&
+               bitmap.RowsDecoded() == 449 && bitmap.DecodeError().empty() &&
+               bitmap.Pixel(400, 448) == clNone && row[400] == clNone;
+    };
+    EXPECT_TRUE(loadsThePane());
+    const MemoryByteSource source(bytes.data(), bytes.size());
+    EXPECT_THROW_MSG(DecodeMask(source, {}, INT_MAX, INT_MAX), Exception,
+                     "BMP: image of 597850 x 449 pixels is larger than the decoder takes (32768 a "
+                     "side, 2^28 pixels)");
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the cap";
+#endif
+    EXPECT_TRUE(SucceedsWithAddressSpaceOf(kModestAddressSpace, loadsThePane));
 }
 
 // A file of up to 1 MiB is read whole when it is opened (one open, read and close): cutting it

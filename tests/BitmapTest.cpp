@@ -92,6 +92,7 @@ TEST(TBitmap, ErrorTexts) {
         {"ends within the image header", Prefix(30), "Stream read error"},
         {"unknown header size", Patched([](Bytes& b) { Put32(b, 14, 66); }),
          "Bitmap image is not valid"},
+        {"no planes", Patched([](Bytes& b) { Put16(b, 26, 0); }), "Bitmap image is not valid"},
         {"two planes", Patched([](Bytes& b) { Put16(b, 26, 2); }), "Bitmap image is not valid"},
         {"width 0", Patched([](Bytes& b) { Put32(b, 18, 0); }), "Bitmap image is not valid"},
         {"negative width", Patched([](Bytes& b) { Put32(b, 18, 0xFFFFFF81); }),

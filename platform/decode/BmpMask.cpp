@@ -37,7 +37,7 @@ void DecodeBmpImage(const ByteSource& source, RowSink& sink, int limitWidth, int
     const int width = KeptSide(bitmap.Width(), limitWidth);
     const int height = KeptSide(bitmap.Height(), limitHeight);
     CheckDecodedSize("BMP", static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height));
-    bitmap.LoadFromSource(source, height);
+    bitmap.LoadFromSource(source, height, width);
     if (!bitmap.IsDecoded()) throw Exception(bitmap.DecodeError());
 
     const BitmapPixelFormat& pixels = bitmap.PixelFormat();
