@@ -43,6 +43,7 @@ class TBitmap : public MaskImage {
     // The colours of pixels 0 to count - 1 of row y (count at most Width()), for drawing.
     void ReadRow(int y, TColor* colours, int count) const override;
     void ReadBlackBits(int y, std::uint64_t* words, int count) const override;
+    std::optional<TColor> OtherColour() const override;
 
   private:
     struct Layout;

@@ -140,12 +140,17 @@ void RgbBytes(const TColor* colours, int width, std::uint8_t* row) {
     }
 }
 
+// Fills one row for the encoder: palette indexes of `bits` each when there is a palette, else
+// 8-bit RGB.
+using RowPacker = std::function<void(int y, int bits, std::uint8_t* row)>;
+
 // Encodes rows one at a time, so a large pane needs one row of bytes, not a second copy of the
 // picture. A picture of at most 256 colours (every marked pane) is stored as palette indexes of
 // 1, 2, 4 or 8 bits: the same pixels, read back as the same RGB colours, with a third to a
-// twenty-fourth of the bytes to compress.
-void EncodeRows(int width, int height, const std::string& path, FileSync sync,
-                const RowReader& readRow) {
+// twenty-fourth of the bytes to compress. `palette`: the picture's colours in order of first
+// appearance, or empty for RGB.
+void EncodeRows(int width, int height, const std::vector<TColor>& palette, const std::string& path,
+                FileSync sync, const RowPacker& packRow) {
     AtomicFile file(path, sync);
     Output output{&file, nullptr};
     Encoder encoder(spng_ctx_new(SPNG_CTX_ENCODER));
@@ -165,8 +170,6 @@ void EncodeRows(int width, int height, const std::string& path, FileSync sync,
     check(spng_set_option(encoder.get(), SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_NONE));
     check(spng_set_option(encoder.get(), SPNG_IMG_COMPRESSION_STRATEGY, Z_RLE));
 
-    const std::vector<TColor> palette =
-        width > 0 ? PaletteOf(width, height, readRow) : std::vector<TColor>{};
     spng_ihdr header{};
     header.width = static_cast<std::uint32_t>(width);
     header.height = static_cast<std::uint32_t>(height);
@@ -197,26 +200,37 @@ void EncodeRows(int width, int height, const std::string& path, FileSync sync,
             : (static_cast<std::size_t>(width) * static_cast<std::size_t>(header.bit_depth) + 7) /
                   8;
     for (int y = 0; y < height; ++y) {
-        if (palette.empty()) {
-            RgbBytes(readRow(y), width, row.data());
-        } else {
-            PackIndexes(readRow(y), width, palette, header.bit_depth, row.data());
-        }
+        packRow(y, header.bit_depth, row.data());
         check(spng_encode_row(encoder.get(), row.data(), rowBytes));
     }
     encoder.reset();
     file.Commit();
 }
 
+// A picture read as rows of colours: its palette found here, its rows packed from the colours.
+void EncodeColourRows(int width, int height, const std::string& path, FileSync sync,
+                      const RowReader& readRow) {
+    const std::vector<TColor> palette =
+        width > 0 ? PaletteOf(width, height, readRow) : std::vector<TColor>{};
+    EncodeRows(width, height, palette, path, sync, [&](int y, int bits, std::uint8_t* row) {
+        if (palette.empty()) {
+            RgbBytes(readRow(y), width, row);
+        } else {
+            PackIndexes(readRow(y), width, palette, bits, row);
+        }
+    });
+}
+
 }  // namespace
 
 void WritePng(const TCanvas& canvas, const std::string& path, FileSync sync) {
-    EncodeRows(canvas.Width(), canvas.Height(), path, sync, [&](int y) { return canvas.Row(y); });
+    EncodeColourRows(canvas.Width(), canvas.Height(), path, sync,
+                     [&](int y) { return canvas.Row(y); });
 }
 
 void WritePng(const RgbPicture& picture, const std::string& path, FileSync sync) {
     std::vector<TColor> colours(static_cast<std::size_t>(picture.Width));
-    EncodeRows(picture.Width, picture.Height, path, sync, [&](int y) {
+    EncodeColourRows(picture.Width, picture.Height, path, sync, [&](int y) {
         const std::uint8_t* bytes = picture.Row(y);
         for (auto& colour : colours) {
             colour = RGBColor(bytes[0], bytes[1], bytes[2]);
@@ -224,4 +238,17 @@ void WritePng(const RgbPicture& picture, const std::string& path, FileSync sync)
         }
         return colours.data();
     });
+}
+
+void WritePng(const IndexedPicture& picture, const std::string& path, FileSync sync) {
+    const int width = picture.Width();
+    std::vector<TColor> palette = width > 0 ? picture.ColoursInOrder() : std::vector<TColor>{};
+    if (palette.size() > kMostPaletteColours) palette.clear();
+    std::vector<TColor> colours(palette.empty() ? static_cast<std::size_t>(width) : 0);
+    EncodeRows(width, picture.Height(), palette, path, sync,
+               [&](int y, int bits, std::uint8_t* row) {
+                   if (!palette.empty()) return picture.PackRow(y, palette, bits, row);
+                   picture.ReadRow(y, colours.data());
+                   RgbBytes(colours.data(), width, row);
+               });
 }

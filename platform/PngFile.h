@@ -3,6 +3,7 @@
 #include <string>
 
 #include "AtomicFile.h"
+#include "IndexedPicture.h"
 #include "RgbPicture.h"
 
 class TCanvas;
@@ -14,4 +15,8 @@ class TCanvas;
 void WritePng(const TCanvas& canvas, const std::string& path,
               FileSync sync = FileSync::BeforeRename);
 void WritePng(const RgbPicture& picture, const std::string& path,
+              FileSync sync = FileSync::BeforeRename);
+// The same for a picture that packs its own rows: the same file, byte for byte, as for a canvas
+// of its colours.
+void WritePng(const IndexedPicture& picture, const std::string& path,
               FileSync sync = FileSync::BeforeRename);
