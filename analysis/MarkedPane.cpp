@@ -11,11 +11,6 @@ using namespace plane_words;
 
 namespace {
 
-// Columns 0 to count - 1 that fall into word `index`.
-std::uint64_t ColumnsBefore(std::size_t index, std::int64_t count) {
-    return ColumnsOfWord(index, 0, count - 1);
-}
-
 // Eight pixels' bits (bit j: the j-th pixel from the left) spread to their places in a PNG row
 // of `Bits`-bit indexes: a number of Bits bytes, most significant byte first, the leftmost
 // pixel in the highest bits, each bit at the lowest bit of its pixel's field.
@@ -62,16 +57,6 @@ std::optional<MarkedPane> MarkedPane::Of(const ObjectPlane& plane, const ShapeMe
     return MarkedPane(plane, MarkedPixels(plane, measures, pane, paneWidth, paneHeight),
                       maskOnPaneWidth, maskOnPaneHeight,
                       {MarkColour(pane), clBlack, paper, clBtnFace});
-}
-
-std::array<std::uint64_t, MarkedPane::kKindCount> MarkedPane::KindsOfWord(int y,
-                                                                          std::size_t index) const {
-    const std::uint64_t onPane = ColumnsBefore(index, Width());
-    const std::uint64_t marked = marks_.Row(y)[index];
-    const std::uint64_t object =
-        y < plane_->Height() && index < plane_->WordsPerRow() ? plane_->Row(y)[index] : 0;
-    const std::uint64_t onMask = y < maskHeight_ ? ColumnsBefore(index, maskWidth_) : 0;
-    return {marked, object & ~marked, onMask & ~object & ~marked, onPane & ~onMask & ~marked};
 }
 
 void MarkedPane::ReadRow(int y, TColor* colours) const {

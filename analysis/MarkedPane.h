@@ -48,7 +48,19 @@ class MarkedPane : public IndexedPicture {
           colours_(colours) {}
 
     // The columns of word `index` of row y that are each kind, as bits.
-    std::array<std::uint64_t, kKindCount> KindsOfWord(int y, std::size_t index) const;
+    std::array<std::uint64_t, kKindCount> KindsOfWord(int y, std::size_t index) const {
+        const std::uint64_t onPane = WordColumns(index, Width());
+        const std::uint64_t marked = marks_.Row(y)[index];
+        const std::uint64_t object =
+            y < plane_->Height() && index < plane_->WordsPerRow() ? plane_->Row(y)[index] : 0;
+        const std::uint64_t onMask = y < maskHeight_ ? WordColumns(index, maskWidth_) : 0;
+        return {marked, object & ~marked, onMask & ~object & ~marked, onPane & ~onMask & ~marked};
+    }
+    // Columns 0 to count - 1 that fall into word `index`.
+    static std::uint64_t WordColumns(std::size_t index, int count) {
+        const std::int64_t left = count - static_cast<std::int64_t>(index) * 64;
+        return left >= 64 ? ~std::uint64_t{0} : left <= 0 ? 0 : (std::uint64_t{1} << left) - 1;
+    }
 
     const ObjectPlane* plane_;
     ObjectPlane marks_;  // the pane's size

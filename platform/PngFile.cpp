@@ -21,17 +21,30 @@ struct EncoderDeleter {
 };
 using Encoder = std::unique_ptr<spng_ctx, EncoderDeleter>;
 
-// What the encoder's output callback knows: the file, and the failure of a write, which the
-// encoder itself reduces to "I/O error" and which is raised again once the encoder returns.
+// The encoder hands over each chunk in a few pieces; they are gathered up to this many bytes
+// and written at once: one write for a whole pane picture instead of five.
+constexpr std::size_t kWriteBytes = 64 * 1024;
+
+// What the encoder's output callback knows: the file, the bytes not yet written, and the
+// failure of a write, which the encoder itself reduces to "I/O error" and which is raised again
+// once the encoder returns.
 struct Output {
     AtomicFile* File;
+    std::vector<std::uint8_t>* Pending;
     std::exception_ptr WriteFailure;
+
+    void WritePending() {
+        File->Write(Pending->data(), Pending->size());
+        Pending->clear();
+    }
 };
 
 int WriteEncodedBytes(spng_ctx*, void* user, void* bytes, std::size_t length) {
     auto& output = *static_cast<Output*>(user);
     try {
-        output.File->Write(bytes, length);
+        const auto* first = static_cast<const std::uint8_t*>(bytes);
+        output.Pending->insert(output.Pending->end(), first, first + length);
+        if (output.Pending->size() >= kWriteBytes) output.WritePending();
         return 0;
     } catch (...) {
         // An exception must not pass through the C encoder.
@@ -152,7 +165,10 @@ using RowPacker = std::function<void(int y, int bits, std::uint8_t* row)>;
 void EncodeRows(int width, int height, const std::vector<TColor>& palette, const std::string& path,
                 FileSync sync, const RowPacker& packRow) {
     AtomicFile file(path, sync);
-    Output output{&file, nullptr};
+    // Kept by each thread from picture to picture.
+    thread_local std::vector<std::uint8_t> pending;
+    pending.clear();
+    Output output{&file, &pending, nullptr};
     Encoder encoder(spng_ctx_new(SPNG_CTX_ENCODER));
     // Out of memory is the only reason an encoder cannot be made.
     if (!encoder) file.Fail(ENOMEM);
@@ -204,6 +220,7 @@ void EncodeRows(int width, int height, const std::vector<TColor>& palette, const
         check(spng_encode_row(encoder.get(), row.data(), rowBytes));
     }
     encoder.reset();
+    output.WritePending();
     file.Commit();
 }
 
