@@ -85,9 +85,9 @@ void WritePanePictures(const Pane& pane, std::size_t number, const PixelBox& box
     if (!targets.ReportPanes[number].empty()) {
         WritePng(pane, targets.ReportPanes[number], FileSync::Later);
     }
-    if (!targets.Thumbnails[number].empty()) {
+    if (targets.Thumbnails) {
         const RgbPicture thumbnail = PaneThumbnail(pane, box);
-        WritePng(thumbnail, targets.Thumbnails[number], FileSync::Later);
+        result.Thumbnails[number] = PngFileBytes(thumbnail);
         result.ThumbnailWidth = thumbnail.Width;
         result.ThumbnailHeight = thumbnail.Height;
     }
