@@ -34,50 +34,94 @@ void PaintBits(TCanvas& pane, int y, const std::uint64_t* bits, std::size_t word
 
 }  // namespace
 
+namespace {
+
+// Calls visit(y, words) with the marked bits of each plane row that has any, for the marks of
+// pane `number`: the one definition of what each pane marks, for painting and for pictures
+// packed from bits. Pane 1's centroid is not among them.
+template <typename Visit>
+void ForEachMarkedRow(const ObjectPlane& plane, const ShapeMeasures& measures, std::size_t number,
+                      Visit visit) {
+    const std::size_t words = plane.WordsPerRow();
+    std::vector<std::uint64_t> marks(words);
+    if (number == 0) {
+        const RowWalker rows(plane);
+        for (int y = 0; y < plane.Height(); ++y) {
+            rows.Boundary(y, marks.data());
+            visit(y, marks.data());
+        }
+    } else if (number == 1) {
+        const std::int64_t largestInside = LargestInsideSquaredDistance(measures.InnerRadius);
+        for (int y = 0; y < plane.Height(); ++y) {
+            const Chord chord =
+                ChordOfRow(y, measures.CentreX, measures.CentreY, largestInside, plane.Width());
+            if (chord.First > chord.Last) continue;
+            const std::uint64_t* row = plane.Row(y);
+            for (std::size_t i = 0; i < words; ++i) {
+                marks[i] = row[i] & ColumnsOfWord(i, chord.First, chord.Last);
+            }
+            visit(y, marks.data());
+        }
+    } else {
+        const std::int64_t doubleCentreX = 2 * std::int64_t{measures.CentreX};
+        const std::int64_t doubleCentreY = 2 * std::int64_t{measures.CentreY};
+        for (int y = 0; y < plane.Height(); ++y) {
+            const std::int64_t mirrorY = doubleCentreY - y;
+            if (mirrorY < 0 || mirrorY >= plane.Height()) continue;
+            const std::uint64_t* row = plane.Row(y);
+            const std::uint64_t* mirrorRow = plane.Row(static_cast<int>(mirrorY));
+            for (std::size_t i = 0; i < words; ++i) {
+                marks[i] =
+                    row[i] == 0 ? 0 : row[i] & MirroredWord(mirrorRow, words, doubleCentreX, i);
+            }
+            visit(y, marks.data());
+        }
+    }
+}
+
+void PaintPane(const ObjectPlane& plane, const ShapeMeasures& measures, std::size_t number,
+               TCanvas& pane) {
+    const std::size_t words = plane.WordsPerRow();
+    ForEachMarkedRow(plane, measures, number, [&](int y, const std::uint64_t* marks) {
+        PaintBits(pane, y, marks, words, MarkColour(number));
+    });
+    if (number == 0) pane.SetPixel(measures.CentreX, measures.CentreY, MarkColour(number));
+}
+
+}  // namespace
+
+TColor MarkColour(std::size_t pane) {
+    return pane == 0 ? clRed : clWhite;
+}
+
+ObjectPlane MarkedPixels(const ObjectPlane& plane, const ShapeMeasures& measures, std::size_t pane,
+                         int paneWidth, int paneHeight) {
+    ObjectPlane marked(paneWidth, paneHeight);
+    const std::size_t words = std::min(plane.WordsPerRow(), marked.WordsPerRow());
+    const std::uint64_t lastWordColumns =
+        paneWidth % kBitsPerWord == 0 ? kAllBits
+                                      : (std::uint64_t{1} << (paneWidth % kBitsPerWord)) - 1;
+    ForEachMarkedRow(plane, measures, pane, [&](int y, const std::uint64_t* marks) {
+        if (y >= paneHeight) return;
+        std::copy(marks, marks + words, marked.Row(y));
+        // Bits past the pane's width stay 0, as a plane's must.
+        if (words == marked.WordsPerRow() && words > 0) marked.Row(y)[words - 1] &= lastWordColumns;
+    });
+    if (pane == 0) marked.Set(measures.CentreX, measures.CentreY);
+    return marked;
+}
+
 void PaintBoundaryAndCentre(const ObjectPlane& plane, const ShapeMeasures& measures,
                             TCanvas& pane1) {
-    const std::size_t words = plane.WordsPerRow();
-    const RowWalker rows(plane);
-    std::vector<std::uint64_t> boundary(words);
-    for (int y = 0; y < plane.Height(); ++y) {
-        rows.Boundary(y, boundary.data());
-        PaintBits(pane1, y, boundary.data(), words, clRed);
-    }
-    pane1.SetPixel(measures.CentreX, measures.CentreY, clRed);
+    PaintPane(plane, measures, 0, pane1);
 }
 
 void PaintInsidePixels(const ObjectPlane& plane, const ShapeMeasures& measures, TCanvas& pane2) {
-    const std::size_t words = plane.WordsPerRow();
-    const std::int64_t largestInside = LargestInsideSquaredDistance(measures.InnerRadius);
-    std::vector<std::uint64_t> inside(words);
-    for (int y = 0; y < plane.Height(); ++y) {
-        const Chord chord =
-            ChordOfRow(y, measures.CentreX, measures.CentreY, largestInside, plane.Width());
-        if (chord.First > chord.Last) continue;
-        const std::uint64_t* row = plane.Row(y);
-        for (std::size_t i = 0; i < words; ++i) {
-            inside[i] = row[i] & ColumnsOfWord(i, chord.First, chord.Last);
-        }
-        PaintBits(pane2, y, inside.data(), words, clWhite);
-    }
+    PaintPane(plane, measures, 1, pane2);
 }
 
 void PaintPartneredPixels(const ObjectPlane& plane, const ShapeMeasures& measures, TCanvas& pane3) {
-    const std::size_t words = plane.WordsPerRow();
-    const std::int64_t doubleCentreX = 2 * std::int64_t{measures.CentreX};
-    const std::int64_t doubleCentreY = 2 * std::int64_t{measures.CentreY};
-    std::vector<std::uint64_t> partnered(words);
-    for (int y = 0; y < plane.Height(); ++y) {
-        const std::int64_t mirrorY = doubleCentreY - y;
-        if (mirrorY < 0 || mirrorY >= plane.Height()) continue;
-        const std::uint64_t* row = plane.Row(y);
-        const std::uint64_t* mirrorRow = plane.Row(static_cast<int>(mirrorY));
-        for (std::size_t i = 0; i < words; ++i) {
-            partnered[i] =
-                row[i] == 0 ? 0 : row[i] & MirroredWord(mirrorRow, words, doubleCentreX, i);
-        }
-        PaintBits(pane3, y, partnered.data(), words, clWhite);
-    }
+    PaintPane(plane, measures, 2, pane3);
 }
 
 void PaintMarks(const ObjectPlane& plane, const ShapeMeasures& measures, TCanvas& pane1,

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+
+#include "Colors.h"
 #include "ObjectPlane.h"
 #include "ShapeMeasures.h"
 
@@ -20,6 +23,14 @@ void PaintInsidePixels(const ObjectPlane& plane, const ShapeMeasures& measures, 
 // Pane 3: the object pixels whose mirror through the centroid is an object pixel too white, so
 // that only those without a partner stay black.
 void PaintPartneredPixels(const ObjectPlane& plane, const ShapeMeasures& measures, TCanvas& pane3);
+
+// The colour pane `pane` (0, 1, 2 for panes 1, 2, 3) paints its marks in: red, white, white.
+TColor MarkColour(std::size_t pane);
+
+// The pixels pane `pane` (0, 1, 2) paints in MarkColour, as a plane of the pane's size: exactly
+// those the painting functions above set, the centroid of pane 1 included.
+ObjectPlane MarkedPixels(const ObjectPlane& plane, const ShapeMeasures& measures, std::size_t pane,
+                         int paneWidth, int paneHeight);
 
 // All three, in pane order; nothing when there is no object (ObjectCount 0).
 void PaintMarks(const ObjectPlane& plane, const ShapeMeasures& measures, TCanvas& pane1,

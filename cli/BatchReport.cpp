@@ -123,8 +123,8 @@ PictureTargets BatchReport::TargetsFor(std::size_t index) const {
     PictureTargets targets;
     for (std::size_t pane = 0; pane < kReportPaneCount; ++pane) {
         targets.ReportPanes[pane] = ReportFileOnDisk(pagePath_, paths.Full[pane]);
-        targets.Thumbnails[pane] = ReportFileOnDisk(pagePath_, paths.Thumbnails[pane]);
     }
+    targets.Thumbnails = true;
     return targets;
 }
 
@@ -171,7 +171,10 @@ void BatchReport::Add(std::size_t index, const MaskResult& result) {
         if (result.ThumbnailWidth > 0 && result.PictureError.empty()) {
             const ReportPicturePaths paths = ReportPicturePathsFor(filesFolder_, row.Index);
             row.Pictures = paths.Full;
-            row.Thumbnails = paths.Thumbnails;
+            // In the page: one file for every thumbnail of the batch instead of one each.
+            for (std::size_t pane = 0; pane < kReportPaneCount; ++pane) {
+                row.Thumbnails[pane] = PngDataUri(result.Thumbnails[pane]);
+            }
             row.ThumbnailPixels = {result.ThumbnailWidth, result.ThumbnailHeight};
         }
     }

@@ -310,6 +310,7 @@ class BatchCommand {
 
 int main(int argc, char** argv) {
     IgnoreFileSizeSignal();
+    KeepFreedMemoryForReuse();
     const ParsedCommandLine parsed =
         ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.Batch) {

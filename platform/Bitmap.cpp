@@ -219,6 +219,11 @@ void TBitmap::ReadBlackBits(int y, std::uint64_t* words, int count) const {
     MaskImage::ReadBlackBits(y, words, count);
 }
 
+std::optional<TColor> TBitmap::OtherColour() const {
+    if (!decoded_) return std::nullopt;
+    return format_.OtherColourOfOneBit();
+}
+
 void TBitmap::ReadRow(int y, TColor* colours, int count) const {
     if (!decoded_ || y < 0 || y >= rowsKept_) {
         std::fill(colours, colours + count, clNone);

@@ -47,6 +47,7 @@ class TBitmap : public MaskImage {
     // The colours of pixels 0 to count - 1 of row y (count at most Width()), for drawing.
     void ReadRow(int y, TColor* colours, int count) const override;
     void ReadBlackBits(int y, std::uint64_t* words, int count) const override;
+    std::optional<TColor> OtherColour() const override;
 
     // Row y (0 to RowsDecoded() - 1) as the file stores it, and how its pixels are coded; a
     // run-length image's rows hold ColumnsDecoded() indices.

@@ -50,6 +50,14 @@ bool BitmapPixelFormat::ReadBlackBitsOfOneBitRow(const std::uint8_t* row, std::u
     return true;
 }
 
+std::optional<TColor> BitmapPixelFormat::OtherColourOfOneBit() const {
+    if (kind_ != Kind::Indexed || bitCount_ != 1) return std::nullopt;
+    if (table_[0] != clBlack && table_[1] != clBlack && table_[0] != table_[1]) {
+        return std::nullopt;
+    }
+    return table_[0] == clBlack ? table_[1] : table_[0];
+}
+
 BitmapPixelFormat BitmapPixelFormat::Bgr24() {
     BitmapPixelFormat format;
     format.kind_ = Kind::Bgr24;

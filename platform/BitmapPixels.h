@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "Colors.h"
@@ -23,6 +24,9 @@ class BitmapPixelFormat {
     // MaskImage::ReadBlackBits); false, with nothing written, for any other format.
     bool ReadBlackBitsOfOneBitRow(const std::uint8_t* row, std::uint64_t* words, int count) const;
     TColor DecodePixel(const std::uint8_t* row, int x) const;
+    // For 1 bit per pixel: the colour of the pixels that are not exactly black (black when both
+    // table entries are black, as no pixel is then other); nothing for any other format.
+    std::optional<TColor> OtherColourOfOneBit() const;
 
     // For decoders that hand on samples: colour-table rows are indices of BitCount() bits into
     // Table() (as many entries as the bit count allows, missing ones black); other rows become

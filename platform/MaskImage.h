@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "Colors.h"
 #include "ObjectPlane.h"
 
@@ -16,6 +18,10 @@ class MaskImage {
     // plane holds them (column x in bit x % 64 of words[x / 64]); the words must be zero on
     // entry. Images that know their bits override this to skip the colours.
     virtual void ReadBlackBits(int y, std::uint64_t* words, int count) const;
+    // The colour of every pixel that is not exactly black, where the image knows there is just
+    // one (a two-colour mask), so that its pictures can be worked out from its black bits;
+    // nothing otherwise.
+    virtual std::optional<TColor> OtherColour() const { return std::nullopt; }
 };
 
 // The exactly black pixels of the image's first `width` columns and `height` rows (each cut to
@@ -30,6 +36,7 @@ class PlaneImage : public MaskImage {
     int Height() const override { return plane_.Height(); }
     void ReadRow(int y, TColor* colours, int count) const override;
     void ReadBlackBits(int y, std::uint64_t* words, int count) const override;
+    std::optional<TColor> OtherColour() const override { return clWhite; }
     const ObjectPlane& Plane() const { return plane_; }
 
   private:

@@ -13,6 +13,8 @@
 #include "AtomicFile.h"
 #include "Canvas.h"
 #include "Colors.h"
+#include "Exceptions.h"
+#include "FileSystem.h"
 
 namespace {
 
@@ -21,17 +23,31 @@ struct EncoderDeleter {
 };
 using Encoder = std::unique_ptr<spng_ctx, EncoderDeleter>;
 
-// What the encoder's output callback knows: the file, and the failure of a write, which the
+// The encoder hands over each chunk in a few pieces; they are gathered up to this many bytes
+// and written at once: one write for a whole pane picture instead of five.
+constexpr std::size_t kWriteBytes = 64 * 1024;
+
+// What the encoder's output callback knows: where the bytes go (a file, or nowhere while they
+// are gathered in memory), the bytes not yet written, and the failure of a write, which the
 // encoder itself reduces to "I/O error" and which is raised again once the encoder returns.
 struct Output {
     AtomicFile* File;
+    std::vector<std::uint8_t>* Pending;
     std::exception_ptr WriteFailure;
+
+    void WritePending() {
+        if (File == nullptr) return;
+        File->Write(Pending->data(), Pending->size());
+        Pending->clear();
+    }
 };
 
 int WriteEncodedBytes(spng_ctx*, void* user, void* bytes, std::size_t length) {
     auto& output = *static_cast<Output*>(user);
     try {
-        output.File->Write(bytes, length);
+        const auto* first = static_cast<const std::uint8_t*>(bytes);
+        output.Pending->insert(output.Pending->end(), first, first + length);
+        if (output.Pending->size() >= kWriteBytes) output.WritePending();
         return 0;
     } catch (...) {
         // An exception must not pass through the C encoder.
@@ -140,23 +156,28 @@ void RgbBytes(const TColor* colours, int width, std::uint8_t* row) {
     }
 }
 
+// Fills one row for the encoder: palette indexes of `bits` each when there is a palette, else
+// 8-bit RGB.
+using RowPacker = std::function<void(int y, int bits, std::uint8_t* row)>;
+
 // Encodes rows one at a time, so a large pane needs one row of bytes, not a second copy of the
 // picture. A picture of at most 256 colours (every marked pane) is stored as palette indexes of
 // 1, 2, 4 or 8 bits: the same pixels, read back as the same RGB colours, with a third to a
-// twenty-fourth of the bytes to compress.
-void EncodeRows(int width, int height, const std::string& path, FileSync sync,
-                const RowReader& readRow) {
-    AtomicFile file(path, sync);
-    Output output{&file, nullptr};
+// twenty-fourth of the bytes to compress. `palette`: the picture's colours in order of first
+// appearance, or empty for RGB.
+// `fail(error)` raises the failure with a system error number. The bytes end in
+// output.Pending, as far as they have not been written.
+void EncodeRows(int width, int height, const std::vector<TColor>& palette, Output& output,
+                const std::function<void(int error)>& fail, const RowPacker& packRow) {
     Encoder encoder(spng_ctx_new(SPNG_CTX_ENCODER));
     // Out of memory is the only reason an encoder cannot be made.
-    if (!encoder) file.Fail(ENOMEM);
+    if (!encoder) fail(ENOMEM);
     // Every failure of the encoder other than a failed write is a picture it refuses; EINVAL
     // ("Invalid argument") names that best among the system's descriptions.
     const auto check = [&](int result) {
         if (output.WriteFailure) std::rethrow_exception(output.WriteFailure);
         // SPNG_EOI is the encoder's "last row done".
-        if (result != 0 && result != SPNG_EOI) file.Fail(EINVAL);
+        if (result != 0 && result != SPNG_EOI) fail(EINVAL);
     };
     check(spng_set_png_stream(encoder.get(), WriteEncodedBytes, &output));
     // Pane pictures are a few flat colours in long runs: without row filters and with
@@ -165,8 +186,6 @@ void EncodeRows(int width, int height, const std::string& path, FileSync sync,
     check(spng_set_option(encoder.get(), SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_NONE));
     check(spng_set_option(encoder.get(), SPNG_IMG_COMPRESSION_STRATEGY, Z_RLE));
 
-    const std::vector<TColor> palette =
-        width > 0 ? PaletteOf(width, height, readRow) : std::vector<TColor>{};
     spng_ihdr header{};
     header.width = static_cast<std::uint32_t>(width);
     header.height = static_cast<std::uint32_t>(height);
@@ -197,31 +216,96 @@ void EncodeRows(int width, int height, const std::string& path, FileSync sync,
             : (static_cast<std::size_t>(width) * static_cast<std::size_t>(header.bit_depth) + 7) /
                   8;
     for (int y = 0; y < height; ++y) {
-        if (palette.empty()) {
-            RgbBytes(readRow(y), width, row.data());
-        } else {
-            PackIndexes(readRow(y), width, palette, header.bit_depth, row.data());
-        }
+        packRow(y, header.bit_depth, row.data());
         check(spng_encode_row(encoder.get(), row.data(), rowBytes));
     }
-    encoder.reset();
+}
+
+// The encoded picture replaces the file at the path once it is whole.
+void EncodeRowsToFile(int width, int height, const std::vector<TColor>& palette,
+                      const std::string& path, FileSync sync, const RowPacker& packRow) {
+    AtomicFile file(path, sync);
+    // Kept by each thread from picture to picture.
+    thread_local std::vector<std::uint8_t> pending;
+    pending.clear();
+    Output output{&file, &pending, nullptr};
+    EncodeRows(
+        width, height, palette, output, [&](int error) { file.Fail(error); }, packRow);
+    output.WritePending();
     file.Commit();
 }
 
-}  // namespace
-
-void WritePng(const TCanvas& canvas, const std::string& path, FileSync sync) {
-    EncodeRows(canvas.Width(), canvas.Height(), path, sync, [&](int y) { return canvas.Row(y); });
+// A picture read as rows of colours: its palette found here, its rows packed from the colours;
+// encode(palette, packRow) makes the file.
+template <typename Encode>
+void EncodeColourRows(int width, int height, const RowReader& readRow, const Encode& encode) {
+    const std::vector<TColor> palette =
+        width > 0 ? PaletteOf(width, height, readRow) : std::vector<TColor>{};
+    encode(palette, [&](int y, int bits, std::uint8_t* row) {
+        if (palette.empty()) {
+            RgbBytes(readRow(y), width, row);
+        } else {
+            PackIndexes(readRow(y), width, palette, bits, row);
+        }
+    });
 }
 
-void WritePng(const RgbPicture& picture, const std::string& path, FileSync sync) {
-    std::vector<TColor> colours(static_cast<std::size_t>(picture.Width));
-    EncodeRows(picture.Width, picture.Height, path, sync, [&](int y) {
+void WriteColourRows(int width, int height, const std::string& path, FileSync sync,
+                     const RowReader& readRow) {
+    EncodeColourRows(width, height, readRow,
+                     [&](const std::vector<TColor>& palette, const RowPacker& packRow) {
+                         EncodeRowsToFile(width, height, palette, path, sync, packRow);
+                     });
+}
+
+// Row y of an RGB picture as colours, in a buffer the caller keeps.
+RowReader RgbRowReader(const RgbPicture& picture, std::vector<TColor>& colours) {
+    colours.resize(static_cast<std::size_t>(picture.Width));
+    return [&picture, &colours](int y) {
         const std::uint8_t* bytes = picture.Row(y);
         for (auto& colour : colours) {
             colour = RGBColor(bytes[0], bytes[1], bytes[2]);
             bytes += RgbPicture::kBytesPerPixel;
         }
         return colours.data();
-    });
+    };
+}
+
+}  // namespace
+
+void WritePng(const TCanvas& canvas, const std::string& path, FileSync sync) {
+    WriteColourRows(canvas.Width(), canvas.Height(), path, sync,
+                    [&](int y) { return canvas.Row(y); });
+}
+
+void WritePng(const RgbPicture& picture, const std::string& path, FileSync sync) {
+    std::vector<TColor> colours;
+    WriteColourRows(picture.Width, picture.Height, path, sync, RgbRowReader(picture, colours));
+}
+
+std::string PngFileBytes(const RgbPicture& picture) {
+    std::vector<TColor> colours;
+    std::vector<std::uint8_t> bytes;
+    Output output{nullptr, &bytes, nullptr};
+    const auto fail = [](int error) {
+        throw Exception("Cannot encode a picture: " + SystemErrorText(error));
+    };
+    EncodeColourRows(picture.Width, picture.Height, RgbRowReader(picture, colours),
+                     [&](const std::vector<TColor>& palette, const RowPacker& packRow) {
+                         EncodeRows(picture.Width, picture.Height, palette, output, fail, packRow);
+                     });
+    return {bytes.begin(), bytes.end()};
+}
+
+void WritePng(const IndexedPicture& picture, const std::string& path, FileSync sync) {
+    const int width = picture.Width();
+    std::vector<TColor> palette = width > 0 ? picture.ColoursInOrder() : std::vector<TColor>{};
+    if (palette.size() > kMostPaletteColours) palette.clear();
+    std::vector<TColor> colours(palette.empty() ? static_cast<std::size_t>(width) : 0);
+    EncodeRowsToFile(width, picture.Height(), palette, path, sync,
+                     [&](int y, int bits, std::uint8_t* row) {
+                         if (!palette.empty()) return picture.PackRow(y, palette, bits, row);
+                         picture.ReadRow(y, colours.data());
+                         RgbBytes(colours.data(), width, row);
+                     });
 }

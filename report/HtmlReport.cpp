@@ -9,6 +9,7 @@
 #include "HtmlText.h"
 #include "ReportCharts.h"
 #include "ReportPageAssets.h"
+#include "TextSafety.h"
 
 namespace {
 
@@ -149,6 +150,14 @@ std::string TableHeadHtml(const std::vector<ReportColumn>& columns) {
            "\">Flags</th></tr></thead>";
 }
 
+// A thumbnail's src: a data: URI of a PNG as it is (its base64 has no character to escape in an
+// attribute), a path percent-encoded.
+std::string ThumbnailSource(const std::string& thumbnail) {
+    const bool dataUri = thumbnail.starts_with(kPngDataUriStart) &&
+                         thumbnail.find_first_of("\"&<>'") == std::string::npos;
+    return dataUri ? thumbnail : PercentEncodedPath(thumbnail);
+}
+
 std::string PaneCellHtml(const ReportRow& row, std::size_t pane) {
     const std::string& thumbnail = row.Thumbnails[pane];
     const std::string& picture = row.Pictures[pane];
@@ -158,7 +167,7 @@ std::string PaneCellHtml(const ReportRow& row, std::size_t pane) {
         // data-src: the script sets src as the row nears the screen. Chromium ignores
         // loading="lazy" for pictures on disk and would load every thumbnail of the page at once
         // (a minute for 10,000 masks); the attribute stays for browsers that honour it.
-        image = "<img data-src=\"" + PercentEncodedPath(thumbnail) + "\" width=\"" +
+        image = "<img data-src=\"" + ThumbnailSource(thumbnail) + "\" width=\"" +
                 std::to_string(row.ThumbnailPixels.Width) + "\" height=\"" +
                 std::to_string(row.ThumbnailPixels.Height) + "\" alt=\"" + kReportPaneNames[pane] +
                 " pane\" loading=\"lazy\" decoding=\"async\">";
@@ -261,6 +270,10 @@ bool ReportRow::Flagged() const {
     return Result != Outcome::Measured || !FlagsOf(*this).empty();
 }
 
+std::string PngDataUri(const std::string& pngBytes) {
+    return kPngDataUriStart + Base64(pngBytes);
+}
+
 std::string UtcTimeText(std::chrono::system_clock::time_point time) {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
     std::tm utc{};
@@ -277,7 +290,7 @@ std::string HtmlReportPage(const ReportHeader& header, const std::vector<ReportR
         // Nothing but the page's own style and script and its pictures may load: a page built
         // from names nobody checked must not reach the network even if an escape were missed.
         "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
-        "img-src 'self'; style-src 'unsafe-inline'; script-src 'unsafe-inline'\">"
+        "img-src 'self' data:; style-src 'unsafe-inline'; script-src 'unsafe-inline'\">"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
         "<title>Korvane report</title><style>";
     page += kReportStyle;

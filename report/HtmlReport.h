@@ -70,13 +70,18 @@ struct ReportRow {
     std::optional<int> Holes;
     std::string Kept;  // e.g. "largest piece"; "" when the whole mask was kept
 
-    // Relative to the page (see ReportPicturePathsFor); "" for a picture not written.
+    // Relative to the page (see ReportPicturePathsFor); "" for a picture not written. A
+    // thumbnail may also be the picture itself as a data: URI ("data:image/png;base64,...").
     std::array<std::string, kReportPaneCount> Pictures;
     std::array<std::string, kReportPaneCount> Thumbnails;
     ThumbnailSize ThumbnailPixels;  // the thumbnails' width and height (all three share them)
 
     bool Flagged() const;
 };
+
+// A PNG file as a thumbnail's data: URI, for a page that carries its thumbnails itself.
+std::string PngDataUri(const std::string& pngBytes);
+inline const std::string kPngDataUriStart = "data:image/png;base64,";
 
 // The time as the header shows it: "2026-12-15 11:30:05 UTC".
 std::string UtcTimeText(std::chrono::system_clock::time_point time);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "PaneGeometry.h"
 #include "ShapeDescriptors.h"
 #include "ShapeMeasures.h"
 
@@ -60,7 +61,9 @@ struct MaskResult {
     std::optional<ShapeDescriptors> Descriptors;
     std::optional<DescriptorsInMillimetres> Millimetres;
 
-    // The size of the report's thumbnails written for this mask; 0 × 0 when none were.
+    // The report's thumbnails of the three panes as PNG files, and their size; 0 × 0 when none
+    // were made.
+    std::array<std::string, kPaneCount> Thumbnails;
     int ThumbnailWidth = 0;
     int ThumbnailHeight = 0;
     // Why a picture could not be written; the measures stand all the same.

@@ -51,9 +51,9 @@ int SampledPosition(int at, int count, int length) {
     return static_cast<int>((std::int64_t{2} * at + 1) * length / (std::int64_t{2} * count));
 }
 
-}  // namespace
-
-RgbPicture ScaledCrop(const TCanvas& pane, const PixelBox& crop, ThumbnailSize size) {
+// The crop scaled from rows of colours: rowOf(y) gives row y of the pane.
+template <typename RowOf>
+RgbPicture ScaledRows(const RowOf& rowOf, const PixelBox& crop, ThumbnailSize size) {
     RgbPicture picture(size.Width, size.Height);
     // The source columns once, not per row: every row samples the same ones.
     std::vector<int> sourceColumns(static_cast<std::size_t>(size.Width));
@@ -64,8 +64,9 @@ RgbPicture ScaledCrop(const TCanvas& pane, const PixelBox& crop, ThumbnailSize s
     for (int y = 0; y < size.Height; ++y) {
         const int sourceY = crop.Top + SampledPosition(y, size.Height, crop.Height());
         std::uint8_t* out = picture.Row(y);
+        const TColor* row = rowOf(sourceY);
         for (const int sourceX : sourceColumns) {
-            const TColor colour = pane.Pixel(sourceX, sourceY);
+            const TColor colour = row[sourceX];
             // 0xFFRRGGBB: red in bits 16-23, green in 8-15, blue in 0-7.
             out[0] = static_cast<std::uint8_t>(colour >> 16);
             out[1] = static_cast<std::uint8_t>(colour >> 8);
@@ -76,7 +77,27 @@ RgbPicture ScaledCrop(const TCanvas& pane, const PixelBox& crop, ThumbnailSize s
     return picture;
 }
 
+}  // namespace
+
+RgbPicture ScaledCrop(const TCanvas& pane, const PixelBox& crop, ThumbnailSize size) {
+    return ScaledRows([&](int y) { return pane.Row(y); }, crop, size);
+}
+
 RgbPicture PaneThumbnail(const TCanvas& pane, const PixelBox& objectBox, int cellSide) {
     const PixelBox crop = ThumbnailCrop(objectBox, pane.Width(), pane.Height());
     return ScaledCrop(pane, crop, ThumbnailSizeFor(crop, cellSide));
+}
+
+RgbPicture PaneThumbnail(const IndexedPicture& pane, const PixelBox& objectBox, int cellSide) {
+    const PixelBox crop = ThumbnailCrop(objectBox, pane.Width(), pane.Height());
+    // Each source row once: thumbnail rows that sample the same pane row share it.
+    std::vector<TColor> row(static_cast<std::size_t>(pane.Width()));
+    int rowRead = -1;
+    return ScaledRows(
+        [&](int y) {
+            if (y != rowRead) pane.ReadRow(y, row.data());
+            rowRead = y;
+            return row.data();
+        },
+        crop, ThumbnailSizeFor(crop, cellSide));
 }

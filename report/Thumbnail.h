@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 
+#include "IndexedPicture.h"
 #include "RgbPicture.h"
 
 class TCanvas;
@@ -51,4 +52,7 @@ constexpr int kThumbnailCellSide = 96;
 
 // The thumbnail of a marked pane for an object within objectBox.
 RgbPicture PaneThumbnail(const TCanvas& pane, const PixelBox& objectBox,
+                         int cellSide = kThumbnailCellSide);
+// The same for a pane that gives its rows without a canvas: the same picture.
+RgbPicture PaneThumbnail(const IndexedPicture& pane, const PixelBox& objectBox,
                          int cellSide = kThumbnailCellSide);

@@ -7,6 +7,7 @@
 #include "BatchMaskLoader.h"
 #include "DecodeLimits.h"
 #include "Exceptions.h"
+#include "MarkedPane.h"
 #include "PaneMarks.h"
 #include "PanePainting.h"
 #include "PngFile.h"
@@ -77,9 +78,28 @@ using PaneMarker = void (*)(const ObjectPlane&, const ShapeMeasures&, TCanvas&);
 constexpr PaneMarker kPaneMarkers[kPaneCount] = {PaintBoundaryAndCentre, PaintInsidePixels,
                                                  PaintPartneredPixels};
 
-// Paints each marked pane once, one after the other, and writes every picture asked for of it;
-// the report's thumbnails show the object's box, so their size is noted in the result.
-void WritePictures(const RunRecord& record, const PictureTargets& targets, MaskResult& result) {
+// Writes every picture asked for of marked pane `number`, `pane` a TCanvas or an
+// IndexedPicture; the report's thumbnails show the object's box, so their size is noted.
+template <typename Pane>
+void WritePanePictures(const Pane& pane, std::size_t number, const PixelBox& box,
+                       const PictureTargets& targets, MaskResult& result) {
+    // A batch writes many pictures: they reach the disk together after the last (the batch's
+    // FileSystemSync) instead of one synchronous write each.
+    if (!targets.Panes[number].empty()) WritePng(pane, targets.Panes[number], FileSync::Later);
+    if (!targets.ReportPanes[number].empty()) {
+        WritePng(pane, targets.ReportPanes[number], FileSync::Later);
+    }
+    if (targets.Thumbnails) {
+        const RgbPicture thumbnail = PaneThumbnail(pane, box);
+        result.Thumbnails[number] = PngFileBytes(thumbnail);
+        result.ThumbnailWidth = thumbnail.Width;
+        result.ThumbnailHeight = thumbnail.Height;
+    }
+}
+
+// Paints each marked pane once, one after the other, and writes its pictures.
+void PaintPictures(const RunRecord& record, const PictureTargets& targets, const PixelBox& box,
+                   MaskResult& result) {
     const int width = record.Mask.Facts.PaneWidth;
     const int height = record.Mask.Facts.PaneHeight;
     // Each worker keeps a pane-sized picture from mask to mask; that of a mask measured whole
@@ -88,26 +108,33 @@ void WritePictures(const RunRecord& record, const PictureTargets& targets, MaskR
     TCanvas once(0, 0, clBtnFace);
     TCanvas& pane = width == kPaneWidth && height == kPaneHeight ? kept : once;
     if (&pane == &once) pane = TCanvas(width, height, clBtnFace);
-    const PixelBox box = ObjectBox(record.Mask.Plane);
-    // A batch writes many pictures: they reach the disk together after the last (the batch's
-    // FileSystemSync) instead of one synchronous write each.
     for (std::size_t number = 0; number < kPaneCount; ++number) {
         pane.Fill(clBtnFace);
         pane.Draw(0, 0, *record.Mask.Image);
         kPaneMarkers[number](record.Mask.Plane, record.Measures, pane);
-        if (!targets.Panes[number].empty()) WritePng(pane, targets.Panes[number], FileSync::Later);
-        if (!targets.ReportPanes[number].empty()) {
-            WritePng(pane, targets.ReportPanes[number], FileSync::Later);
-        }
-        if (!targets.Thumbnails[number].empty()) {
-            const RgbPicture thumbnail = PaneThumbnail(pane, box);
-            WritePng(thumbnail, targets.Thumbnails[number], FileSync::Later);
-            result.ThumbnailWidth = thumbnail.Width;
-            result.ThumbnailHeight = thumbnail.Height;
-        }
+        WritePanePictures(pane, number, box, targets, result);
     }
 }
 
+// The pictures of a two-colour mask, worked out from its bits without painting (the same
+// files); any other mask's panes are painted.
+void WritePictures(const RunRecord& record, const PictureTargets& targets, MaskResult& result) {
+    const PixelBox box = ObjectBox(record.Mask.Plane);
+    const MaskImage& image = *record.Mask.Image;
+    if (const std::optional<TColor> paper = image.OtherColour()) {
+        // Either every pane of a mask can be worked out from its bits or none can.
+        std::size_t written = 0;
+        for (; written < kPaneCount; ++written) {
+            const std::optional<MarkedPane> pane = MarkedPane::Of(
+                record.Mask.Plane, record.Measures, written, record.Mask.Facts.PaneWidth,
+                record.Mask.Facts.PaneHeight, image.Width(), image.Height(), *paper);
+            if (!pane) break;
+            WritePanePictures(*pane, written, box, targets, result);
+        }
+        if (written == kPaneCount) return;
+    }
+    PaintPictures(record, targets, box, result);
+}
 }  // namespace
 
 std::string ObjectRuleText(const BatchSettings& settings) {

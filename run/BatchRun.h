@@ -43,10 +43,9 @@ struct BatchSettings {
 struct PictureTargets {
     std::array<std::string, kPaneCount> Panes;        // the marked panes at full size (--panes)
     std::array<std::string, kPaneCount> ReportPanes;  // the same for the report's links
-    std::array<std::string, kPaneCount> Thumbnails;   // the report's thumbnails
-    bool Any() const {
-        return !Panes[0].empty() || !ReportPanes[0].empty() || !Thumbnails[0].empty();
-    }
+    // The report's thumbnails, kept in the result as PNG files for the page to carry.
+    bool Thumbnails = false;
+    bool Any() const { return !Panes[0].empty() || !ReportPanes[0].empty() || Thumbnails; }
 };
 
 // One mask file through the window's run, loaded by its file signature and the settings.

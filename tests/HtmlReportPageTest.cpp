@@ -28,6 +28,26 @@ TEST(HtmlReportPage, NeedsNothingFromTheNetwork) {
     EXPECT_NE(page.find("default-src 'none'"), std::string::npos);
 }
 
+// A thumbnail carried in the page is its src exactly, and the page's policy lets it load; a
+// thumbnail on disk is a path, percent-encoded, and a "data:" name that could break out of the
+// attribute is taken for a path as well.
+TEST(HtmlReportPage, ThumbnailsInThePageOrBesideIt) {
+    const std::string png = "\x89PNG\r\n\x1a\n";
+    std::vector<ReportRow> rows = {RowWith(1, 10, 20, 30)};
+    rows[0].Thumbnails = {PngDataUri(png), "results_files/a b.png",
+                          kPngDataUriStart + "\"><script>"};
+    rows[0].ThumbnailPixels = {4, 3};
+    const std::string page = HtmlReportPage(ReportHeader{}, rows);
+    EXPECT_EQ(PngDataUri(png), "data:image/png;base64,iVBORw0KGgo=");
+    const std::string cells[] = {
+        "<img data-src=\"data:image/png;base64,iVBORw0KGgo=\" width=\"4\" height=\"3\" "
+        "alt=\"initial pane\"",
+        "<img data-src=\"results_files/a%20b.png\" width=\"4\"",
+        "<img data-src=\"data%3Aimage/png%3Bbase64%2C%22%3E%3Cscript%3E\" width=\"4\""};
+    for (const std::string& cell : cells) EXPECT_NE(page.find(cell), std::string::npos) << cell;
+    EXPECT_NE(page.find("img-src 'self' data:;"), std::string::npos);
+}
+
 TEST(HtmlReportPage, NumbersThatAreNotFiniteAreLeftOutOfChartsAndSorting) {
     const double infinite = std::numeric_limits<double>::infinity();
     const std::vector<ReportRow> rows = {RowWith(1, 10, 20, 30), RowWith(2, infinite, NAN, 5),

@@ -2,6 +2,7 @@
 // than the pane, several pieces and holes, descriptors, and the causes it names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <tuple>
@@ -245,7 +246,7 @@ TEST(IntakeCommand, MessagesNameTheCause) {
     }
 }
 
-// The report: a page and, per measured mask, its pictures and thumbnails beside it.
+// The report: a page carrying each measured mask's thumbnails and, beside it, its pictures.
 TEST(IntakeCommand, ReportWritesThePageAndEveryPicture) {
     TemporaryFolder folder;
     folder.Write("a.bmp", OneBitBmp(FilledRectangle(10, 10, 6, 4, 40, 40)));
@@ -255,14 +256,22 @@ TEST(IntakeCommand, ReportWritesThePageAndEveryPicture) {
     const std::string page = ReadWholeFile(folder.File("out/results.html"));
     EXPECT_NE(page.find("id=\"row-1\""), std::string::npos);
     EXPECT_NE(page.find("id=\"row-2\""), std::string::npos);
-    for (const char* pane : {"initial", "radial", "point"}) {
-        for (const char* kind : {".png", ".thumb.png"}) {
-            const std::string picture = "out/results_files/000001-" + std::string(pane) + kind;
-            EXPECT_TRUE(std::filesystem::exists(folder.File(picture))) << picture;
-            EXPECT_NE(page.find(picture.substr(4)), std::string::npos) << picture;
-        }
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.File("out/results_files")))
+        files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    const std::vector<std::string> pictures = {"000001-initial.png", "000001-point.png",
+                                               "000001-radial.png"};
+    EXPECT_EQ(files, pictures);
+    for (const std::string& picture : pictures) {
+        EXPECT_NE(page.find("\"results_files/" + picture + "\""), std::string::npos) << picture;
     }
-    EXPECT_FALSE(std::filesystem::exists(folder.File("out/results_files/000002-initial.png")));
+    // The three thumbnails: PNG files in the page ("iVBORw0KGgo" is the PNG signature).
+    const std::string thumbnail = "data-src=\"data:image/png;base64,iVBORw0KGgo";
+    std::size_t thumbnails = 0;
+    for (auto at = page.find(thumbnail); at != std::string::npos; at = page.find(thumbnail, at + 1))
+        ++thumbnails;
+    EXPECT_EQ(thumbnails, 3u);
 }
 
 }  // namespace

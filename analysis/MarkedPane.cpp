@@ -1,0 +1,161 @@
+#include "MarkedPane.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "PanePainting.h"
+#include "PlaneWords.h"
+
+using namespace plane_words;
+
+namespace {
+
+// Eight pixels' bits (bit j: the j-th pixel from the left) spread to their places in a PNG row
+// of `Bits`-bit indexes: a number of Bits bytes, most significant byte first, the leftmost
+// pixel in the highest bits, each bit at the lowest bit of its pixel's field.
+template <int Bits>
+constexpr std::array<std::uint64_t, 256> SpreadTable() {
+    std::array<std::uint64_t, 256> table{};
+    for (unsigned value = 0; value < 256; ++value) {
+        for (int j = 0; j < 8; ++j) {
+            if (value >> j & 1u) table[value] |= std::uint64_t{1} << (8 * Bits - Bits * (j + 1));
+        }
+    }
+    return table;
+}
+
+template <int Bits>
+constexpr std::array<std::uint64_t, 256> kSpread = SpreadTable<Bits>();
+
+// The row's pixels from their index bits: planes[b] holds bit b of each pixel's index, 64
+// pixels to a word. Writes whole bytes only, and none past `rowBytes`.
+template <int Bits>
+void PackWord(const std::uint64_t* planes, int indexBits, std::size_t firstByte,
+              std::size_t rowBytes, std::uint8_t* row) {
+    for (int group = 0; group < 8; ++group) {
+        std::uint64_t value = 0;
+        for (int b = 0; b < indexBits; ++b) {
+            value |= kSpread<Bits>[(planes[b] >> (8 * group)) & 0xFFu] << b;
+        }
+        const std::size_t at = firstByte + static_cast<std::size_t>(Bits * group);
+        for (int k = 0; k < Bits && at + static_cast<std::size_t>(k) < rowBytes; ++k) {
+            row[at + static_cast<std::size_t>(k)] =
+                static_cast<std::uint8_t>(value >> (8 * (Bits - 1 - k)));
+        }
+    }
+}
+
+}  // namespace
+
+std::optional<MarkedPane> MarkedPane::Of(const ObjectPlane& plane, const ShapeMeasures& measures,
+                                         std::size_t pane, int paneWidth, int paneHeight,
+                                         int maskWidth, int maskHeight, TColor paper) {
+    const int maskOnPaneWidth = std::min(maskWidth, paneWidth);
+    const int maskOnPaneHeight = std::min(maskHeight, paneHeight);
+    if (plane.Width() != maskOnPaneWidth || plane.Height() != maskOnPaneHeight) return {};
+    return MarkedPane(plane, MarkedPixels(plane, measures, pane, paneWidth, paneHeight),
+                      maskOnPaneWidth, maskOnPaneHeight,
+                      {MarkColour(pane), clBlack, paper, clBtnFace});
+}
+
+void MarkedPane::ReadRow(int y, TColor* colours) const {
+    for (std::size_t index = 0; index < marks_.WordsPerRow(); ++index) {
+        const auto kinds = KindsOfWord(y, index);
+        TColor* out = colours + index * kBitsPerWord;
+        for (std::size_t kind = 0; kind < kKindCount; ++kind) {
+            if (kinds[kind] == kAllBits) {
+                std::fill_n(out, kBitsPerWord, colours_[kind]);
+                break;
+            }
+            for (std::uint64_t bits = kinds[kind]; bits != 0; bits &= bits - 1) {
+                out[std::countr_zero(bits)] = colours_[kind];
+            }
+        }
+    }
+}
+
+std::vector<TColor> MarkedPane::ColoursInOrder() const {
+    // Where each kind first shows, as a place in reading order; nothing for a kind never shown.
+    const std::int64_t width = Width();
+    std::array<std::optional<std::int64_t>, kKindCount> first;
+    // Beyond the mask: right of its first row, else below its last.
+    if (maskWidth_ < Width() && Height() > 0) {
+        first[kBeyond] = maskWidth_;
+    } else if (maskHeight_ < Height() && Width() > 0) {
+        first[kBeyond] = maskHeight_ * width;
+    }
+    for (int y = 0; y < Height(); ++y) {
+        if (first[kMark] && first[kObject] && first[kPaper]) break;
+        for (std::size_t index = 0; index < marks_.WordsPerRow(); ++index) {
+            const auto kinds = KindsOfWord(y, index);
+            for (const Kind kind : {kMark, kObject, kPaper}) {
+                if (first[kind] || kinds[kind] == 0) continue;
+                first[kind] = y * width + static_cast<std::int64_t>(index) * kBitsPerWord +
+                              std::countr_zero(kinds[kind]);
+            }
+        }
+    }
+    std::vector<std::pair<std::int64_t, TColor>> shown;
+    for (std::size_t kind = 0; kind < kKindCount; ++kind) {
+        if (first[kind]) shown.emplace_back(*first[kind], colours_[kind]);
+    }
+    std::sort(shown.begin(), shown.end());
+    std::vector<TColor> colours;
+    for (const auto& [place, colour] : shown) {
+        if (std::find(colours.begin(), colours.end(), colour) == colours.end()) {
+            colours.push_back(colour);
+        }
+    }
+    return colours;
+}
+
+void MarkedPane::PackRow(int y, std::span<const TColor> palette, int bits,
+                         std::uint8_t* row) const {
+    std::array<unsigned, kKindCount> indexes{};
+    unsigned largest = 0;
+    for (std::size_t kind = 0; kind < kKindCount; ++kind) {
+        const auto found = std::find(palette.begin(), palette.end(), colours_[kind]);
+        indexes[kind] = found == palette.end() ? 0 : static_cast<unsigned>(found - palette.begin());
+        largest = std::max(largest, indexes[kind]);
+    }
+    const int indexBits = std::bit_width(largest);
+    const std::size_t rowBytes =
+        (static_cast<std::size_t>(Width()) * static_cast<std::size_t>(bits) + 7) / 8;
+    const std::size_t wordBytes = static_cast<std::size_t>(bits) * 8;
+    // An index repeated across a byte, e.g. 2-bit index 1 as 01010101.
+    const unsigned repeat = 0xFFu / ((1u << bits) - 1);
+    for (std::size_t index = 0; index < marks_.WordsPerRow(); ++index) {
+        const auto kinds = KindsOfWord(y, index);
+        const std::size_t firstByte = index * wordBytes;
+        if (firstByte + wordBytes <= rowBytes) {
+            // Most words of a pane are one kind throughout: whole bytes of one index.
+            const auto whole = std::find(kinds.begin(), kinds.end(), kAllBits);
+            if (whole != kinds.end()) {
+                const unsigned pixel = indexes[static_cast<std::size_t>(whole - kinds.begin())];
+                std::memset(row + firstByte, static_cast<int>(pixel * repeat), wordBytes);
+                continue;
+            }
+        }
+        std::array<std::uint64_t, 8> planes{};
+        for (int b = 0; b < indexBits; ++b) {
+            for (std::size_t kind = 0; kind < kKindCount; ++kind) {
+                if (indexes[kind] >> b & 1u) planes[static_cast<std::size_t>(b)] |= kinds[kind];
+            }
+        }
+        switch (bits) {
+            case 1:
+                PackWord<1>(planes.data(), indexBits, firstByte, rowBytes, row);
+                break;
+            case 2:
+                PackWord<2>(planes.data(), indexBits, firstByte, rowBytes, row);
+                break;
+            case 4:
+                PackWord<4>(planes.data(), indexBits, firstByte, rowBytes, row);
+                break;
+            default:
+                PackWord<8>(planes.data(), indexBits, firstByte, rowBytes, row);
+                break;
+        }
+    }
+}
