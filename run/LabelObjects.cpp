@@ -131,20 +131,54 @@ std::vector<LabelExtent> FindLabelsOf(const LabelImageView& image) {
     return extents;
 }
 
+// 64 flags (bytes 0 or 1) as the bits of a word, the first flag in bit 0.
+std::uint64_t PackFlags(const std::uint8_t* flags) {
+    std::uint64_t word = 0;
+    for (unsigned group = 0; group < 8; ++group) {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, flags + 8 * group, 8);
+        // Moves the low bit of byte i to bit 56 + i; no two products overlap, so the top byte
+        // holds the eight flags in column order.
+        word |= (eight * 0x0102040810204080u >> 56) << (8 * group);
+    }
+    return word;
+}
+
+// Ors 64 bits into a plane row at any column; bits past the row's last word are 0.
+void OrBits(std::uint64_t* row, std::size_t words, int column, std::uint64_t bits) {
+    const auto at = static_cast<std::size_t>(column) / 64;
+    const int shift = column % 64;
+    row[at] |= bits << shift;
+    if (shift != 0 && at + 1 < words) row[at + 1] |= bits >> (64 - shift);
+}
+
 template <class Sample>
 CutOutObject CutOutOf(const LabelImageView& image, const LabelExtent& extent) {
     const CutOutFrame frame = CutOutOrigin(extent.Box, image.Width, image.Height);
     CutOutObject object{ObjectPlane(frame.Width, frame.Height), frame.X, frame.Y};
     const ObjectBox& box = extent.Box;
-    // Rows and columns of the margin hold none of the label's pixels: only the box is read.
+    // Every label of the image fits the sample, so the comparison can be made in its type.
+    const auto label = static_cast<Sample>(extent.Label);
+    const std::ptrdiff_t step = image.ColumnStride;
+    // Rows and columns of the margin hold none of the label's pixels: only the box is read,
+    // 64 columns at a time: first a flag per column (a loop the compiler vectorises), then the
+    // flags packed into a word.
+    std::uint8_t flags[64];
     for (int y = box.Y; y < box.Y + box.Height; ++y) {
         std::uint64_t* bits = object.Plane.Row(y - frame.Y);
         const std::byte* row = image.Pixel(0, y);
-        for (int x = box.X; x < box.X + box.Width; ++x) {
-            const int column = x - frame.X;
-            const bool inside = static_cast<std::uint32_t>(
-                                    Load<Sample>(row + x * image.ColumnStride)) == extent.Label;
-            bits[column / 64] |= std::uint64_t{inside} << (column % 64);
+        for (int start = box.X; start < box.X + box.Width; start += 64) {
+            const int count = std::min(64, box.X + box.Width - start);
+            const std::byte* first = row + start * step;
+            if (step == static_cast<std::ptrdiff_t>(sizeof(Sample))) {
+                for (int i = 0; i < count; ++i) {
+                    flags[i] = Load<Sample>(first + i * sizeof(Sample)) == label;
+                }
+            } else {
+                for (int i = 0; i < count; ++i) flags[i] = Load<Sample>(first + i * step) == label;
+            }
+            std::fill(flags + count, flags + 64, std::uint8_t{0});
+            OrBits(bits, object.Plane.WordsPerRow(), start - frame.X, PackFlags(flags));
         }
     }
     return object;
