@@ -5,6 +5,7 @@
 #include <new>
 
 #include "BatchMaskLoader.h"
+#include "DecodeLimits.h"
 #include "Exceptions.h"
 #include "PaneMarks.h"
 #include "PanePainting.h"
@@ -43,6 +44,8 @@ void CopyFacts(const LoadedMask& mask, MaskResult& result) {
     result.TouchesEdge = mask.Facts.TouchesEdge;
     result.TouchesAllEdges = mask.Facts.TouchesAllEdges;
     result.Kept = mask.Facts.Kept;
+    result.Object = mask.Facts.Object;
+    result.ObjectUncertain = mask.Facts.ObjectUncertain;
 }
 
 // The smallest box that holds every object pixel; empty for an empty plane.
@@ -107,38 +110,51 @@ void WritePictures(const RunRecord& record, const PictureTargets& targets, MaskR
 }  // namespace
 
 std::string ObjectRuleText(const BatchSettings& settings) {
-    if (!settings.Threshold) return settings.ObjectWhite ? "exactly white" : "exactly black";
-    return std::string("every colour channel ") + (settings.ObjectWhite ? "≥ " : "≤ ") +
+    const bool white = settings.Object == ObjectSetting::White;
+    if (settings.AsWindow) return "exactly black";
+    if (settings.Object == ObjectSetting::Auto) {
+        return "the class covering less of the image's border, split at " +
+               std::to_string(settings.Threshold.value_or(128));
+    }
+    if (!settings.Threshold) return white ? "exactly white" : "exactly black";
+    return std::string("every colour channel ") + (white ? "≥ " : "≤ ") +
            std::to_string(*settings.Threshold);
 }
 
-MaskResult MeasureMaskFile(const std::string& path, const BatchSettings& settings,
+MaskResult MeasureMaskFile(const MaskInput& input, const BatchSettings& settings,
                            const PictureTargets& pictures) {
     MaskResult result;
-    result.Path = path;
+    result.Path = input.Name;
     try {
-        BatchRunView view(path);
+        BatchRunView view(input.Name);
         RunRecord record;
-        const BatchMaskLoader loader(settings);
+        const BatchMaskLoader loader(settings, input);
         const RunOutcome outcome = ExecuteRun(view, loader, record);
         CopyFacts(record.Mask, result);
         if (outcome == RunOutcome::NoObject) {
             result.Outcome = MaskResult::Kind::NoObject;
             result.Text = kNoObjectMessage;
+            result.Status = record.Mask.Image ? MaskStatus::NoObject : record.Mask.Status;
             result.Reason =
-                record.Mask.Image ? loader.NoObjectReason(path, record.Mask) : record.Mask.Reason;
+                record.Mask.Image ? loader.NoObjectReason(record.Mask) : record.Mask.Reason;
             result.NotAMaskFile = record.Mask.NotAMaskFile;
             return result;
         }
         result.Outcome = MaskResult::Kind::Measured;
+        result.Status = MaskStatus::Measured;
         result.Measures = record.Measures;
         result.ImageName = record.ImageName;
         result.LogLine = view.LogLine;
-        if (settings.Descriptors || settings.PixelSizeMm) {
+        const std::optional<PixelSize> pixelSize =
+            settings.PixelSizes ? settings.PixelSizes->Find(input.Name) : settings.PixelSizeMm;
+        if (settings.PixelSizes && !pixelSize) {
+            result.Reason = "no pixel size for this mask in " + settings.PixelSizes->Source();
+        }
+        if (settings.Descriptors || pixelSize) {
             result.Descriptors = DescribeShape(record.Mask.Plane);
-            if (settings.PixelSizeMm) {
-                result.Millimetres = InMillimetres(*result.Descriptors, record.Measures.Perimeter,
-                                                   *settings.PixelSizeMm);
+            if (pixelSize) {
+                result.Millimetres =
+                    InMillimetres(*result.Descriptors, record.Measures.Perimeter, *pixelSize);
             }
         }
         try {
@@ -148,9 +164,19 @@ MaskResult MeasureMaskFile(const std::string& path, const BatchSettings& setting
         }
     } catch (const std::bad_alloc&) {
         result.Outcome = MaskResult::Kind::Failed;
+        result.Status = MaskStatus::TooLarge;
         result.Text = "Not enough memory to measure this mask.";
+    } catch (const EInvalidGraphic& error) {
+        result.Outcome = MaskResult::Kind::Failed;
+        result.Status = MaskStatus::NotAnImage;
+        result.Text = ErrorReportText(error.what());
+    } catch (const EImageTooLarge& error) {
+        result.Outcome = MaskResult::Kind::Failed;
+        result.Status = MaskStatus::TooLarge;
+        result.Text = ErrorReportText(error.what());
     } catch (const std::exception& error) {
         result.Outcome = MaskResult::Kind::Failed;
+        result.Status = MaskStatus::Unreadable;
         result.Text = ErrorReportText(error.what());
     }
     return result;
