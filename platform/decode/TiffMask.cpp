@@ -10,6 +10,7 @@
 
 #include "DecodeLimits.h"
 #include "Decoders.h"
+#include "Exceptions.h"
 #include "PlaneRow.h"
 #include "SourceReader.h"
 
@@ -180,59 +181,62 @@ bool ReadNativeLayout(const Tiff& tiff, NativeLayout& layout) {
     }
 }
 
-class NativePixelTest {
+// The stored samples of a line as the format hands them on.
+class LineSamples {
   public:
-    NativePixelTest(const NativeLayout& layout, const ObjectRule& rule)
-        : layout_(layout), test8_(rule, 255), test16_(rule, 65535) {}
+    LineSamples(const NativeLayout& layout, const SampleFormat& format, int width)
+        : format_(format),
+          stored_(layout.Samples),
+          invert_(layout.Photometric == PHOTOMETRIC_MINISWHITE ? format.Largest() : 0),
+          width_(width) {
+        if (stored_ != format.Channels() || invert_ != 0)
+            row_.resize(
+                (std::size_t{format.BitsPerPixel()} * static_cast<std::size_t>(width) + 63) / 64);
+    }
 
-    bool IsObject(const std::uint8_t* line, int x) const {
-        const auto column = static_cast<std::size_t>(x);
-        const std::size_t samples = layout_.Samples;
-        switch (layout_.Photometric) {
-            case PHOTOMETRIC_PALETTE: {
-                const std::size_t bit = column * layout_.Bits;
-                const unsigned shift = 8u - layout_.Bits - static_cast<unsigned>(bit % 8);
-                const unsigned index = (line[bit / 8] >> shift) & ((1u << layout_.Bits) - 1);
-                const ChannelTest& test = layout_.EightBitPalette ? test8_ : test16_;
-                return test.Rgb(layout_.Red[index], layout_.Green[index], layout_.Blue[index]);
+    const std::uint8_t* From(const std::uint8_t* line) {
+        if (row_.empty()) return line;
+        auto* out = reinterpret_cast<std::uint8_t*>(row_.data());
+        const unsigned channels = format_.Channels();
+        for (std::size_t x = 0; x < static_cast<std::size_t>(width_); ++x) {
+            for (unsigned c = 0; c < channels; ++c) {
+                const std::uint32_t value = SampleAt(line, format_.Bits, x * stored_ + c);
+                PutSample(out, format_.Bits, x * channels + c, value ^ invert_);
             }
-            case PHOTOMETRIC_RGB:
-                if (layout_.Bits == 8) {
-                    const std::uint8_t* p = line + column * samples;
-                    return test8_.Rgb(p[0], p[1], p[2]);
-                } else {
-                    std::uint16_t rgb[3];
-                    std::memcpy(rgb, line + 2 * column * samples, sizeof rgb);
-                    return test16_.Rgb(rgb[0], rgb[1], rgb[2]);
-                }
-            default:
-                return IsObjectGrey(line, column);
         }
+        return out;
     }
 
   private:
-    // Grey, with the first sample of each pixel; MinIsWhite turns the scale over.
-    bool IsObjectGrey(const std::uint8_t* line, std::size_t column) const {
-        const bool minIsWhite = layout_.Photometric == PHOTOMETRIC_MINISWHITE;
-        const std::size_t samples = layout_.Samples;
-        if (layout_.Bits == 1) {
-            const std::size_t bit = column * samples;
-            const unsigned value = (line[bit / 8] >> (7 - bit % 8)) & 1u;
-            return test8_.Channel((value != 0) != minIsWhite ? 255 : 0);
-        }
-        if (layout_.Bits == 8) {
-            const unsigned value = line[column * samples];
-            return test8_.Channel(minIsWhite ? 255 - value : value);
-        }
-        std::uint16_t value = 0;
-        std::memcpy(&value, line + 2 * column * samples, sizeof value);
-        return test16_.Channel(minIsWhite ? 65535u - value : value);
-    }
-
-    const NativeLayout& layout_;
-    ChannelTest test8_;
-    ChannelTest test16_;
+    const SampleFormat& format_;
+    unsigned stored_;
+    std::uint32_t invert_;
+    int width_;
+    std::vector<std::uint64_t> row_;
 };
+
+SampleFormat NativeFormat(const NativeLayout& layout) {
+    SampleFormat format;
+    format.Bits = layout.Bits;
+    switch (layout.Photometric) {
+        case PHOTOMETRIC_PALETTE: {
+            format.Kind = SampleKind::Palette;
+            format.PaletteBits = layout.EightBitPalette ? 8 : 16;
+            const std::uint16_t opaque = layout.EightBitPalette ? 255 : 65535;
+            const std::size_t entries = std::size_t{1} << layout.Bits;
+            for (std::size_t i = 0; i < entries; ++i)
+                format.Palette.push_back({layout.Red[i], layout.Green[i], layout.Blue[i], opaque});
+            break;
+        }
+        case PHOTOMETRIC_RGB:
+            format.Kind = SampleKind::Rgb;
+            break;
+        default:
+            format.Kind = SampleKind::Grey;
+            break;
+    }
+    return format;
+}
 
 // Rows of a strip image, one scanline at a time.
 template <typename UseRow>
@@ -282,25 +286,23 @@ void ReadTileRows(const Tiff& tiff, std::uint32_t imageWidth, int height, UseRow
     }
 }
 
-void ReadNatively(const Tiff& tiff, const NativeLayout& layout, const ObjectRule& rule,
-                  std::uint32_t imageWidth, ObjectPlane& plane) {
-    const NativePixelTest test(layout, rule);
-    auto useRow = [&](int y, const std::uint8_t* row) {
-        FillPlaneRow(plane, y, [&](int x) { return test.IsObject(row, x); });
-    };
+void ReadNatively(const Tiff& tiff, const NativeLayout& layout, RowSink& sink,
+                  const ImageExtent& extent) {
+    const SampleFormat format = NativeFormat(layout);
+    sink.Begin(extent, format);
+    LineSamples samples(layout, format, extent.KeptWidth);
+    auto useRow = [&](int y, const std::uint8_t* line) { sink.Row({y, samples.From(line), 0, 1}); };
     if (TIFFIsTiled(tiff.Get())) {
-        ReadTileRows(tiff, imageWidth, plane.Height(), useRow);
+        ReadTileRows(tiff, static_cast<std::uint32_t>(extent.Width), extent.KeptHeight, useRow);
     } else {
-        ReadStripRows(tiff, plane.Height(), useRow);
+        ReadStripRows(tiff, extent.KeptHeight, useRow);
     }
 }
 
 // Every other kind (separate planes, YCbCr, CMYK, 2 and 4-bit grey, ...) goes through
-// libtiff's RGBA conversion. Its channels have 8 bits: 16-bit samples are cut to their high
-// byte, so a threshold on them is exact only to 1/256 and "exactly black" takes 16-bit values up
-// to 255 as black. Bilevel and 8-bit images come through it unchanged.
-void ReadThroughRgba(const Tiff& tiff, const ObjectRule& rule, std::uint32_t imageWidth,
-                     ObjectPlane& plane) {
+// libtiff's RGBA conversion, as 8-bit red, green, blue and alpha: 16-bit samples are cut to
+// their high byte.
+void ReadThroughRgba(const Tiff& tiff, RowSink& sink, const ImageExtent& extent) {
     // 1024 bytes: the size libtiff's RGBA functions require for their message.
     char message[1024] = "";
     if (!TIFFRGBAImageOK(tiff.Get(), message)) tiff.Fail(message);
@@ -309,9 +311,14 @@ void ReadThroughRgba(const Tiff& tiff, const ObjectRule& rule, std::uint32_t ima
     const std::unique_ptr<TIFFRGBAImage, void (*)(TIFFRGBAImage*)> end(&image, TIFFRGBAImageEnd);
     image.req_orientation = ORIENTATION_TOPLEFT;
 
-    const ColourTest test(rule);
+    SampleFormat format;
+    format.Kind = SampleKind::Rgba;
+    format.Bits = 8;
+    sink.Begin(extent, format);
+    const auto imageWidth = static_cast<std::uint32_t>(extent.Width);
     std::vector<std::uint32_t> raster(std::size_t{imageWidth} * kRgbaRowsPerRead);
-    const auto height = static_cast<std::uint32_t>(plane.Height());
+    std::vector<std::uint8_t> row(std::size_t{4} * imageWidth);
+    const auto height = static_cast<std::uint32_t>(extent.KeptHeight);
     for (std::uint32_t top = 0; top < height; top += kRgbaRowsPerRead) {
         const std::uint32_t rows = std::min(kRgbaRowsPerRead, height - top);
         image.row_offset = static_cast<int>(top);
@@ -320,12 +327,13 @@ void ReadThroughRgba(const Tiff& tiff, const ObjectRule& rule, std::uint32_t ima
             tiff.Fail("cannot read rows from " + std::to_string(top));
         for (std::uint32_t r = 0; r < rows; ++r) {
             const std::uint32_t* pixels = raster.data() + std::size_t{r} * imageWidth;
-            FillPlaneRow(plane, static_cast<int>(top + r), [&](int x) {
-                const std::uint32_t p = pixels[x];
-                return test.Rgb(static_cast<std::uint8_t>(TIFFGetR(p)),
-                                static_cast<std::uint8_t>(TIFFGetG(p)),
-                                static_cast<std::uint8_t>(TIFFGetB(p)));
-            });
+            for (std::size_t x = 0; x < imageWidth; ++x) {
+                row[4 * x] = static_cast<std::uint8_t>(TIFFGetR(pixels[x]));
+                row[4 * x + 1] = static_cast<std::uint8_t>(TIFFGetG(pixels[x]));
+                row[4 * x + 2] = static_cast<std::uint8_t>(TIFFGetB(pixels[x]));
+                row[4 * x + 3] = static_cast<std::uint8_t>(TIFFGetA(pixels[x]));
+            }
+            sink.Row({static_cast<int>(top + r), row.data(), 0, 1});
         }
     }
 }
@@ -333,8 +341,7 @@ void ReadThroughRgba(const Tiff& tiff, const ObjectRule& rule, std::uint32_t ima
 }  // namespace
 
 // The first image of the file; its rows are taken as stored, top row first.
-DecodedMask DecodeTiffMask(const ByteSource& source, const ObjectRule& rule, int limitWidth,
-                           int limitHeight) {
+void DecodeTiffImage(const ByteSource& source, RowSink& sink, int limitWidth, int limitHeight) {
     const Tiff tiff(source);
     std::uint32_t imageWidth = 0, imageHeight = 0;
     if (!TIFFGetField(tiff.Get(), TIFFTAG_IMAGEWIDTH, &imageWidth) ||
@@ -343,15 +350,14 @@ DecodedMask DecodeTiffMask(const ByteSource& source, const ObjectRule& rule, int
         tiff.Fail("no image size");
     CheckDecodedSize("TIFF", imageWidth, imageHeight);
 
-    const int width = std::min(static_cast<int>(imageWidth), std::max(limitWidth, 0));
-    const int height = std::min(static_cast<int>(imageHeight), std::max(limitHeight, 0));
-    DecodedMask mask{static_cast<int>(imageWidth), static_cast<int>(imageHeight),
-                     ObjectPlane(width, height)};
+    const ImageExtent extent{static_cast<int>(imageWidth), static_cast<int>(imageHeight),
+                             KeptSide(static_cast<int>(imageWidth), limitWidth),
+                             KeptSide(static_cast<int>(imageHeight), limitHeight)};
     NativeLayout layout;
     if (ReadNativeLayout(tiff, layout)) {
-        ReadNatively(tiff, layout, rule, imageWidth, mask.Plane);
+        ReadNatively(tiff, layout, sink, extent);
     } else {
-        ReadThroughRgba(tiff, rule, imageWidth, mask.Plane);
+        ReadThroughRgba(tiff, sink, extent);
     }
-    return mask;
+    sink.End();
 }
