@@ -106,7 +106,11 @@ void DecodePngImage(const ByteSource& source, RowSink& sink, int limitWidth, int
     auto* bytes = reinterpret_cast<std::uint8_t*>(row.data());
     while (height > 0) {
         spng_row_info info{};
-        Check(spng_get_row_info(context.get(), &info));
+        // libspng ends an interlaced image whose last pass is not the seventh (a single row,
+        // say) by reporting the end here rather than from the last row's decoding.
+        const int infoStatus = spng_get_row_info(context.get(), &info);
+        if (infoStatus == SPNG_EOI) break;
+        Check(infoStatus);
         // Below 8 bits libspng merges a pass's pixels into the row's bytes with OR, so the bits
         // another row left there must go first.
         if (interlaced && format.Bits < 8) std::fill(row.begin(), row.end(), 0);

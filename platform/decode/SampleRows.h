@@ -84,9 +84,12 @@ inline std::uint32_t SampleAt(const std::uint8_t* samples, unsigned bits, std::s
             return value;
         }
         default: {
+            // Samples of 3, 5, 6 or 7 bits may run on into the next byte.
             const std::size_t bit = index * bits;
-            const unsigned shift = 8u - bits - static_cast<unsigned>(bit % 8);
-            return (samples[bit / 8] >> shift) & ((1u << bits) - 1);
+            const unsigned end = static_cast<unsigned>(bit % 8) + bits;
+            const std::uint8_t* p = samples + bit / 8;
+            const unsigned window = end <= 8 ? p[0] << 8 : (p[0] << 8 | p[1]);
+            return (window >> (16u - end)) & ((1u << bits) - 1);
         }
     }
 }
@@ -96,7 +99,8 @@ inline std::int64_t SignedSampleAt(const std::uint8_t* samples, unsigned bits, s
     return static_cast<std::int64_t>(raw) - (raw >= half ? std::int64_t(2 * half) : 0);
 }
 
-// Writes sample `index` of a row in that layout (for decoders and tests that build rows).
+// Writes sample `index` of a row in that layout, leaving the other samples' bits alone (for
+// decoders and tests that build rows).
 inline void PutSample(std::uint8_t* samples, unsigned bits, std::size_t index,
                       std::uint32_t value) {
     switch (bits) {
@@ -113,10 +117,13 @@ inline void PutSample(std::uint8_t* samples, unsigned bits, std::size_t index,
             return;
         default: {
             const std::size_t bit = index * bits;
-            const unsigned shift = 8u - bits - static_cast<unsigned>(bit % 8);
-            const unsigned mask = ((1u << bits) - 1) << shift;
-            samples[bit / 8] =
-                static_cast<std::uint8_t>((samples[bit / 8] & ~mask) | (value << shift & mask));
+            const unsigned end = static_cast<unsigned>(bit % 8) + bits;
+            std::uint8_t* p = samples + bit / 8;
+            const unsigned mask = ((1u << bits) - 1) << (16u - end);
+            const unsigned window = (p[0] << 8 | (end > 8 ? p[1] : 0u)) & ~mask;
+            const unsigned merged = window | (value << (16u - end) & mask);
+            p[0] = static_cast<std::uint8_t>(merged >> 8);
+            if (end > 8) p[1] = static_cast<std::uint8_t>(merged);
         }
     }
 }
