@@ -110,14 +110,17 @@ TEST_F(LabelCommand, EveryContainerOfTheSameLabelsGivesTheSameRows) {
     WriteTiffFile(folder_.File("cells32.tif"),
                   {kWidth, kHeight, 32, 1, 1, 1, 0, {}, Tiff32(values)});
     folder_.Write("palette.png", PalettePng(values));
-    const CommandOutcome run = RunMeasure(
-        folder_,
-        "--labels --descriptors --format json cells8.png cells16.png cells32.tif palette.png");
+    TiffImage signed16{kWidth, kHeight, 16, 1, 1, 1, 0, {}, Samples16(values)};
+    signed16.SampleFormat = 2;
+    WriteTiffFile(folder_.File("signed16.tif"), signed16);
+    const CommandOutcome run = RunMeasure(folder_,
+                                          "--labels --descriptors --format json cells8.png "
+                                          "cells16.png cells32.tif palette.png signed16.tif");
     ASSERT_EQ(run.Status, 0) << run.Err;
     const std::vector<Json> rows = Lines(run.Out);
-    ASSERT_EQ(rows.size(), 28u);
+    ASSERT_EQ(rows.size(), 35u);
     for (std::size_t i = 0; i < 7; ++i) {
-        for (std::size_t file = 1; file < 4; ++file) {
+        for (std::size_t file = 1; file < 5; ++file) {
             EXPECT_EQ(Measures(rows[i + 7 * file]), Measures(rows[i]))
                 << "file " << file << " row " << i;
         }
@@ -127,7 +130,7 @@ TEST_F(LabelCommand, EveryContainerOfTheSameLabelsGivesTheSameRows) {
     EXPECT_EQ(rows[2]["bbox"], Json::parse("[0,4,2,4]"));
     EXPECT_EQ(rows[2]["pieces"], 2);
     EXPECT_EQ(rows[4]["holes"], 1);
-    EXPECT_EQ(run.Err, "korvane-measure: 28 measured, 0 without measures, 0 errors\n");
+    EXPECT_EQ(run.Err, "korvane-measure: 35 measured, 0 without measures, 0 errors\n");
 }
 
 TEST_F(LabelCommand, EachLabelIsWhatItsOwnMaskFileGives) {
