@@ -184,7 +184,6 @@ MaskResult MeasureImageObjects(const MaskInput& input, const BatchSettings& sett
     } catch (const std::exception& error) {
         Fail(result, MaskStatus::Unreadable, ErrorReportText(error.what()));
     }
-    result.Objects.shrink_to_fit();
     return result;
 }
 

@@ -154,7 +154,7 @@ void OrBits(std::uint64_t* row, std::size_t words, int column, std::uint64_t bit
 
 template <class Sample>
 CutOutObject CutOutOf(const LabelImageView& image, const LabelExtent& extent) {
-    const CutOutFrame frame = CutOutOrigin(extent.Box, image.Width, image.Height);
+    const CutOutFrame frame = CutOutFrameOf(extent.Box, image.Width, image.Height);
     CutOutObject object{ObjectPlane(frame.Width, frame.Height), frame.X, frame.Y};
     const ObjectBox& box = extent.Box;
     // Every label of the image fits the sample, so the comparison can be made in its type.

@@ -23,7 +23,7 @@ struct LabelExtent {
 // cost no more than 1). Raises Exception for a negative label in a signed image.
 std::vector<LabelExtent> FindLabels(const LabelImageView& image);
 
-// The plane of `image == extent.Label` over the label's cut-out (see CutOutOrigin); the work
+// The plane of `image == extent.Label` over the label's cut-out (see CutOutFrameOf); the work
 // grows with the label's box, never with the image.
 CutOutObject CutOutLabel(const LabelImageView& image, const LabelExtent& extent);
 

@@ -42,7 +42,7 @@ ObjectRecord MeasureObject(const ObjectPlane& plane, const ObjectOptions& option
     return record;
 }
 
-CutOutFrame CutOutOrigin(const ObjectBox& box, int imageWidth, int imageHeight) {
+CutOutFrame CutOutFrameOf(const ObjectBox& box, int imageWidth, int imageHeight) {
     // A margin of background keeps the object off the plane's edges, so that only the image's
     // own edges count as edges; an even origin keeps the rounded centroid (see MeasureCutOut).
     const int left = std::max(0, box.X - 1) & ~1;

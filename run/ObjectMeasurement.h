@@ -52,7 +52,7 @@ ObjectRecord MeasureObject(const ObjectPlane& plane, const ObjectOptions& option
 // One object cut out of a larger image: its plane covers the image's columns OriginX to
 // OriginX + Plane.Width() − 1 and rows OriginY to OriginY + Plane.Height() − 1. Every object
 // pixel lies inside, never on the plane's edge unless that is the image's own edge, and the
-// origin is even in both directions (see CutOutOrigin).
+// origin is even in both directions (see CutOutFrameOf).
 struct CutOutObject {
     ObjectPlane Plane;
     int OriginX = 0;
@@ -68,7 +68,7 @@ struct CutOutFrame {
     int Width = 0;
     int Height = 0;
 };
-CutOutFrame CutOutOrigin(const ObjectBox& box, int imageWidth, int imageHeight);
+CutOutFrame CutOutFrameOf(const ObjectBox& box, int imageWidth, int imageHeight);
 
 // The cut-out object measured as MeasureObject measures the whole image holding it alone
 // (see the comment at its definition for why the results are the same), with its label and box.

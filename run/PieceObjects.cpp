@@ -54,7 +54,7 @@ struct PieceCollector {
 };
 
 CutOutObject CutOutPiece(const Piece& piece, int imageWidth, int imageHeight) {
-    const CutOutFrame frame = CutOutOrigin(piece.Box, imageWidth, imageHeight);
+    const CutOutFrame frame = CutOutFrameOf(piece.Box, imageWidth, imageHeight);
     CutOutObject object{ObjectPlane(frame.Width, frame.Height), frame.X, frame.Y};
     for (const RowRun& run : piece.Runs) {
         SetRun(object.Plane, run.Y - frame.Y, {run.Run.Begin - frame.X, run.Run.End - frame.X});
