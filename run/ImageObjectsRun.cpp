@@ -11,9 +11,7 @@
 #include "PieceObjects.h"
 #include "ResultTexts.h"
 
-namespace {
-
-ObjectOptions OptionsOf(const BatchSettings& settings, const std::optional<PixelSize>& size) {
+ObjectOptions ObjectOptionsOf(const BatchSettings& settings, const std::optional<PixelSize>& size) {
     ObjectOptions options;
     options.CountPiecesAndHoles = settings.CountPiecesAndHoles;
     options.Largest = settings.Largest;
@@ -22,6 +20,8 @@ ObjectOptions OptionsOf(const BatchSettings& settings, const std::optional<Pixel
     options.PixelSizeMm = size;
     return options;
 }
+
+namespace {
 
 std::string KeptText(const BatchSettings& settings) {
     if (settings.Largest && settings.FillHoles) return "largest piece, holes filled";
@@ -40,32 +40,7 @@ MaskResult ImageResult(const MaskInput& input) {
 
 void AddObjectRows(const std::vector<ObjectRecord>& records, const BatchSettings& settings,
                    MaskResult& image) {
-    const std::string kept = KeptText(settings);
-    image.Objects.reserve(records.size());
-    for (const ObjectRecord& record : records) {
-        MaskResult row;
-        row.Path = image.Path;
-        row.ImageName = image.ImageName;
-        row.PerObject = true;
-        row.Outcome = MaskResult::Kind::Measured;
-        row.Status = MaskStatus::Measured;
-        row.Reason = image.Reason;
-        row.Object = image.Object;
-        row.Format = image.Format;
-        row.Width = image.Width;
-        row.Height = image.Height;
-        row.Measures = record.Measures;
-        row.Pieces = record.Pieces;
-        row.Holes = record.Holes;
-        row.TouchesEdge = record.TouchesEdge;
-        row.TouchesAllEdges = record.TouchesAllEdges;
-        row.Kept = kept;
-        row.Descriptors = record.Descriptors;
-        row.Millimetres = record.Millimetres;
-        row.Identity = ObjectIdentity{record.Label, record.Box.X, record.Box.Y, record.Box.Width,
-                                      record.Box.Height};
-        image.Objects.push_back(std::move(row));
-    }
+    image.Objects = ObjectRows(records, image, KeptText(settings));
     image.Outcome = MaskResult::Kind::Measured;
     image.Status = MaskStatus::Measured;
 }
@@ -161,6 +136,37 @@ void MeasureLabelImage(const MaskInput& input, const BatchSettings& settings,
 
 }  // namespace
 
+std::vector<MaskResult> ObjectRows(const std::vector<ObjectRecord>& records,
+                                   const MaskResult& image, const std::string& kept) {
+    std::vector<MaskResult> rows;
+    rows.reserve(records.size());
+    for (const ObjectRecord& record : records) {
+        MaskResult row;
+        row.Path = image.Path;
+        row.ImageName = image.ImageName;
+        row.PerObject = true;
+        row.Outcome = MaskResult::Kind::Measured;
+        row.Status = MaskStatus::Measured;
+        row.Reason = image.Reason;
+        row.Object = image.Object;
+        row.Format = image.Format;
+        row.Width = image.Width;
+        row.Height = image.Height;
+        row.Measures = record.Measures;
+        row.Pieces = record.Pieces;
+        row.Holes = record.Holes;
+        row.TouchesEdge = record.TouchesEdge;
+        row.TouchesAllEdges = record.TouchesAllEdges;
+        row.Kept = kept;
+        row.Descriptors = record.Descriptors;
+        row.Millimetres = record.Millimetres;
+        row.Identity = ObjectIdentity{record.Label, record.Box.X, record.Box.Y, record.Box.Width,
+                                      record.Box.Height};
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
 MaskResult MeasureImageObjects(const MaskInput& input, const BatchSettings& settings, int workers) {
     MaskResult result = ImageResult(input);
     try {
@@ -169,7 +175,7 @@ MaskResult MeasureImageObjects(const MaskInput& input, const BatchSettings& sett
         if (settings.PixelSizes && !pixelSize) {
             result.Reason = "no pixel size for this mask in " + settings.PixelSizes->Source();
         }
-        const ObjectOptions options = OptionsOf(settings, pixelSize);
+        const ObjectOptions options = ObjectOptionsOf(settings, pixelSize);
         if (settings.Objects == ObjectsOfImage::EachLabel) {
             MeasureLabelImage(input, settings, options, workers, result);
         } else {

@@ -2,10 +2,22 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "BatchRun.h"
 #include "MaskResult.h"
 #include "MaskSource.h"
+#include "ObjectMeasurement.h"
+
+// What the settings ask to be measured of each object, with the image's pixel size.
+ObjectOptions ObjectOptionsOf(const BatchSettings& settings, const std::optional<PixelSize>& size);
+
+// The rows of measured objects, as every output writes them: each a copy of the image's result
+// (path, name, format, size, object, reason) with the object's measures, checks, descriptors
+// and Identity. `kept` names what --largest and --fill-holes kept ("largest piece", ...).
+std::vector<MaskResult> ObjectRows(const std::vector<ObjectRecord>& records,
+                                   const MaskResult& image, const std::string& kept);
 
 // One image measured object by object, as settings.Objects says: each label of a label image,
 // or each piece of the object the mask rule finds. The result holds one measured row per
