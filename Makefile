@@ -2,10 +2,14 @@
 #   make        install what is missing, build the two programs, say where they are
 #   make run    the same, then open the window (when there is a display)
 #   make test   install what is missing, build everything, run every test (also under the
-#               sanitizers), check the formatting
+#               sanitizers), build as a packager does (Release), check the formatting
+#               WARNINGS_AS_ERRORS=ON (as CI runs it) makes every compiler warning an error
 
 BUILD_DIR      := build
 SANITIZE_DIR   := build-sanitize
+RELEASE_DIR    := build-release
+WARNINGS_AS_ERRORS ?= OFF
+CMAKE_WARNINGS := -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WARNINGS_AS_ERRORS)
 JOBS           := $(shell nproc 2>/dev/null || echo 2)
 SUDO           := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -17,7 +21,7 @@ PACKAGES       := cmake g++ make pkg-config qt6-base-dev libgl-dev googletest li
 EXTRA_PACKAGES := xvfb xauth xdotool imagemagick hyperfine clang libclang-rt-14-dev python3-skimage
 
 .PHONY: all setup setup-extra programs build run install package test test-fast test-sanitize \
-        check-format bench bench-command bench-labels fuzz format clean
+        test-release check-format bench bench-command bench-labels fuzz format clean
 
 all: programs
 
@@ -28,7 +32,7 @@ setup-extra:
 	@PACKAGES="$(EXTRA_PACKAGES)" SUDO="$(SUDO)" sh tools/install-packages.sh
 
 $(BUILD_DIR)/CMakeCache.txt:
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_WARNINGS)
 
 # Only the window and the batch tool, not the tests and benchmarks.
 programs: setup $(BUILD_DIR)/CMakeCache.txt
@@ -42,22 +46,31 @@ run: programs
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then $(BUILD_DIR)/shell/korvane; \
 	else echo "built; no display here, so the window was not opened"; fi
 
-test: check-format test-fast test-sanitize
+test: check-format test-fast test-sanitize test-release
 
 # The committed .clang-format is the style; a file that differs fails the check.
 check-format: setup
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
 
-test-fast: build
+# Reconfigured each time so that WARNINGS_AS_ERRORS takes effect on an existing build folder.
+test-fast: setup
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_WARNINGS)
+	cmake --build $(BUILD_DIR) -j $(JOBS)
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize: setup
-	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON
+	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON $(CMAKE_WARNINGS)
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	cd $(SANITIZE_DIR) && QT_QPA_PLATFORM=offscreen \
 	  ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+
+# What a packager types: a plain Release build of everything must compile, warnings included
+# (GCC's -O3 warns of things the other builds never see).
+test-release: setup
+	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_WARNINGS)
+	cmake --build $(RELEASE_DIR) -j $(JOBS)
 
 # PREFIX (default /usr/local) and DESTDIR as usual.
 PREFIX ?= /usr/local
@@ -90,7 +103,7 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(RELEASE_DIR)
 
 # Fuzzes the mask reader and the passes (clang's libFuzzer with AddressSanitizer and
 # UndefinedBehaviorSanitizer). FUZZ_SECONDS sets how long; new inputs go to fuzz/corpus-work/.
@@ -105,4 +118,4 @@ fuzz: setup setup-extra
 	mkdir -p fuzz/corpus-work
 	$(FUZZ_DIR)/fuzz/$(FUZZ_TARGET) -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 \
 	  -max_len=65536 -timeout=10 -print_final_stats=1 fuzz/corpus-work fuzz/corpus fuzz/corpus-decode \
-	  $(wildcard ../shared/bmp-suite/g ../shared/bmp-suite/q ../shared/bmp-suite/b)
+	  tests/data/bmp-suite/g tests/data/bmp-suite/q tests/data/bmp-suite/b

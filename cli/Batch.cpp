@@ -65,8 +65,11 @@ class ResultRing {
         consumed_.notify_all();
         return result;
     }
+    // A worker waiting for room sleeps until `consumed_` changes, and a wake-up alone does not
+    // change it: the count is moved on too, or that worker would sleep again and never return.
     void Stop() {
         stopping_.store(true);
+        consumed_.fetch_add(1);
         consumed_.notify_all();
     }
 
@@ -114,6 +117,12 @@ void RunBatch(std::size_t count, int jobs, const std::function<MaskResult(std::s
             break;  // the threads already started share the work
         }
     }
+    // However the calling thread leaves (the consumer's no, or an exception), the workers are
+    // told before the threads are joined.
+    struct StopOnLeaving {
+        ResultRing& Ring;
+        ~StopOnLeaving() { Ring.Stop(); }
+    } stopOnLeaving{ring};
     for (std::size_t i = 0; i < count; ++i) {
         std::size_t item = 0;
         while (!ring.IsFull(i) && ring.ClaimNextWithRoom(count, item)) {
@@ -122,5 +131,4 @@ void RunBatch(std::size_t count, int jobs, const std::function<MaskResult(std::s
         MaskResult result = ring.Take(i);
         if (!consume(result)) break;
     }
-    ring.Stop();
 }

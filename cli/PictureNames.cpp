@@ -15,3 +15,9 @@ std::vector<std::string> UniquePictureNames(const std::vector<std::string>& file
     }
     return names;
 }
+
+std::array<std::string, kPaneCount> PanePicturesOf(const std::string& folder,
+                                                   const std::string& name) {
+    const std::string base = (std::filesystem::path(folder) / name).string();
+    return {base + ".initial.png", base + ".radial.png", base + ".point.png"};
+}

@@ -1,8 +1,16 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
+
+#include "PaneGeometry.h"
 
 // The base names of each mask's pictures: the file name without its extension, and a name met
 // again in the batch followed by -2, -3, ... in input order, so no picture overwrites another.
 std::vector<std::string> UniquePictureNames(const std::vector<std::string>& files);
+
+// The three pane pictures of the mask named `name` in `folder`: NAME.initial.png,
+// NAME.radial.png and NAME.point.png.
+std::array<std::string, kPaneCount> PanePicturesOf(const std::string& folder,
+                                                   const std::string& name);

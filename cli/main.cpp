@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <thread>
 
@@ -13,7 +14,9 @@
 #include "FileSystem.h"
 #include "ImageObjectsRun.h"
 #include "Inputs.h"
+#include "Interruption.h"
 #include "Options.h"
+#include "OutputTargets.h"
 #include "PaneGeometry.h"
 #include "PictureNames.h"
 #include "ProcessSetup.h"
@@ -29,6 +32,7 @@ struct Tally {
     std::size_t CutToPane = 0;
     std::size_t WithoutMeasures = 0;
     std::size_t Errors = 0;
+    std::size_t Photos = 0;  // photo-like images found beside masks, not measured
 };
 
 std::string Plural(std::size_t count, const char* word) {
@@ -40,36 +44,9 @@ std::string SummaryLine(const Tally& tally, std::size_t skipped) {
     if (tally.CutToPane) line += " (" + std::to_string(tally.CutToPane) + " cut to the pane)";
     line += ", " + std::to_string(tally.WithoutMeasures) + " without measures, " +
             Plural(tally.Errors, "error");
+    if (tally.Photos) line += ", " + Plural(tally.Photos, "photo-like image") + " not measured";
     if (skipped) line += ", " + Plural(skipped, "file") + " skipped";
     return line;
-}
-
-// The same file as another path names, by device and inode.
-bool SameFile(const std::string& a, const std::string& b) {
-    struct stat first {
-    }, second{};
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
-// A --log or --report that is one of the masks would write over a picture: a file named
-// "--log=x.bmp" turns "korvane-measure *.bmp" into exactly that.
-std::string OutputTargetProblem(const char* option, const std::string& target,
-                                const std::vector<MaskInput>& files) {
-    for (const MaskInput& file : files) {
-        if (SameFile(target, file.Archive.empty() ? file.Name : file.Archive))
-            return option + std::string(" names one of the masks: ") + target;
-    }
-    if (FileExists(target) && SniffImageFile(target) != ImageKind::Unknown) {
-        return option + std::string(" names a mask file: ") + target;
-    }
-    return {};
-}
-
-std::array<std::string, kPaneCount> PanesOf(const std::string& folder, const std::string& name) {
-    const std::filesystem::path base = std::filesystem::path(folder) / name;
-    return {base.string() + ".initial.png", base.string() + ".radial.png",
-            base.string() + ".point.png"};
 }
 
 class BatchCommand {
@@ -87,15 +64,13 @@ class BatchCommand {
     }
 
     int Run() {
-        for (const auto& [option, target] :
-             {std::pair{"--log", options_.LogFile}, std::pair{"--report", options_.ReportPage}}) {
-            const std::string problem =
-                target ? OutputTargetProblem(option, *target, inputs_.Files) : std::string();
-            if (!problem.empty()) {
-                diagnostics_.Say(problem + " (try 'korvane-measure --help')");
-                return 2;
-            }
+        const std::string conflict = OutputTargetConflict(options_, FilesRead());
+        if (!conflict.empty()) {
+            diagnostics_.Say(conflict + " (try 'korvane-measure --help')");
+            return 2;
         }
+        written_ = &WatchForInterruption(inputs_.Files.size(), options_.LogFile,
+                                         options_.ReportPage, options_.PanesFolder);
         for (const auto& [folder, reason] : inputs_.Errors) WarnAbout(folder, reason);
         if (!inputs_.Errors.empty()) status_ = 1;
         if (options_.PanesFolder && !CreatePanesFolder()) return 1;
@@ -115,14 +90,20 @@ class BatchCommand {
         RunBatch(
             inputs_.Files.size(), Workers(),
             [&](std::size_t i) {
-                if (perObject) {
-                    return MeasureImageObjects(inputs_.Files[i], options_.Settings, objectWorkers);
+                // Out of memory here, in a worker, would end the whole batch: one mask fails.
+                try {
+                    if (perObject) {
+                        return MeasureImageObjects(inputs_.Files[i], options_.Settings,
+                                                   objectWorkers);
+                    }
+                    PictureTargets targets = report_ ? report_->TargetsFor(i) : PictureTargets{};
+                    if (options_.PanesFolder) {
+                        targets.Panes = PanePicturesOf(*options_.PanesFolder, pictureNames[i]);
+                    }
+                    return MeasureMaskFile(inputs_.Files[i], options_.Settings, targets);
+                } catch (const std::bad_alloc&) {
+                    return OutOfMemoryResult(inputs_.Files[i].Name);
                 }
-                PictureTargets targets = report_ ? report_->TargetsFor(i) : PictureTargets{};
-                if (options_.PanesFolder) {
-                    targets.Panes = PanesOf(*options_.PanesFolder, pictureNames[i]);
-                }
-                return MeasureMaskFile(inputs_.Files[i], options_.Settings, targets);
             },
             [&](MaskResult& result) { return Consume(result); });
         diagnostics_.EndProgress();
@@ -152,6 +133,15 @@ class BatchCommand {
         std::vector<std::string> names;
         for (const MaskInput& input : inputs_.Files) names.push_back(input.Name);
         return names;
+    }
+
+    // The files the masks are read from: an archive's path stands for each of its members.
+    std::vector<std::string> FilesRead() const {
+        std::vector<std::string> files;
+        for (const MaskInput& input : inputs_.Files) {
+            files.push_back(input.Archive.empty() ? input.Name : input.Archive);
+        }
+        return files;
     }
 
     // -j is checked against the machine's limit when the command line is read.
@@ -187,6 +177,7 @@ class BatchCommand {
     void FinishReport() {
         try {
             report_->Finish();
+            written_->PageWritten = true;
         } catch (const Exception& error) {
             diagnostics_.Say(error.what());
             status_ = 1;
@@ -235,7 +226,11 @@ class BatchCommand {
         CountAndWarn(result, folder >= 0);
         // Rows keep the input's numbering: the workers named the pictures after it.
         if (report_) report_->Add(consumed_ - 1, result);
-        if (!output_.Write(options_.Format->Row(result))) return false;
+        {
+            const RowHold hold;
+            if (!output_.Write(options_.Format->Row(result))) return false;
+            ++written_->Reported;
+        }
         if (result.Outcome == MaskResult::Kind::Measured && options_.LogFile) {
             return AppendToLog(result);
         }
@@ -256,20 +251,20 @@ class BatchCommand {
     }
 
     void CountAndWarn(const MaskResult& result, bool foundInFolder) {
+        // A photo beside the masks of a case folder is expected there: it has its row, but the
+        // batch did what was asked.
+        const bool expected = foundInFolder && result.Status == MaskStatus::NotAMask;
         switch (result.Outcome) {
             case MaskResult::Kind::Measured:
                 ++tally_.Measured;
                 break;
             case MaskResult::Kind::NoObject:
-                ++tally_.WithoutMeasures;
+                ++(expected ? tally_.Photos : tally_.WithoutMeasures);
                 break;
             case MaskResult::Kind::Failed:
                 ++tally_.Errors;
                 break;
         }
-        // A photo beside the masks of a case folder is expected there: it has its row, but the
-        // batch did what was asked.
-        const bool expected = foundInFolder && result.Status == MaskStatus::NotAMask;
         if (result.Outcome != MaskResult::Kind::Measured && !expected) status_ = 1;
         if (result.Outcome == MaskResult::Kind::Measured && result.ObjectUncertain) {
             status_ = 1;
@@ -307,7 +302,9 @@ class BatchCommand {
 
     bool AppendToLog(const MaskResult& result) {
         try {
+            const std::lock_guard<std::mutex> hold(written_->Appending);
             AppendResultsLine(*options_.LogFile, result.LogLine);
+            ++written_->Logged;
             return true;
         } catch (const EInOutError& error) {
             diagnostics_.About(*options_.LogFile,
@@ -327,6 +324,7 @@ class BatchCommand {
     std::optional<BatchReport> report_;
     std::optional<FileSystemSync> reportPicturesOnDisk_;
     std::size_t consumed_ = 0;
+    BatchWritten* written_ = nullptr;     // for the line an interruption leaves
     std::vector<std::size_t> skippedIn_;  // per folder, files that are no mask files
     int status_ = 0;
 };
@@ -348,5 +346,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "korvane-measure: standard output: %s\n", output.Failure().c_str());
         return 1;
     }
-    return BatchCommand(*parsed.Batch).Run();
+    try {
+        return BatchCommand(*parsed.Batch).Run();
+    } catch (const std::bad_alloc&) {
+        std::fputs("korvane-measure: not enough memory to go on\n", stderr);
+        return 1;
+    }
 }

@@ -9,6 +9,7 @@
 
 #include "Exceptions.h"
 #include "FileSystem.h"
+#include "TemporaryFiles.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ AtomicFile::AtomicFile(std::string targetPath, FileSync sync)
     // overwritten: O_EXCL. 0666 leaves the permissions to the user's umask, as for any new file.
     for (int attempt = 0; descriptor_ < 0; ++attempt) {
         temporaryPath_ = TemporaryNameFor(targetPath_);
-        descriptor_ = ::open(temporaryPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        descriptor_ = CreateTemporaryFile(temporaryPath_, 0666);
         // A hundred leftovers in a row mean something other than bad luck; give up then.
         constexpr int kAttempts = 100;
         if (descriptor_ < 0 && (errno != EEXIST || attempt + 1 == kAttempts)) {
@@ -49,7 +50,7 @@ AtomicFile::~AtomicFile() {
 void AtomicFile::Discard() {
     if (descriptor_ >= 0) ::close(descriptor_);
     descriptor_ = -1;
-    if (!temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());
+    if (!temporaryPath_.empty()) RemoveTemporaryFile(temporaryPath_);
     temporaryPath_.clear();
 }
 
@@ -78,7 +79,7 @@ void AtomicFile::Commit() {
     const int closed = ::close(descriptor_);
     descriptor_ = -1;
     if (closed != 0) Fail(errno);
-    if (std::rename(temporaryPath_.c_str(), targetPath_.c_str()) != 0) Fail(errno);
+    if (RenameTemporaryFile(temporaryPath_, targetPath_) != 0) Fail(errno);
     temporaryPath_.clear();
 }
 

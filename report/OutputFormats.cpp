@@ -37,13 +37,21 @@ std::vector<DescriptorField> WrittenDescriptorFields(const ShapeDescriptors& des
 
 std::string CsvColumns(const std::vector<DescriptorField>& fields) {
     std::string text;
-    for (const DescriptorField& field : fields) text += "," + ShortestText(field.Value);
+    // Appended piece by piece: GCC 12 at -O3 takes `"," + std::string` for an overlapping copy
+    // (a false -Wrestrict).
+    for (const DescriptorField& field : fields) {
+        text += ',';
+        text += ShortestText(field.Value);
+    }
     return text;
 }
 
 std::string CsvNames(const std::vector<DescriptorField>& fields) {
     std::string text;
-    for (const DescriptorField& field : fields) text += "," + std::string(field.Name);
+    for (const DescriptorField& field : fields) {
+        text += ',';
+        text += field.Name;
+    }
     return text;
 }
 

@@ -13,6 +13,7 @@
 #include "PngFile.h"
 #include "ResultTexts.h"
 #include "Run.h"
+#include "TextSafety.h"
 #include "Thumbnail.h"
 
 namespace {
@@ -135,6 +136,15 @@ std::string ObjectRuleText(const BatchSettings& settings) {
            std::to_string(*settings.Threshold);
 }
 
+MaskResult OutOfMemoryResult(const std::string& path) {
+    MaskResult result;
+    result.Path = path;
+    result.Outcome = MaskResult::Kind::Failed;
+    result.Status = MaskStatus::TooLarge;
+    result.Text = "Not enough memory to measure this mask.";
+    return result;
+}
+
 MaskResult MeasureMaskFile(const MaskInput& input, const BatchSettings& settings,
                            const PictureTargets& pictures) {
     MaskResult result;
@@ -180,13 +190,13 @@ MaskResult MeasureMaskFile(const MaskInput& input, const BatchSettings& settings
         }
         try {
             if (pictures.Any()) WritePictures(record, pictures, result);
+        } catch (const std::bad_alloc&) {
+            result.PictureError = PrintableLine(input.Name) + ": not enough memory to write its pictures";
         } catch (const std::exception& error) {
             result.PictureError = error.what();
         }
     } catch (const std::bad_alloc&) {
-        result.Outcome = MaskResult::Kind::Failed;
-        result.Status = MaskStatus::TooLarge;
-        result.Text = "Not enough memory to measure this mask.";
+        return OutOfMemoryResult(input.Name);
     } catch (const EInvalidGraphic& error) {
         result.Outcome = MaskResult::Kind::Failed;
         result.Status = MaskStatus::NotAnImage;

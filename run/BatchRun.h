@@ -62,5 +62,8 @@ inline MaskResult MeasureMaskFile(const std::string& path, const BatchSettings& 
     return MeasureMaskFile(MaskInput{path, {}, 0}, settings, pictures);
 }
 
+// The result of a mask that could not be measured for want of memory.
+MaskResult OutOfMemoryResult(const std::string& path);
+
 // The rule in force, as the reasons name it ("exactly black", "every channel ≥ 200").
 std::string ObjectRuleText(const BatchSettings& settings);

@@ -703,3 +703,22 @@ TEST(ConvexHull, TwiceAreaByShoelace) {
 }
 
 }  // namespace
+
+// A segment has no sense of direction: either way round it gets one angle in (−90, 90], a
+// vertical one 90 (up), never −90.
+TEST(SegmentAngleDegrees, EitherWayRoundOneAngleAndVerticalIsNinety) {
+    struct Case {
+        Corner From;
+        Corner To;
+        double Angle;
+    };
+    const Case cases[] = {
+        {{0, 0}, {0, 3}, 90.0},  {{0, 3}, {0, 0}, 90.0},  {{0, 0}, {4, 0}, 0.0},
+        {{4, 0}, {0, 0}, 0.0},   {{0, 2}, {2, 0}, 45.0},  {{2, 0}, {0, 2}, 45.0},
+        {{0, 0}, {2, 2}, -45.0}, {{2, 2}, {0, 0}, -45.0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SegmentAngleDegrees(c.From, c.To), c.Angle)
+            << c.From.X << "," << c.From.Y << " to " << c.To.X << "," << c.To.Y;
+    }
+}

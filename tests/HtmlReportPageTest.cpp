@@ -11,7 +11,9 @@ namespace {
 ReportRow RowWith(std::size_t index, double area, double radial, double point) {
     ReportRow row;
     row.Index = index;
-    row.Path = row.ImageName = "m" + std::to_string(index) + ".bmp";
+    // std::string first: GCC 12 at -O3 takes `"m" + std::to_string(...)` for an overlapping
+    // copy (a false -Wrestrict).
+    row.Path = row.ImageName = std::string("m").append(std::to_string(index)).append(".bmp");
     row.Values = {
         {"Area", area, "a"}, {kRadialMetricColumn, radial, "r"}, {kPointMetricColumn, point, "p"}};
     return row;

@@ -108,7 +108,13 @@ TEST(MeasureLog, ConcurrentBatchesLoseAndDoubleNoLine) {
         const std::string sub = "batch" + std::to_string(batch);
         std::filesystem::create_directory(folder.File(sub));
         for (int i = 0; i < kMasksPerBatch; ++i) {
-            const std::string name = "b" + std::to_string(batch) + "-" + std::to_string(i) + ".bmp";
+            // std::string first: GCC 12 at -O3 takes `"b" + std::to_string(...)` for an
+            // overlapping copy (a false -Wrestrict).
+            const std::string name = std::string("b")
+                                         .append(std::to_string(batch))
+                                         .append("-")
+                                         .append(std::to_string(i))
+                                         .append(".bmp");
             folder.Write(sub + "/" + name, bytes);
             expected[SquareLine(name)] = 1;
         }

@@ -139,11 +139,7 @@ TEST(ImageNameOf, FileNameCutToThirtyBytesAndMadeSafeForTheLog) {
 // error text; none crashes.
 TEST(Run, BmpSuiteOutcomes) {
     const std::filesystem::path suite = KORVANE_BMP_SUITE_DIR;
-    if (!std::filesystem::is_directory(suite)) {
-        // A developer without the suite may skip it; CI must not pass without it.
-        if (std::getenv("CI")) FAIL() << "no BMP suite at " << suite;
-        GTEST_SKIP() << "no BMP suite at " << suite;
-    }
+    ASSERT_TRUE(std::filesystem::is_directory(suite)) << "no BMP suite at " << suite;
 
     const std::string measured = "measured 5728 3799";
     const std::string noObject = "no object";

@@ -1,6 +1,8 @@
 // Texts made from names a user does not control, for each place they go.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "TextSafety.h"
 
 namespace {
@@ -31,6 +33,18 @@ TEST(PrintableLine, ControlCharactersAreShownNotObeyed) {
         {"caf\xC3\xA9.bmp", "caf\xC3\xA9.bmp"},  // UTF-8 é stays
     };
     for (const auto& [name, shown] : cases) EXPECT_EQ(PrintableLine(name), shown) << name;
+}
+
+// Every control byte, each between two letters: line ends by name, the rest by number.
+TEST(PrintableLine, EveryControlByteIsEscaped) {
+    for (int byte = 0; byte <= 0x7F; ++byte) {
+        if (byte >= 0x20 && byte < 0x7F) continue;
+        const std::string raw = std::string("a") + static_cast<char>(byte) + "b";
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned>(byte));
+        const std::string escape = byte == '\n' ? "\\n" : byte == '\r' ? "\\r" : hex;
+        EXPECT_EQ(PrintableLine(raw), "a" + escape + "b") << byte;
+    }
 }
 
 TEST(ValidUtf8, KeepsWellFormedTextAndReplacesEveryOtherByte) {

@@ -1,0 +1,86 @@
+#include "Interruption.h"
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <system_error>
+#include <thread>
+
+#include "TemporaryFiles.h"
+#include "TextSafety.h"
+
+namespace {
+
+sigset_t StopSignals() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    return signals;
+}
+
+[[noreturn]] void EndOnInterruption(BatchWritten& written) {
+    const sigset_t signals = StopSignals();
+    int signal = 0;
+    while (sigwait(&signals, &signal) != 0) {
+    }
+    // No temporary file survives, and none is made from now on.
+    RemoveEveryTemporaryFile();
+    // A second signal, should flushing hang on a full pipe, ends the process at once.
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+    // The rows of the masks done, whole, and no row after them; the log's lines likewise.
+    ::flockfile(stdout);
+    std::fflush(stdout);
+    const std::lock_guard<std::mutex> noMoreLines(written.Appending);
+    // On a terminal the progress bar is cleared first, so the line is not glued to it.
+    const std::string line = std::string(::isatty(STDERR_FILENO) ? "\r\x1B[K" : "") +
+                             "korvane-measure: " + InterruptedLine(written) + "\n";
+    for (std::size_t done = 0; done < line.size();) {
+        const ssize_t wrote = ::write(STDERR_FILENO, line.data() + done, line.size() - done);
+        if (wrote <= 0) break;
+        done += static_cast<std::size_t>(wrote);
+    }
+    pthread_kill(pthread_self(), signal);
+    ::_exit(128 + signal);  // not reached: the signal's default action ends the process
+}
+
+}  // namespace
+
+std::string InterruptedLine(const BatchWritten& written) {
+    std::string line = "interrupted after " + std::to_string(written.Reported.load()) + " of " +
+                       std::to_string(written.Masks) + " masks, whose rows are on standard output";
+    if (written.LogFile) {
+        line += "; " + std::to_string(written.Logged.load()) + " lines appended to " +
+                PrintableLine(*written.LogFile);
+    }
+    if (written.ReportPage) {
+        line += "; report " + PrintableLine(*written.ReportPage) +
+                (written.PageWritten.load() ? " written" : " not written");
+    }
+    if (written.ReportPage || written.PanesFolder) line += "; unfinished pictures removed";
+    return line;
+}
+
+BatchWritten& WatchForInterruption(std::size_t masks, const std::optional<std::string>& logFile,
+                                   const std::optional<std::string>& reportPage,
+                                   const std::optional<std::string>& panesFolder) {
+    // Reachable to the end: the waiting thread may read it while the process exits.
+    static BatchWritten* const written = new BatchWritten;
+    written->Masks = masks;
+    written->LogFile = logFile;
+    written->ReportPage = reportPage;
+    written->PanesFolder = panesFolder;
+    const sigset_t signals = StopSignals();
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    try {
+        std::thread(EndOnInterruption, std::ref(*written)).detach();
+    } catch (const std::system_error&) {
+        // Without the thread, a signal ends the process as it would anyway.
+        pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+    }
+    return *written;
+}

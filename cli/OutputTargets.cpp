@@ -1,0 +1,249 @@
+#include "OutputTargets.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <system_error>
+
+#include "FileSystem.h"
+#include "PictureNames.h"
+#include "ReportPictures.h"
+#include "Signature.h"
+#include "TextSafety.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder as one name whatever path leads to it: every link on the way followed, and for the
+// part that does not exist yet, the path made absolute.
+std::string FolderKey(const std::string& folder) {
+    const fs::path path = folder.empty() ? fs::path(".") : fs::path(folder);
+    std::error_code error;
+    const fs::path resolved = fs::weakly_canonical(path, error);
+    return error ? fs::absolute(path).lexically_normal().string() : resolved.string();
+}
+
+std::string Named(const std::string& path) {
+    return PrintableLine(path);
+}
+
+// The same file as another path names, by device and inode.
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat first {
+    }, second{};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// A written file replaces one directory entry: its folder's key and its own name. Two paths
+// with one entry are one file.
+struct Entry {
+    std::string Folder;
+    std::string Name;
+    auto operator<=>(const Entry&) const = default;
+};
+
+// A folder the batch writes pictures into, and which names it writes there. The names are
+// asked about one by one: listing them all would cost more than the batch's own list.
+struct PictureFolder {
+    const char* Option;
+    std::string Path;
+    std::string Key;
+    std::function<bool(const std::string&)> Writes;
+};
+
+// The report's picture names of masks 1 to count: a number, a pane's name and an ending.
+bool IsReportPictureName(const std::string& name, std::size_t count) {
+    const std::size_t digits = name.find_first_not_of("0123456789");
+    // 19 digits hold any number up to 10^19 - 1, within what stoull reads.
+    if (digits == 0 || digits == std::string::npos || digits > 19) return false;
+    const std::size_t index = std::stoull(name.substr(0, digits));
+    if (index < 1 || index > count) return false;
+    const ReportPicturePaths paths = ReportPicturePathsFor("", index);
+    for (const auto* group : {&paths.Full, &paths.Thumbnails}) {
+        for (const std::string& picture : *group) {
+            if (picture.substr(1) == name) return true;
+        }
+    }
+    return false;
+}
+
+// Everything a conflict is judged by, gathered once. Only the masks in a folder the batch
+// writes into are kept, so that a batch of many thousand masks costs no more than their names.
+class PlannedOutputs {
+  public:
+    PlannedOutputs(const BatchOptions& options, const std::vector<std::string>& files)
+        : Options(options), Files(files) {
+        if (options.LogFile) Singles.emplace_back("--log", *options.LogFile);
+        if (options.ReportPage) Singles.emplace_back("--report", *options.ReportPage);
+        if (options.ReportPage) {
+            const std::string folder = ReportFilesFolderName(*options.ReportPage);
+            const std::string path = ReportFileOnDisk(*options.ReportPage, folder);
+            const std::size_t count = files.size();
+            ReportFolder = Pictures.size();
+            Pictures.push_back(
+                {"--report", path, FolderKey(path),
+                 [count](const std::string& name) { return IsReportPictureName(name, count); }});
+        }
+        if (options.PanesFolder) {
+            const std::string& folder = *options.PanesFolder;
+            Pictures.push_back({"--panes", folder, FolderKey(folder),
+                                [this, names = std::set<std::string>(),
+                                 known = false](const std::string& name) mutable {
+                                    if (!known) {
+                                        for (const std::string& stem : UniquePictureNames(Files)) {
+                                            for (const std::string& picture :
+                                                 PanePicturesOf("", stem)) {
+                                                names.insert(picture);
+                                            }
+                                        }
+                                        known = true;
+                                    }
+                                    return names.count(name) > 0;
+                                }});
+        }
+        for (const auto& [option, path] : Singles) watched_.insert(EntryOf(path).Folder);
+        for (const PictureFolder& folder : Pictures) watched_.insert(folder.Key);
+        for (const std::string& file : files) {
+            Watch(file);
+            // A link's target is replaced too when a file is written over the link's own name.
+            std::error_code error;
+            if (fs::is_symlink(file, error)) {
+                const fs::path target = fs::canonical(file, error);
+                if (!error) Watch(target.string());
+            }
+        }
+    }
+
+    Entry EntryOf(const std::string& path) {
+        const fs::path given(path);
+        const std::string folder = given.parent_path().string();
+        auto known = folders_.find(folder);
+        if (known == folders_.end()) known = folders_.emplace(folder, FolderKey(folder)).first;
+        return {known->second, given.filename().string()};
+    }
+
+    const BatchOptions& Options;
+    const std::vector<std::string>& Files;
+    std::vector<std::pair<const char*, std::string>> Singles;  // the log and the page
+    std::vector<PictureFolder> Pictures;
+    std::optional<std::size_t> ReportFolder;  // its place in Pictures
+    std::set<Entry> MasksInWatchedFolders;
+
+  private:
+    void Watch(const std::string& file) {
+        Entry entry = EntryOf(file);
+        if (watched_.count(entry.Folder)) MasksInWatchedFolders.insert(std::move(entry));
+    }
+
+    std::map<std::string, std::string> folders_;  // a folder as given, and its key
+    std::set<std::string> watched_;               // keys of the folders outputs go to
+};
+
+// A log or page that is a picture of a kind the batch reads: "--log=x.bmp" typed by a shell's
+// expansion of "korvane-measure *.bmp" in a folder that holds a file of that name.
+std::string NamesAMaskFile(PlannedOutputs& plan) {
+    for (const auto& [option, path] : plan.Singles) {
+        if (FileExists(path) && SniffImageFile(path) != ImageKind::Unknown) {
+            return option + std::string(" names a mask file: ") + Named(path);
+        }
+    }
+    return {};
+}
+
+// An output written over a mask, or the log appended to one through a link.
+std::string OverwritesAMask(PlannedOutputs& plan) {
+    for (const auto& [option, path] : plan.Singles) {
+        if (plan.MasksInWatchedFolders.count(plan.EntryOf(path))) {
+            return option + std::string(" would write over one of the masks: ") + Named(path);
+        }
+    }
+    for (const Entry& mask : plan.MasksInWatchedFolders) {
+        for (PictureFolder& folder : plan.Pictures) {
+            if (mask.Folder == folder.Key && folder.Writes(mask.Name)) {
+                return folder.Option + std::string(" would write over one of the masks: ") +
+                       Named((fs::path(folder.Path) / mask.Name).string());
+            }
+        }
+    }
+    if (plan.Options.LogFile) {
+        for (const std::string& file : plan.Files) {
+            if (SameFile(*plan.Options.LogFile, file)) {
+                return "--log would write over one of the masks: " + Named(*plan.Options.LogFile);
+            }
+        }
+    }
+    return {};
+}
+
+// A pictures folder that is a link would have the report's pictures written wherever it leads.
+std::string ReportFolderIsALink(PlannedOutputs& plan) {
+    if (!plan.ReportFolder) return {};
+    const std::string& folder = plan.Pictures[*plan.ReportFolder].Path;
+    std::error_code error;
+    if (fs::is_symlink(folder, error)) {
+        return "the report's pictures folder is a symbolic link: " + Named(folder);
+    }
+    return {};
+}
+
+// The report owns its pictures folder: a later run replaces what is there by number.
+std::string InsideTheReportFolder(PlannedOutputs& plan) {
+    if (!plan.ReportFolder) return {};
+    const PictureFolder& report = plan.Pictures[*plan.ReportFolder];
+    const auto within = [&](const std::string& key) {
+        return key == report.Key || key.starts_with(report.Key + "/");
+    };
+    if (plan.Options.LogFile && within(plan.EntryOf(*plan.Options.LogFile).Folder)) {
+        return "--log lies inside the report's pictures folder " + Named(report.Path);
+    }
+    if (plan.Options.PanesFolder && within(FolderKey(*plan.Options.PanesFolder))) {
+        return "--panes lies inside the report's pictures folder " + Named(report.Path);
+    }
+    return {};
+}
+
+// Two outputs that are one file: the later would replace the earlier, or the page the log.
+std::string SameFileTwice(PlannedOutputs& plan) {
+    const auto twice = [](const char* first, const char* second, const std::string& path) {
+        return first + std::string(" and ") + second + " would write the same file: " + Named(path);
+    };
+    const auto& singles = plan.Singles;
+    if (singles.size() == 2 &&
+        (plan.EntryOf(singles[0].second) == plan.EntryOf(singles[1].second) ||
+         SameFile(singles[0].second, singles[1].second))) {
+        return twice(singles[0].first, singles[1].first, singles[1].second);
+    }
+    for (const auto& [option, path] : singles) {
+        const Entry entry = plan.EntryOf(path);
+        for (PictureFolder& folder : plan.Pictures) {
+            if (entry.Folder == folder.Key && folder.Writes(entry.Name)) {
+                return twice(option, folder.Option, path);
+            }
+        }
+    }
+    return {};
+}
+
+// Each kind of conflict, in the order they are looked for; the first found is reported.
+using ConflictCheck = std::string (*)(PlannedOutputs&);
+constexpr ConflictCheck kConflicts[] = {
+    NamesAMaskFile, OverwritesAMask, ReportFolderIsALink, InsideTheReportFolder, SameFileTwice,
+};
+
+}  // namespace
+
+std::string OutputTargetConflict(const BatchOptions& options,
+                                 const std::vector<std::string>& files) {
+    if (!options.LogFile && !options.ReportPage && !options.PanesFolder) return {};
+    PlannedOutputs plan(options, files);
+    for (const ConflictCheck check : kConflicts) {
+        std::string problem = check(plan);
+        if (!problem.empty()) return problem;
+    }
+    return {};
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Options.h"
+
+// Every file a batch would write (the log, the report page and its pictures, the pane pictures),
+// checked against the masks and against each other before anything is written: an output that
+// names a mask, two outputs that are one file, an output inside the report's pictures folder or
+// a pictures folder that leads elsewhere. Returns the first conflict as a line for standard
+// error ("--panes would write over one of the masks: masks/a.initial.png"); empty when there is
+// none.
+std::string OutputTargetConflict(const BatchOptions& options,
+                                 const std::vector<std::string>& files);

@@ -1,0 +1,109 @@
+// Outputs that would write over a mask or over each other are wrong usage, refused before
+// anything is written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "CommandRunner.h"
+#include "MaskFixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every file under the folder with its bytes, the command's own output files aside.
+std::map<std::string, std::string> Contents(const TemporaryFolder& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder.Path())) {
+        const std::string name = fs::relative(entry.path(), folder.Path()).string();
+        if (name == "stdout" || name == "stderr") continue;
+        files[name] = entry.is_symlink()     ? "-> " + fs::read_symlink(entry.path()).string()
+                      : entry.is_directory() ? "folder"
+                                             : ReadWholeFile(entry.path().string());
+    }
+    return files;
+}
+
+struct Conflict {
+    const char* Arguments;
+    const char* Problem;  // the line on standard error, without the program's name and hint
+};
+
+TEST(OutputTargets, ConflictsAreWrongUsageAndNothingIsWritten) {
+    TemporaryFolder folder;
+    const std::vector<std::uint8_t> square = OneBitBmp(FilledRectangle(10, 10, 4, 4, 20, 20));
+    folder.Write("square.bmp", square);
+    folder.Write("log.txt", std::string("earlier line\r\n"));
+    fs::create_directory(folder.File("masks"));
+    folder.Write("masks/a.bmp", square);
+    folder.Write("masks/a.initial.png", square);  // a mask, whatever its name says
+    fs::create_directory(folder.File("old_files"));
+    folder.Write("old_files/000001-radial.thumb.png", square);
+    fs::create_directory(folder.File("elsewhere"));
+    fs::create_directory_symlink("elsewhere", folder.File("linked_files"));
+    fs::create_directory_symlink("masks", folder.File("masks-again"));
+
+    const Conflict conflicts[] = {
+        {"--panes masks masks", "--panes would write over one of the masks: masks/a.initial.png"},
+        {"--panes masks-again masks",
+         "--panes would write over one of the masks: masks-again/a.initial.png"},
+        {"--report old.html old_files",
+         "--report would write over one of the masks: old_files/000001-radial.thumb.png"},
+        {"--log log.txt --report log.txt square.bmp",
+         "--log and --report would write the same file: log.txt"},
+        {"--log ./log.txt --report log.txt square.bmp",
+         "--log and --report would write the same file: log.txt"},
+        {"--log marked/square.point.png --panes marked square.bmp",
+         "--log and --panes would write the same file: marked/square.point.png"},
+        {"--report marked/square.radial.png --panes marked square.bmp",
+         "--report and --panes would write the same file: marked/square.radial.png"},
+        {"--log page_files/log.txt --report page.html square.bmp",
+         "--log lies inside the report's pictures folder page_files"},
+        {"--panes page_files/marked --report page.html square.bmp",
+         "--panes lies inside the report's pictures folder page_files"},
+        {"--report linked.html square.bmp",
+         "the report's pictures folder is a symbolic link: linked_files"},
+        {"--report=square.bmp masks/a.bmp", "--report names a mask file: square.bmp"},
+        {"--log masks/a.bmp masks", "--log names a mask file: masks/a.bmp"},
+    };
+    const auto before = Contents(folder);
+    for (const Conflict& conflict : conflicts) {
+        const CommandOutcome run = RunMeasure(folder, conflict.Arguments);
+        EXPECT_EQ(run.Status, 2) << conflict.Arguments;
+        EXPECT_EQ(run.Out, "") << conflict.Arguments;
+        EXPECT_EQ(run.Err, "korvane-measure: " + std::string(conflict.Problem) +
+                               " (try 'korvane-measure --help')\n")
+            << conflict.Arguments;
+        EXPECT_TRUE(Contents(folder) == before) << conflict.Arguments;
+    }
+}
+
+// Outputs beside the masks that touch none of them are fine.
+TEST(OutputTargets, OutputsBesideTheMasksAreWritten) {
+    TemporaryFolder folder;
+    fs::create_directory(folder.File("masks"));
+    folder.Write("masks/a.bmp", OneBitBmp(FilledRectangle(10, 10, 4, 4, 20, 20)));
+    const CommandOutcome run =
+        RunMeasure(folder, "--panes masks --report masks/page.html --log masks/log.txt masks");
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, "a.bmp" + kSquare4x4LogFields + "\n");
+    for (const char* written : {"masks/a.initial.png", "masks/page.html", "masks/log.txt",
+                                "masks/page_files/000001-point.thumb.png"}) {
+        EXPECT_TRUE(fs::is_regular_file(folder.File(written))) << written;
+    }
+}
+
+// A mask in the report's pictures folder whose name only looks like a picture's, with a number
+// too large for any batch, is no conflict.
+TEST(OutputTargets, ANumberBeyondAnyBatchIsNoPictureName) {
+    TemporaryFolder folder;
+    fs::create_directory(folder.File("page_files"));
+    const std::string name = "99999999999999999999-point.png";
+    folder.Write("page_files/" + name, OneBitBmp(FilledRectangle(10, 10, 4, 4, 20, 20)));
+    const CommandOutcome run = RunMeasure(folder, "--report page.html page_files");
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, name + kSquare4x4LogFields + "\n");
+}
+
+}  // namespace
