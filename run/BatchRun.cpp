@@ -8,6 +8,7 @@
 #include "DecodeLimits.h"
 #include "Exceptions.h"
 #include "MarkedPane.h"
+#include "ImageObjectsRun.h"
 #include "PaneMarks.h"
 #include "PanePainting.h"
 #include "PngFile.h"
@@ -135,6 +136,20 @@ void WritePictures(const RunRecord& record, const PictureTargets& targets, MaskR
     }
     PaintPictures(record, targets, box, result);
 }
+
+// A label image read as a mask merges its cells into one object or finds none: the result
+// says what it is instead. Only masks that look like one (no object, or three pieces or more)
+// are read again to tell.
+bool TellLabelImage(const MaskInput& input, MaskResult& result) {
+    const std::optional<std::size_t> labels = LabelImageLabels(input);
+    if (!labels) return false;
+    result.Outcome = MaskResult::Kind::NoObject;
+    result.Status = MaskStatus::LabelImage;
+    result.Text = kNoObjectMessage;
+    result.Reason = std::to_string(*labels) + " labels; --labels measures each";
+    return true;
+}
+
 }  // namespace
 
 std::string ObjectRuleText(const BatchSettings& settings) {
@@ -175,6 +190,13 @@ MaskResult MeasureMaskFile(const MaskInput& input, const BatchSettings& settings
             result.Reason =
                 record.Mask.Image ? loader.NoObjectReason(record.Mask) : record.Mask.Reason;
             result.NotAMaskFile = record.Mask.NotAMaskFile;
+            if (record.Mask.Image || record.Mask.Status == MaskStatus::NotAMask) {
+                TellLabelImage(input, result);
+            }
+            return result;
+        }
+        constexpr std::int64_t kPiecesOfALabelImage = 3;
+        if (record.Mask.Facts.Pieces >= kPiecesOfALabelImage && TellLabelImage(input, result)) {
             return result;
         }
         result.Outcome = MaskResult::Kind::Measured;

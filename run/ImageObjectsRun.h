@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "BatchRun.h"
+#include "MaskResult.h"
+#include "MaskSource.h"
+#include "ObjectMeasurement.h"
+
+// What the settings ask to be measured of each object, with the image's pixel size.
+ObjectOptions ObjectOptionsOf(const BatchSettings& settings, const std::optional<PixelSize>& size);
+
+// The rows of measured objects, as every output writes them: each a copy of the image's result
+// (path, name, format, size, object, reason) with the object's measures, checks, descriptors
+// and Identity. `kept` names what --largest and --fill-holes kept ("largest piece", ...).
+std::vector<MaskResult> ObjectRows(const std::vector<ObjectRecord>& records,
+                                   const MaskResult& image, const std::string& kept);
+
+// One image measured object by object, as settings.Objects says: each label of a label image,
+// or each piece of the object the mask rule finds. The result holds one measured row per
+// object in Objects, in ascending label (or piece number) order; an image that cannot be
+// measured gets the status and reason MeasureMaskFile would give, and a photo under EachLabel
+// is refused as not_a_mask. `workers` threads share the objects. Never raises.
+MaskResult MeasureImageObjects(const MaskInput& input, const BatchSettings& settings, int workers);
+
+// How many labels the input holds when it is a label image: at least three distinct non-zero
+// values, piecewise constant (LooksLikeLabels), none holding nine in ten of the non-zero pixels
+// (as the object of a mask with soft edges does). Nothing for any other image, or one that
+// cannot be read.
+std::optional<std::size_t> LabelImageLabels(const MaskInput& input);
