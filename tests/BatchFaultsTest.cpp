@@ -83,11 +83,13 @@ TEST(BatchFaults, AWorkerOutOfMemoryFailsOneMaskNotTheBatch) {
     for (const char* name : {"a.bmp", "b.bmp", "d.bmp", "e.bmp", "f.bmp"}) {
         folder.Write(std::string("masks/") + name, square);
     }
-    // 12000 x 12000: its plane takes 18 MB, a picture of it 430 MB or more.
-    folder.Write("masks/c.bmp", OneBitBmp(FilledRectangle(10, 10, 4, 4, 12000, 12000)));
-    constexpr rlim_t kCap = rlim_t{320} << 20;
+    // 16000 x 16000: the file and its plane take 32 MB each, so its pictures cannot be had
+    // within the cap, while the small masks' can. One worker, so the mask's own allocations fail
+    // at the same place each time.
+    folder.Write("masks/c.bmp", OneBitBmp(FilledRectangle(10, 10, 4, 4, 16000, 16000)));
+    constexpr rlim_t kCap = rlim_t{100} << 20;
     const int status = WaitFor(StartMeasure(
-        folder, {"--format", "log", "-j", "4", "--whole", "--report", "page.html", "masks"}, kCap));
+        folder, {"--format", "log", "-j", "1", "--whole", "--report", "page.html", "masks"}, kCap));
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 1);
     std::string rows;

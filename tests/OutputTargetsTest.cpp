@@ -89,7 +89,7 @@ TEST(OutputTargets, OutputsBesideTheMasksAreWritten) {
     EXPECT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(run.Out, "a.bmp" + kSquare4x4LogFields + "\n");
     for (const char* written : {"masks/a.initial.png", "masks/page.html", "masks/log.txt",
-                                "masks/page_files/000001-point.thumb.png"}) {
+                                "masks/page_files/000001-point.png"}) {
         EXPECT_TRUE(fs::is_regular_file(folder.File(written))) << written;
     }
 }

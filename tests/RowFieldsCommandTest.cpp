@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "BatchRun.h"
 #include "CommandRunner.h"
 #include "MaskFixtures.h"
 #include "Thumbnail.h"
@@ -73,8 +74,7 @@ TEST(RowFields, TouchingTheEdgeReachesTheRow) {
 }
 
 // A PNG file's width and height, from its header.
-ThumbnailSize PngSize(const std::string& path) {
-    const std::string bytes = ReadWholeFile(path);
+ThumbnailSize PngSize(const std::string& bytes) {
     const auto at = [&](std::size_t offset) {
         int value = 0;
         for (std::size_t k = 0; k < 4; ++k) {
@@ -95,15 +95,17 @@ TEST(RowFields, ThumbnailsFrameObjectsAcrossAWordBoundary) {
     for (const auto& [left, width] : columns) {
         TemporaryFolder folder;
         folder.Write("m.bmp", OneBitBmp(FilledRectangle(left, 10, width, 4, 200, 40)));
-        const CommandOutcome run = RunMeasure(folder, "--report r.html m.bmp");
-        ASSERT_EQ(run.Status, 0) << run.Err;
+        PictureTargets targets;
+        targets.Thumbnails = true;
+        const MaskResult result = MeasureMaskFile(folder.File("m.bmp"), BatchSettings{}, targets);
+        ASSERT_EQ(result.Status, MaskStatus::Measured) << result.Text << result.Reason;
         const PixelBox box{left, 10, left + width, 14};
+        // Measured whole, the mask is its own pane.
         const ThumbnailSize expected =
-            ThumbnailSizeFor(ThumbnailCrop(box, 400, 449), kThumbnailCellSide);
-        for (const char* pane : {"initial", "radial", "point"}) {
-            EXPECT_EQ(PngSize(folder.File("r_files/000001-" + std::string(pane) + ".thumb.png")),
-                      expected)
-                << left << " " << width << " " << pane;
+            ThumbnailSizeFor(ThumbnailCrop(box, 200, 40), kThumbnailCellSide);
+        for (std::size_t pane = 0; pane < kPaneCount; ++pane) {
+            EXPECT_EQ(PngSize(result.Thumbnails[pane]), expected)
+                << left << " " << width << " pane " << pane;
         }
     }
 }
