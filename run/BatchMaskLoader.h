@@ -18,8 +18,10 @@ class BatchMaskLoader : public MaskLoader {
     int MeasuredHeight() const;
     LoadedMask LoadAsTheWindowDoes(const std::string& path) const;
     LoadedMask LoadDecoded(const std::string& path) const;
-    // --largest and --fill-holes, before anything is drawn or measured.
-    void KeepWhatTheSettingsSay(LoadedMask& mask) const;
 
     BatchSettings settings_;
 };
+
+// What every loaded mask goes through before anything is drawn or measured, wherever its
+// pixels came from: pieces, holes and edges counted, then --largest and --fill-holes.
+void CheckAndKeep(LoadedMask& mask, const BatchSettings& settings);

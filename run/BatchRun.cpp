@@ -104,29 +104,23 @@ void WritePictures(const RunRecord& record, const PictureTargets& targets, MaskR
     }
 }
 
-}  // namespace
-
-std::string ObjectRuleText(const BatchSettings& settings) {
-    if (!settings.Threshold) return settings.ObjectWhite ? "exactly white" : "exactly black";
-    return std::string("every colour channel ") + (settings.ObjectWhite ? "≥ " : "≤ ") +
-           std::to_string(*settings.Threshold);
-}
-
-MaskResult MeasureMaskFile(const std::string& path, const BatchSettings& settings,
-                           const PictureTargets& pictures) {
+// Measures the mask the loader gives for the path as the window's run does; a mask without an
+// object gets the reason the caller names. Never raises: errors become the result's text.
+template <typename NoObjectReasonOf>
+MaskResult MeasureLoadedMask(const std::string& path, const MaskLoader& loader,
+                             const BatchSettings& settings, const PictureTargets& pictures,
+                             NoObjectReasonOf noObjectReason) {
     MaskResult result;
     result.Path = path;
     try {
         BatchRunView view(path);
         RunRecord record;
-        const BatchMaskLoader loader(settings);
         const RunOutcome outcome = ExecuteRun(view, loader, record);
         CopyFacts(record.Mask, result);
         if (outcome == RunOutcome::NoObject) {
             result.Outcome = MaskResult::Kind::NoObject;
             result.Text = kNoObjectMessage;
-            result.Reason =
-                record.Mask.Image ? loader.NoObjectReason(path, record.Mask) : record.Mask.Reason;
+            result.Reason = record.Mask.Image ? noObjectReason(record.Mask) : record.Mask.Reason;
             result.NotAMaskFile = record.Mask.NotAMaskFile;
             return result;
         }
@@ -154,4 +148,48 @@ MaskResult MeasureMaskFile(const std::string& path, const BatchSettings& setting
         result.Text = ErrorReportText(error.what());
     }
     return result;
+}
+
+// Hands over object pixels that are already in memory, whole: the mask is its own pane.
+class PlaneLoader : public MaskLoader {
+  public:
+    PlaneLoader(ObjectPlane plane, const BatchSettings& settings)
+        : plane_(std::move(plane)), settings_(settings) {}
+    LoadedMask Load(const std::string&) const override {
+        LoadedMask mask;
+        mask.Facts.Width = mask.Facts.PaneWidth = plane_.Width();
+        mask.Facts.Height = mask.Facts.PaneHeight = plane_.Height();
+        // The run takes the plane once: moving it spares a copy of a large mask.
+        mask.Plane = std::move(plane_);
+        mask.Image = std::make_unique<PlaneImage>(mask.Plane);
+        CheckAndKeep(mask, settings_);
+        return mask;
+    }
+
+  private:
+    mutable ObjectPlane plane_;
+    const BatchSettings& settings_;
+};
+
+}  // namespace
+
+MaskResult MeasureMaskFile(const std::string& path, const BatchSettings& settings,
+                           const PictureTargets& pictures) {
+    const BatchMaskLoader loader(settings);
+    return MeasureLoadedMask(path, loader, settings, pictures, [&](const LoadedMask& mask) {
+        return loader.NoObjectReason(path, mask);
+    });
+}
+
+MaskResult MeasureMaskPlane(ObjectPlane plane, const BatchSettings& settings,
+                            const std::string& noObjectReason) {
+    const PlaneLoader loader(std::move(plane), settings);
+    return MeasureLoadedMask({}, loader, settings, {},
+                             [&](const LoadedMask&) { return noObjectReason; });
+}
+
+std::string ObjectRuleText(const BatchSettings& settings) {
+    if (!settings.Threshold) return settings.ObjectWhite ? "exactly white" : "exactly black";
+    return std::string("every colour channel ") + (settings.ObjectWhite ? "≥ " : "≤ ") +
+           std::to_string(*settings.Threshold);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "MaskResult.h"
+#include "ObjectPlane.h"
 #include "PaneGeometry.h"
 #include "PixelSize.h"
 
@@ -40,6 +41,12 @@ struct PictureTargets {
 // Never raises: errors become the result's text.
 MaskResult MeasureMaskFile(const std::string& path, const BatchSettings& settings,
                            const PictureTargets& pictures);
+
+// Object pixels already in memory (an array a program hands over), measured whole as a mask
+// file's are: the same checks, kept pieces, descriptors and result, with no pictures. A mask
+// without an object pixel gets the reason given.
+MaskResult MeasureMaskPlane(ObjectPlane plane, const BatchSettings& settings,
+                            const std::string& noObjectReason);
 
 // The rule in force, as the reasons name it ("exactly black", "every channel ≥ 200").
 std::string ObjectRuleText(const BatchSettings& settings);
