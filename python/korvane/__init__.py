@@ -1,0 +1,189 @@
+"""Korvane: the shape of segmented objects in masks, measured from Python.
+
+The same engine and digits as ``korvane-measure``: every function returns the fields of that
+program's JSON rows (``--format json``), with the same names and values.
+
+    >>> import numpy, korvane
+    >>> mask = numpy.zeros((20, 20), dtype=bool)
+    >>> mask[10:14, 10:14] = True
+    >>> row = korvane.measure(mask)
+    >>> row["area"], row["perimeter"], row["ra_metric"], row["pa_metric"], row["shape_factor"]
+    (16, 13, 31.2, 43.8, 0.84)
+
+Functions:
+    measure(mask)           a 2-D numpy array (bool, integer or float) -> one row (dict)
+    measure_file(path)      a mask file (BMP, PNG, TIFF) read as korvane-measure reads it -> dict
+    measure_files(paths)    many files, measured in parallel -> pandas.DataFrame (or list of dicts)
+    read_mask(path)         the pixels korvane-measure measures for a file -> 2-D bool array
+
+The fields of a row are listed under measure: help(korvane.measure).
+"""
+
+import decimal as _decimal
+import json as _json
+import numbers as _numbers
+import os as _os
+
+import numpy as _numpy
+
+from . import _korvane
+
+__all__ = ["measure", "measure_file", "measure_files", "read_mask"]
+
+# The options of measure_file, measure_files and read_mask: korvane-measure's options, with "_"
+# for "-" (--fill-holes is fill_holes).
+_FILE_OPTIONS = ("object", "threshold", "whole", "largest", "fill_holes", "descriptors",
+                 "pixel_size")
+# Every row's fields, for the functions' help.
+_FIELDS = """
+    Fields of a row (every one is defined in docs/MEASURES.md):
+        area, perimeter, ra_metric, pa_metric, shape_factor   the five measures
+        centroid             [x, y], rounded to whole pixels
+        boundary_count, inner_radius, radial_count, point_count
+                             what the five are derived from
+        width, height        the mask's size
+        cut_to_pane          measured only as far as it lies on the window's 400 x 449 pane
+        pieces, holes, touches_edge
+                             checks that catch a wrong mask
+        kept                 "largest piece" and/or "holes filled", when asked for
+    with descriptors=True also axis_major, axis_minor, eccentricity, orientation,
+    asymmetry_major, asymmetry_minor, feret_max, feret_max_angle, feret_min, convex_area,
+    solidity, perimeter_crofton, circularity, equivalent_diameter, euler_number; with a
+    pixel_size also pixel_size_mm, area_mm2, perimeter_mm, perimeter_crofton_mm, feret_max_mm,
+    feret_min_mm, axis_major_mm, axis_minor_mm, equivalent_diameter_mm. A mask with nothing to
+    measure gives "message" and "reason" instead of measures; a file that cannot be read
+    "error" (and "reason" where more is known).
+"""
+# The fields that name a file; an array has none.
+_FILE_FIELDS = ("file", "file_bytes", "image_name")
+
+
+def _pixel_size_text(pixel_size):
+    """The pixel size as korvane-measure's --pixel-size reads it: the shortest decimal that is
+    the float given (0.0125, not 0.012500000000000001), or the text given."""
+    if pixel_size is None:
+        return None
+    if isinstance(pixel_size, str):
+        return pixel_size
+    if isinstance(pixel_size, bool) or not isinstance(pixel_size, _numbers.Real):
+        raise TypeError("pixel_size takes millimetres per pixel as a number, such as 0.0125")
+    value = float(pixel_size)
+    if not value > 0 or value == float("inf"):
+        raise ValueError("pixel_size takes millimetres per pixel above 0, such as 0.0125")
+    return format(_decimal.Decimal(repr(value)), "f")
+
+
+def _checked_options(options, names):
+    unknown = sorted(set(options) - set(names))
+    if unknown:
+        raise TypeError("unknown option %s; the options are %s"
+                        % (", ".join(unknown), ", ".join(names)))
+    checked = dict(options)
+    if "object" in checked and checked["object"] not in (None, "black", "white"):
+        raise ValueError('object is "black" (the default for files) or "white"')
+    threshold = checked.get("threshold")
+    if threshold is not None:
+        if isinstance(threshold, bool) or not isinstance(threshold, _numbers.Integral) \
+                or not 0 <= threshold <= 255:
+            raise ValueError("threshold takes a whole number from 0 to 255")
+        checked["threshold"] = int(threshold)
+    for flag in ("whole", "largest", "fill_holes", "descriptors"):
+        if flag in checked:
+            checked[flag] = bool(checked[flag])
+    if "pixel_size" in checked:
+        checked["pixel_size"] = _pixel_size_text(checked["pixel_size"])
+    return checked
+
+
+def _row(line):
+    return _json.loads(line)
+
+
+def measure(mask, *, descriptors=False, pixel_size=None, object="auto",
+            largest=False, fill_holes=False):
+    """Measure the object of a 2-D mask array; one row, as korvane-measure's JSON gives.
+
+    mask: a 2-D numpy array (or anything numpy.asarray takes) of bool, integers or floats, in
+        any layout (slices, transposes and steps are read where they lie, not copied). The
+        whole array is measured: row 0 is the top, column 0 the left.
+    object: which elements are the object. "auto" (the default) and "white": True, or not zero
+        (a lesion drawn light on dark, as segmentation tools give); "black": False, or zero.
+    descriptors: add the shape descriptors (axes, Feret diameters, solidity, ...).
+    pixel_size: millimetres per pixel (a number, or text such as "0.0125"); adds the areas and
+        lengths in millimetres, and the descriptors.
+    largest, fill_holes: keep only the largest 8-connected piece, fill the holes, before
+        measuring (korvane-measure's --largest and --fill-holes).
+
+    Returns a dict with the fields of korvane-measure's JSON row for the same pixels (see the
+    module's help, or docs/MEASURES.md for each field's definition), without "file" and
+    "image_name". A mask without object pixels gives the row with "message" and "reason" rather
+    than an exception.
+
+    Raises ValueError for an array that is not 2-D or holds NaN, TypeError for an element type
+    that is no number; the message says what to give instead. The GIL is released while
+    measuring, so threads measure in parallel.
+    """
+    if object not in ("auto", "white", "black"):
+        raise ValueError('object is "auto", "white" (True or non-zero is the object) or '
+                         '"black" (False or zero is the object)')
+    array = _numpy.asarray(mask)
+    options = {"descriptors": bool(descriptors), "pixel_size": _pixel_size_text(pixel_size),
+               "largest": bool(largest), "fill_holes": bool(fill_holes)}
+    row = _row(_korvane.measure_array(array, object == "black", options))
+    for field in _FILE_FIELDS:
+        row.pop(field, None)
+    return row
+
+
+def measure_file(path, **options):
+    """Measure one mask file as korvane-measure does; one row (a dict), as its JSON gives.
+
+    path: a BMP, PNG or TIFF mask file (str or os.PathLike).
+    options: korvane-measure's options, "-" written "_": object ("black" or "white"),
+        threshold (0-255), whole, largest, fill_holes, descriptors, pixel_size.
+
+    A file with nothing to measure gives a row with "message" and "reason", one that cannot be
+    read a row with "error": never an exception, so a set of files runs to its end. Suited to
+    spreading a set over a cluster: dask.bag.from_sequence(paths).map(korvane.measure_file).
+    """
+    checked = _checked_options(options, _FILE_OPTIONS)
+    return _row(_korvane.measure_file(_os.fspath(path), checked))
+
+
+def measure_files(paths, jobs=None, **options):
+    """Measure many mask files in parallel, as korvane-measure -j JOBS does.
+
+    paths: mask files (str or os.PathLike); one row each, in the order given.
+    jobs: the number of workers; None gives one per core.
+    options: as measure_file's.
+
+    Returns a pandas.DataFrame with one row per file when pandas is installed, else a list of
+    dicts.
+    """
+    checked = _checked_options(options, _FILE_OPTIONS)
+    limit = _korvane.worker_limit()
+    if jobs is None:
+        jobs = _os.cpu_count() or 1
+    if isinstance(jobs, bool) or not isinstance(jobs, _numbers.Integral) \
+            or not 1 <= jobs <= limit:
+        raise ValueError("jobs takes a whole number of workers from 1 to %d" % limit)
+    paths = [_os.fspath(path) for path in paths]
+    rows = [_row(line) for line in _korvane.measure_files(paths, int(jobs), checked)]
+    try:
+        import pandas
+    except ImportError:
+        return rows
+    return pandas.DataFrame(rows)
+
+
+measure.__doc__ += _FIELDS
+measure_file.__doc__ += _FIELDS
+
+
+def read_mask(path, **options):
+    """The pixels korvane-measure measures for a mask file, as a 2-D bool array (True is the
+    object): decoded, the object chosen, cut to the window's pane unless whole=True, after
+    largest and fill_holes. Options as measure_file's. Raises ValueError naming the cause for a
+    file that gives no mask."""
+    checked = _checked_options(options, _FILE_OPTIONS)
+    return _korvane.read_mask(_os.fspath(path), checked)
