@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "Batch.h"
 #include "BatchReport.h"
 #include "KorvaneVersion.h"
 #include "PixelSize.h"
@@ -16,34 +17,54 @@ const char* const kDescription =
     "SYNOPSIS\n"
     "    korvane-measure [OPTIONS] PATH...\n\n"
     "DESCRIPTION\n"
-    "Runs the Korvane window's measurement on each mask, without a window: the mask is drawn\n"
-    "into three 400 x 449 panes and measured there, giving the same area, perimeter, RA\n"
-    "metric, PA metric and shape factor, to the last digit. A PATH that is a folder stands\n"
-    "for the mask files in it (BMP, PNG and TIFF, told by their first bytes, not their\n"
-    "names), in name order; other files there are skipped and counted. Results come out in\n"
-    "the order of the input, whatever the number of workers.";
+    "Measures the object in each mask as the Korvane window does - area, perimeter, RA\n"
+    "metric, PA metric and shape factor, to the last digit - and writes a CSV row per input.\n"
+    "A PATH is a mask file (BMP, PNG, TIFF or JPEG, told by its first bytes, not its name), a\n"
+    "folder (the files in it, in name order; -r also enters its subfolders) or a ZIP archive\n"
+    "(its members in name order, read without unpacking, named ARCHIVE.zip/member/path).\n"
+    "Each mask is measured whole. The object is found: the image is split into its light and\n"
+    "dark pixels (at mid-scale, or between its two colours), and the object is the class that\n"
+    "covers less of the image's outermost ring of pixels. Photo-like images are refused.\n"
+    "Results come out in the order of the input, whatever the number of workers.";
 
 const char* const kFooter = R"(
-With log and csv, a mask without measures or with an error is reported on standard error
-as PATH: CAUSE; a summary line ends every batch there. Names on standard error have control
+STATUS
+Every input named and every image found in a folder or archive gets a row with its status:
+    measured      the object was measured
+    not_found     no such file
+    not_an_image  no image of a kind the tool reads (text, empty, an invalid header)
+    not_a_mask    a photo-like image with many grey levels (--threshold measures it)
+    no_object     a mask without a single object pixel
+    unreadable    cannot be opened or read (the system's reason), or damaged image data
+    too_large     larger than the decoders take (32768 a side, 2^28 pixels)
+Files found in a folder or archive that are no image at all (a README, a LICENSE) get no row;
+they are counted in the summary, as are subfolders not entered. With log and csv, each input
+not measured is also told on standard error as PATH: CAUSE, and a summary line ends every
+batch there. When the two classes share the image's border almost evenly (40-60 %), the row
+says object_uncertain and a warning names the file. Names on standard error have control
 characters shown as \n, \r or \xHH. In CSV, a cell that begins with =, +, -, @, a tab or a
 carriage return gets a leading ' so that spreadsheets show it as text, and bytes that are not
 UTF-8 become U+FFFD (JSON also carries the exact name as base64 in "file_bytes"). Pane
 pictures are named after the mask without its extension; a name met again in the same batch
 gets -2, -3, ... in input order. A progress bar is shown on standard error when it is a
-terminal and the results go elsewhere. The definitions of every measure and field are in docs/MEASURES.md.
+terminal and the results go elsewhere. The definitions of every measure and field are in
+docs/MEASURES.md.
 
 EXIT STATUS
     0  every mask was measured and every output written
-    1  some mask had nothing to measure or an error, a folder could not be listed, or an
-       output (standard output, the log, a picture) could not be written
+    1  an input named on the command line, or a mask found in a folder or archive, was not
+       measured; an object was uncertain; a mask had no size in the --pixel-size table; a
+       folder or archive could not be listed; or an output (standard output, the log, a
+       picture) could not be written. Photo-like images and files that are no image, found
+       in a folder or archive, are skipped and counted, not errors.
     2  wrong usage
 
 EXAMPLES
-    korvane-measure masks/ > results.txt
-    korvane-measure --format csv -j 2 masks/ > results.csv
-    korvane-measure --object white --threshold 128 --whole study/ > results.csv
-    korvane-measure --log data.txt --panes marked/ lesion01.bmp
+    korvane-measure masks/ > results.csv
+    korvane-measure -r PH2_Dataset_images/ > results.csv
+    korvane-measure ISIC_Task1_Training_GroundTruth.zip > results.csv
+    korvane-measure --format json -j 2 masks/ > results.jsonl
+    korvane-measure --as-window --log data.txt --panes marked/ lesion01.bmp
 )";
 
 // Keeps the help in the order options are declared, with the long descriptions readable.
@@ -54,22 +75,84 @@ class HelpFormatter : public CLI::Formatter {
     std::string make_usage(const CLI::App*, std::string) const override { return "\nOPTIONS\n"; }
 };
 
-void AddOptions(CLI::App& app, BatchOptions& options, std::string& format) {
+// What to type, per option, for a usage error that names it.
+struct UsageText {
+    const char* Name;
+    std::string Text;
+};
+
+std::vector<UsageText> UsageTexts() {
+    return {
+        {"--format", "--format takes csv (the default), json or log"},
+        {"--log", "--log takes the name of a file to append the results lines to"},
+        {"--panes", "--panes takes the name of a folder for the pictures"},
+        {"--report", "--report takes the name of the page to write, such as results.html"},
+        {"--jobs", "-j takes a whole number of workers from 1 to " + std::to_string(WorkerLimit()) +
+                       " (4 per core)"},
+        {"--object", "--object takes auto (the default), black or white"},
+        {"--threshold", "--threshold takes a whole number from 0 to 255"},
+        {"--pixel-size",
+         "--pixel-size takes millimetres per pixel, such as 0.0125, or a CSV table FILE.csv "
+         "with a file (or image_name) and an mm column"},
+        {"PATH", "give the mask files, folders or ZIP archives to measure"},
+    };
+}
+
+[[noreturn]] void Refuse(const char* option) {
+    for (const UsageText& usage : UsageTexts()) {
+        if (std::string_view(usage.Name) == option) throw CLI::ValidationError(usage.Text);
+    }
+    throw CLI::ValidationError(option);
+}
+
+// A whole number in [low, high] typed as digits only ("0.5", "1e3", "+2" and "" are not).
+std::optional<int> WholeNumber(const std::string& text, int low, int high) {
+    if (text.empty() || text.size() > 9 ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    const int value = std::stoi(text);
+    if (value < low || value > high) return std::nullopt;
+    return value;
+}
+
+void SetPixelSize(BatchSettings& settings, const std::string& text) {
+    if (const std::optional<PixelSize> size = ParsePixelSize(text)) {
+        settings.PixelSizeMm = size;
+        return;
+    }
+    if (!text.ends_with(".csv") && !text.ends_with(".CSV")) Refuse("--pixel-size");
+    try {
+        settings.PixelSizes = std::make_shared<const PixelSizeTable>(PixelSizeTable::Read(text));
+    } catch (const std::runtime_error& error) {
+        throw CLI::ValidationError("--pixel-size table " + text + " " + error.what());
+    }
+}
+
+struct Flags {
+    bool Pane = false;
+    bool Whole = false;
+    bool ObjectGiven = false;
+};
+
+void AddOptions(CLI::App& app, BatchOptions& options, std::string& format, Flags& flags) {
     std::string formats;
     for (const OutputFormat& f : OutputFormats()) {
         formats += "\n  " + std::string(f.Name) + ": " + std::string(f.Summary);
     }
-    app.add_option("--format", format, "Output format:" + formats)
-        ->check(CLI::IsMember([] {
-            std::vector<std::string> names;
-            for (const OutputFormat& f : OutputFormats()) names.emplace_back(f.Name);
-            return names;
-        }()))
+    app.add_option_function<std::string>(
+           "--format",
+           [&format](const std::string& name) {
+               if (!FindOutputFormat(name)) Refuse("--format");
+               format = name;
+           },
+           "Output format:" + formats)
         ->option_text("FORMAT");
     app.add_option("--log", options.LogFile,
                    "Also append each measured mask's line to FILE, exactly as the window\n"
-                   "appends to data.txt (CR LF line ends; a line is written whole or not at\n"
-                   "all). A failing log ends the batch with status 1.")
+                   "appends to data.txt, whatever the other options (CR LF line ends; a\n"
+                   "line is written whole or not at all). A failing log ends the batch\n"
+                   "with status 1.")
         ->option_text("FILE");
     app.add_option("--panes", options.PanesFolder,
                    "Write each measured mask's three marked panes as PNG pictures:\n"
@@ -81,30 +164,59 @@ void AddOptions(CLI::App& app, BatchOptions& options, std::string& format) {
                    "Its pictures go to a folder beside it (results.html: results_files/).\n"
                    "The page opens from disk in any browser, with no network.")
         ->option_text("FILE");
-    app.add_option("-j,--jobs", options.Jobs,
-                   "Measure with N workers (default: one per core; at most 4 per core).")
-        ->check(CLI::PositiveNumber)
+    app.add_option_function<std::string>(
+           "-j,--jobs",
+           [&options](const std::string& text) {
+               const std::optional<int> jobs = WholeNumber(text, 1, WorkerLimit());
+               if (!jobs) Refuse("--jobs");
+               options.Jobs = *jobs;
+           },
+           "Measure with N workers (default: one per core; at most 4 per core).")
         ->option_text("N");
+    app.add_flag("-r,--recursive", options.Recursive,
+                 "Also measure the files in the subfolders of each folder, depth first in\n"
+                 "name order; a folder reached again through a symbolic link is entered once.");
 
     app.add_option_function<std::string>(
            "--object",
-           [&options](const std::string& colour) {
-               options.Settings.ObjectWhite = colour == "white";
+           [&options, &flags](const std::string& colour) {
+               if (colour == "auto") {
+                   options.Settings.Object = ObjectSetting::Auto;
+               } else if (colour == "black") {
+                   options.Settings.Object = ObjectSetting::Black;
+               } else if (colour == "white") {
+                   options.Settings.Object = ObjectSetting::White;
+               } else {
+                   Refuse("--object");
+               }
+               flags.ObjectGiven = colour != "auto";
            },
-           "Which pixels are the object: black (default: exactly black, as the window)\n"
-           "or white (exactly white).")
-        ->check(CLI::IsMember({"black", "white"}))
+           "Which pixels are the object. auto (default): the class, light or dark, that\n"
+           "covers less of the image's outermost ring of pixels; the row's object field\n"
+           "says which. black or white: exactly black or exactly white (with\n"
+           "--threshold: every channel <= T or >= T); photo-like images are then measured\n"
+           "too.")
         ->option_text("COLOUR");
-    app.add_option("--threshold", options.Settings.Threshold,
-                   "Object pixels are those whose every colour channel is <= T (black) or\n"
-                   ">= T (white), T on the 0-255 scale (16-bit channels scaled by 257).\n"
-                   "Alpha is ignored.")
-        ->check(CLI::Range(0, 255))
+    app.add_option_function<std::string>(
+           "--threshold",
+           [&options](const std::string& text) {
+               const std::optional<int> threshold = WholeNumber(text, 0, 255);
+               if (!threshold) Refuse("--threshold");
+               options.Settings.Threshold = threshold;
+           },
+           "Split light from dark at T on the 0-255 scale (16-bit channels scaled by 257)\n"
+           "instead of at mid-scale: light pixels have every colour channel >= T. Alpha\n"
+           "is ignored. Photo-like images are then measured too.")
         ->option_text("T");
-    app.add_flag("--whole", options.Settings.Whole,
-                 "Measure each mask on canvases of its own size. By default a mask is\n"
-                 "measured as far as it lies on the 400 x 449 pane, with a warning when\n"
-                 "it is larger.");
+    app.add_flag("--pane", flags.Pane,
+                 "Measure each mask only as far as it lies on the window's 400 x 449 pane,\n"
+                 "with a warning when it is larger.");
+    app.add_flag("--whole", flags.Whole,
+                 "Measure each mask whole, on canvases of its own size (the default).");
+    app.add_flag("--as-window", options.Settings.AsWindow,
+                 "Measure each file exactly as the window would: 1-bit BMPs only, the\n"
+                 "exactly black pixels, as far as they lie on the pane, with the window's\n"
+                 "texts and errors.");
     app.add_flag("--largest", options.Settings.Largest,
                  "Keep only the largest 8-connected piece of the object (ties: the first\n"
                  "in scan order) before measuring.");
@@ -118,18 +230,15 @@ void AddOptions(CLI::App& app, BatchOptions& options, std::string& format) {
                  "JSON and CSV, computed on exactly the pixels the five measures used.");
     app.add_option_function<std::string>(
            "--pixel-size",
-           [&options](const std::string& text) {
-               options.Settings.PixelSizeMm = ParsePixelSize(text);
-               if (!options.Settings.PixelSizeMm) {
-                   throw CLI::ValidationError("--pixel-size",
-                                              "needs a decimal number of millimetres above 0");
-               }
-           },
-           "Millimetres per pixel, a decimal such as 0.0125: adds the areas and\n"
+           [&options](const std::string& text) { SetPixelSize(options.Settings, text); },
+           "Millimetres per pixel, a decimal such as 0.0125, or FILE.csv: a table with a\n"
+           "file (or image_name) column and an mm column, for sets that mix cameras (a\n"
+           "mask is looked up by its name as shown, its file name, then its file name\n"
+           "without extension; a mask missing from it is an error). Adds the areas and\n"
            "lengths in millimetres (implies --descriptors).")
-        ->option_text("MM");
+        ->option_text("MM|FILE.csv");
 
-    app.add_option("PATH", options.Paths, "Mask files and folders of masks.")
+    app.add_option("PATH", options.Paths, "Mask files, folders of masks and ZIP archives.")
         ->required()
         ->option_text(" ");
 }
@@ -138,24 +247,50 @@ std::string Hint(const std::string& text) {
     return std::string(kProgram) + ": " + text + " (try '" + kProgram + " --help')\n";
 }
 
-std::string FirstLine(const std::string& text) {
-    return text.substr(0, text.find('\n'));
+// The option library's own messages (a missing value, a missing PATH) turned into what to type.
+std::string UsageMessage(const CLI::ParseError& error) {
+    const std::string text = error.what();
+    const std::string line = text.substr(0, text.find('\n'));
+    if (dynamic_cast<const CLI::ValidationError*>(&error)) return line;
+    for (const UsageText& usage : UsageTexts()) {
+        if (line.find(usage.Name) != std::string::npos) return usage.Text;
+    }
+    if (line.find("-j") != std::string::npos) return UsageTexts()[4].Text;
+    if (dynamic_cast<const CLI::ExtrasError*>(&error)) {
+        return line.substr(line.find(':') + 2) + ": not an option of korvane-measure";
+    }
+    return line;
 }
 
 void RefuseEmptyValue(const std::optional<std::string>& value, const char* option) {
-    if (value && value->empty()) throw CLI::ValidationError(option, "needs a non-empty value");
+    if (value && value->empty()) Refuse(option);
+}
+
+// Options that contradict each other.
+void RefuseConflicts(const BatchOptions& options, const Flags& flags) {
+    if (flags.Pane && flags.Whole) {
+        throw CLI::ValidationError("--pane and --whole contradict each other; give one");
+    }
+    const BatchSettings& s = options.Settings;
+    if (s.AsWindow && (flags.ObjectGiven || s.Threshold || flags.Whole || s.Largest ||
+                       s.FillHoles || s.Object != ObjectSetting::Auto)) {
+        throw CLI::ValidationError(
+            "--as-window measures exactly as the window does: leave out --object, "
+            "--threshold, --whole, --largest and --fill-holes");
+    }
 }
 
 }  // namespace
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     BatchOptions options;
-    std::string format = "log";
+    std::string format = "csv";
+    Flags flags;
     CLI::App app(kDescription, kProgram);
     app.formatter(std::make_shared<HelpFormatter>());
     app.set_version_flag("--version", std::string(kProgram) + " " + kKorvaneVersion);
     app.footer(kFooter);
-    AddOptions(app, options, format);
+    AddOptions(app, options, format, flags);
     ParsedCommandLine parsed;
     try {
         std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
@@ -163,6 +298,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         RefuseEmptyValue(options.LogFile, "--log");
         RefuseEmptyValue(options.PanesFolder, "--panes");
         RefuseEmptyValue(options.ReportPage, "--report");
+        RefuseConflicts(options, flags);
     } catch (const CLI::CallForHelp&) {
         parsed.Text = app.help();
         return parsed;
@@ -170,10 +306,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         parsed.Text = std::string(version.what()) + "\n";
         return parsed;
     } catch (const CLI::ParseError& error) {
-        parsed.Text = Hint(FirstLine(error.what()));
+        parsed.Text = Hint(UsageMessage(error));
         parsed.ExitStatus = 2;
         return parsed;
     }
+    options.Settings.Whole = !flags.Pane && !options.Settings.AsWindow;
     options.Format = FindOutputFormat(format);
     std::vector<std::string> typed{kProgram};
     typed.insert(typed.end(), arguments.begin(), arguments.end());

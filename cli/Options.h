@@ -8,11 +8,12 @@
 #include "OutputFormats.h"
 
 struct BatchOptions {
-    const OutputFormat* Format = nullptr;    // --format, log by default
+    const OutputFormat* Format = nullptr;    // --format, csv by default
     std::optional<std::string> LogFile;      // --log: also append each measured line there
     std::optional<std::string> PanesFolder;  // --panes: write the three marked panes as PNG
     std::optional<std::string> ReportPage;   // --report: an HTML page of the batch
     int Jobs = 0;                            // -j: 0 means one worker per core
+    bool Recursive = false;                  // -r: enter subfolders
     BatchSettings Settings;
     std::vector<std::string> Paths;
     std::string CommandLine;  // as typed, for the report's header

@@ -54,9 +54,9 @@ bool SameFile(const std::string& a, const std::string& b) {
 // A --log or --report that is one of the masks would write over a picture: a file named
 // "--log=x.bmp" turns "korvane-measure *.bmp" into exactly that.
 std::string OutputTargetProblem(const char* option, const std::string& target,
-                                const std::vector<std::string>& files) {
-    for (const std::string& file : files) {
-        if (SameFile(target, file))
+                                const std::vector<MaskInput>& files) {
+    for (const MaskInput& file : files) {
+        if (SameFile(target, file.Archive.empty() ? file.Name : file.Archive))
             return option + std::string(" names one of the masks: ") + target;
     }
     if (FileExists(target) && SniffImageFile(target) != ImageKind::Unknown) {
@@ -75,9 +75,9 @@ class BatchCommand {
   public:
     explicit BatchCommand(BatchOptions options)
         : options_(std::move(options)),
-          inputs_(ExpandPaths(options_.Paths)),
+          inputs_(ExpandPaths(options_.Paths, options_.Recursive)),
           diagnostics_(inputs_.Files.size(), output_),
-          skippedIn_(inputs_.Folders.size(), 0) {
+          skippedIn_(inputs_.Sources.size(), 0) {
         // The log format shows neither pieces nor holes; the other outputs do, and so do the
         // options that change the pieces.
         options_.Settings.CountPiecesAndHoles =
@@ -101,7 +101,7 @@ class BatchCommand {
         std::optional<FileSystemSync> picturesOnDisk;
         if (options_.PanesFolder && !StartPictureSync(picturesOnDisk)) return 1;
         const std::vector<std::string> pictureNames =
-            options_.PanesFolder ? UniquePictureNames(inputs_.Files) : std::vector<std::string>();
+            options_.PanesFolder ? UniquePictureNames(Names()) : std::vector<std::string>();
 
         const OutputFields fields{options_.Settings.Descriptors || options_.Settings.PixelSizeMm,
                                   options_.Settings.PixelSizeMm.has_value()};
@@ -122,9 +122,10 @@ class BatchCommand {
         if (reportPicturesOnDisk_) FinishPictureSync(*reportPicturesOnDisk_);
 
         std::size_t skipped = 0;
-        for (std::size_t folder = 0; folder < inputs_.Folders.size(); ++folder) {
-            const std::string line = SkippedLine(PrintableLine(inputs_.Folders[folder]),
-                                                 skippedIn_[folder], inputs_.SubfoldersIn[folder]);
+        for (std::size_t folder = 0; folder < inputs_.Sources.size(); ++folder) {
+            const std::string line =
+                SkippedLine(PrintableLine(inputs_.Sources[folder]), skippedIn_[folder],
+                            inputs_.SubfoldersIn[folder], inputs_.RevisitedIn[folder]);
             if (!line.empty()) Warn(line);
             skipped += skippedIn_[folder];
         }
@@ -139,6 +140,12 @@ class BatchCommand {
     }
 
   private:
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const MaskInput& input : inputs_.Files) names.push_back(input.Name);
+        return names;
+    }
+
     int Workers() {
         const int wanted =
             options_.Jobs > 0 ? options_.Jobs
@@ -215,11 +222,11 @@ class BatchCommand {
         diagnostics_.Advance();
         const int folder = inputs_.FolderOf[consumed_++];
         if (result.NotAMaskFile && folder >= 0) {
-            // Folders hold notes, thumbnails of other tools and the like: counted, not reported.
+            // Folders hold notes, licences and the like: counted, not reported.
             ++skippedIn_[static_cast<std::size_t>(folder)];
             return true;
         }
-        CountAndWarn(result);
+        CountAndWarn(result, folder >= 0);
         // Rows keep the input's numbering: the workers named the pictures after it.
         if (report_) report_->Add(consumed_ - 1, result);
         if (!output_.Write(options_.Format->Row(result))) return false;
@@ -229,19 +236,32 @@ class BatchCommand {
         return true;
     }
 
-    void CountAndWarn(const MaskResult& result) {
+    void CountAndWarn(const MaskResult& result, bool foundInFolder) {
         switch (result.Outcome) {
             case MaskResult::Kind::Measured:
                 ++tally_.Measured;
                 break;
             case MaskResult::Kind::NoObject:
                 ++tally_.WithoutMeasures;
-                status_ = 1;
                 break;
             case MaskResult::Kind::Failed:
                 ++tally_.Errors;
-                status_ = 1;
                 break;
+        }
+        // A photo beside the masks of a case folder is expected there: it has its row, but the
+        // batch did what was asked.
+        const bool expected = foundInFolder && result.Status == MaskStatus::NotAMask;
+        if (result.Outcome != MaskResult::Kind::Measured && !expected) status_ = 1;
+        if (result.Outcome == MaskResult::Kind::Measured && result.ObjectUncertain) {
+            status_ = 1;
+            WarnAbout(result.Path,
+                      "the light and dark pixels share the image's border almost evenly; the " +
+                          result.Object +
+                          " ones were measured as the object (--object black or white decides)");
+        }
+        if (result.Outcome == MaskResult::Kind::Measured && !result.Reason.empty()) {
+            status_ = 1;  // no pixel size in the table
+            WarnAbout(result.Path, result.Reason);
         }
         if (result.Outcome != MaskResult::Kind::Measured &&
             options_.Format->FailuresOnStandardError) {
@@ -249,10 +269,11 @@ class BatchCommand {
         }
         if (result.CutToPane && result.Outcome == MaskResult::Kind::Measured) {
             ++tally_.CutToPane;
-            WarnAbout(result.Path, std::to_string(result.Width) + " x " +
-                                       std::to_string(result.Height) +
-                                       " mask measured as far as it lies on the 400 x 449 pane; "
-                                       "--whole measures all of it");
+            WarnAbout(result.Path,
+                      std::to_string(result.Width) + " x " + std::to_string(result.Height) +
+                          " mask measured as far as it lies on the 400 x 449 pane; leave out " +
+                          (options_.Settings.AsWindow ? "--as-window" : "--pane") +
+                          " to measure all of it");
         }
         if (result.TouchesAllEdges) {
             WarnAbout(result.Path,

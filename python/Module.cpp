@@ -19,6 +19,7 @@
 #include "BatchRun.h"
 #include "OutputFormats.h"
 #include "PixelSize.h"
+#include "PixelSizeTable.h"
 
 namespace py = pybind11;
 
@@ -35,25 +36,36 @@ bool Flag(const py::dict& options, const char* name) {
     return !value.is_none() && value.cast<bool>();
 }
 
-// The batch tool's settings from the options the Python half passes on by name.
+// The batch tool's settings from the options the Python half passes on by name, checked there
+// as korvane-measure checks its command line.
 BatchSettings SettingsOf(const py::dict& options) {
     BatchSettings settings;
     const py::object object = Option(options, "object");
-    settings.ObjectWhite = !object.is_none() && object.cast<std::string>() == "white";
+    const std::string colour = object.is_none() ? "auto" : object.cast<std::string>();
+    settings.Object = colour == "white"   ? ObjectSetting::White
+                      : colour == "black" ? ObjectSetting::Black
+                                          : ObjectSetting::Auto;
     const py::object threshold = Option(options, "threshold");
     if (!threshold.is_none()) settings.Threshold = threshold.cast<int>();
-    settings.Whole = Flag(options, "whole");
+    settings.AsWindow = Flag(options, "as_window");
+    settings.Whole = !Flag(options, "pane") && !settings.AsWindow;
     settings.Largest = Flag(options, "largest");
     settings.FillHoles = Flag(options, "fill_holes");
     settings.Descriptors = Flag(options, "descriptors");
     const py::object pixelSize = Option(options, "pixel_size");
-    if (!pixelSize.is_none()) {
-        settings.PixelSizeMm = ParsePixelSize(pixelSize.cast<std::string>());
-        if (!settings.PixelSizeMm) {
-            throw py::value_error(
-                "pixel_size takes millimetres per pixel above 0, at most 15 significant "
-                "digits, such as 0.0125");
-        }
+    if (pixelSize.is_none()) return settings;
+    const std::string text = pixelSize.cast<std::string>();
+    settings.PixelSizeMm = ParsePixelSize(text);
+    if (settings.PixelSizeMm) return settings;
+    if (!text.ends_with(".csv") && !text.ends_with(".CSV")) {
+        throw py::value_error(
+            "pixel_size takes millimetres per pixel above 0 (at most 15 significant digits, "
+            "such as 0.0125) or a FILE.csv table of them");
+    }
+    try {
+        settings.PixelSizes = std::make_shared<const PixelSizeTable>(PixelSizeTable::Read(text));
+    } catch (const std::runtime_error& error) {
+        throw py::value_error("pixel_size table " + text + " " + error.what());
     }
     return settings;
 }
@@ -106,6 +118,7 @@ StridedArray StridedArrayOf(const py::array& array) {
 struct ArrayMeasurement {
     StridedArray Array;
     ObjectElements Object;
+    std::string ObjectClass;  // as a row names it: non-zero is the light class, zero the dark
     BatchSettings Settings;
     std::string NoObjectReason;
 };
@@ -113,7 +126,7 @@ struct ArrayMeasurement {
 ArrayMeasurement Prepare(const py::array& mask, bool objectIsZero, const py::dict& options) {
     ArrayMeasurement measurement{StridedArrayOf(mask),
                                  objectIsZero ? ObjectElements::Zero : ObjectElements::NonZero,
-                                 SettingsOf(options),
+                                 objectIsZero ? "black" : "white", SettingsOf(options),
                                  objectIsZero ? "no element of the array is zero (object: zero)"
                                               : "no element of the array is non-zero (object: "
                                                 "non-zero)"};
@@ -132,8 +145,8 @@ ArrayMeasurement Prepare(const py::array& mask, bool objectIsZero, const py::dic
 std::string MeasureArray(const py::array& mask, bool objectIsZero, const py::dict& options) {
     const ArrayMeasurement m = Prepare(mask, objectIsZero, options);
     py::gil_scoped_release released;
-    return JsonLine(
-        MeasureMaskPlane(PlaneOfArray(m.Array, m.Object), m.Settings, m.NoObjectReason));
+    return JsonLine(MeasureMaskPlane(PlaneOfArray(m.Array, m.Object), m.ObjectClass, m.Settings,
+                                     m.NoObjectReason));
 }
 
 // Seconds per call of the measuring the module wraps, for the same array: the object plane
@@ -146,8 +159,8 @@ double EngineSeconds(const py::array& mask, bool objectIsZero, const py::dict& o
     const auto start = std::chrono::steady_clock::now();
     std::size_t written = 0;
     for (int i = 0; i < repeats; ++i) {
-        written += JsonLine(MeasureMaskPlane(PlaneOfArray(m.Array, m.Object), m.Settings,
-                                             m.NoObjectReason))
+        written += JsonLine(MeasureMaskPlane(PlaneOfArray(m.Array, m.Object), m.ObjectClass,
+                                             m.Settings, m.NoObjectReason))
                        .size();
     }
     const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
@@ -195,7 +208,7 @@ py::array_t<bool> ReadMask(const std::string& path, const py::dict& options) {
     {
         py::gil_scoped_release released;
         try {
-            mask = BatchMaskLoader(settings).Load(path);
+            mask = BatchMaskLoader(settings, MaskInput{path, {}, 0}).Load(path);
         } catch (const std::exception& e) {
             error = e.what();
         }

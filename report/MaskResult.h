@@ -8,6 +8,20 @@
 #include "ShapeDescriptors.h"
 #include "ShapeMeasures.h"
 
+// What became of one input, as the `status` field names it.
+enum class MaskStatus {
+    Measured,
+    NotFound,    // no such file
+    NotAnImage,  // no image of a kind the tool reads (text, empty, an invalid header)
+    NotAMask,    // an image, but photo-like: many grey levels between its two extremes
+    NoObject,    // a mask without a single object pixel
+    Unreadable,  // cannot be opened or read (the system's reason), or damaged image data
+    TooLarge,    // larger than the decoders take
+};
+
+// "measured", "not_found", "not_an_image", ...
+const char* MaskStatusName(MaskStatus status);
+
 // What the batch tool learnt about one mask file: its measures, or why it has none.
 struct MaskResult {
     enum class Kind { Measured, NoObject, Failed };
@@ -17,9 +31,15 @@ struct MaskResult {
     std::string Text;     // the window's message or error-report text
     std::string Reason;   // the cause in a user's words, where more is known than Text says
     std::string LogLine;  // the results-log line, CR LF included
-    // No mask file at all (no BMP, PNG or TIFF signature, or empty): a file met in a folder is
+    MaskStatus Status = MaskStatus::Unreadable;
+    // No image at all (an unknown signature, or empty): a file met in a folder or an archive is
     // then skipped rather than reported.
     bool NotAMaskFile = false;
+    // Which class of pixels was measured: "black", "white" (the darker or lighter of the two),
+    // or "opaque" for a mask drawn in its alpha channel.
+    std::string Object;
+    // The two classes share the image's outermost ring almost evenly: the choice is a guess.
+    bool ObjectUncertain = false;
 
     std::string ImageName;
     ShapeMeasures Measures;

@@ -89,6 +89,26 @@ std::string Line(const Json& json) {
 
 }  // namespace
 
+const char* MaskStatusName(MaskStatus status) {
+    switch (status) {
+        case MaskStatus::Measured:
+            return "measured";
+        case MaskStatus::NotFound:
+            return "not_found";
+        case MaskStatus::NotAnImage:
+            return "not_an_image";
+        case MaskStatus::NotAMask:
+            return "not_a_mask";
+        case MaskStatus::NoObject:
+            return "no_object";
+        case MaskStatus::Unreadable:
+            return "unreadable";
+        case MaskStatus::TooLarge:
+            return "too_large";
+    }
+    return "unreadable";
+}
+
 std::string LogOutputLine(const MaskResult& result) {
     if (result.Outcome != MaskResult::Kind::Measured) return {};
     std::string line = result.LogLine;
@@ -98,29 +118,37 @@ std::string LogOutputLine(const MaskResult& result) {
 
 std::string CsvHeader(const OutputFields& fields) {
     std::string header =
-        "file,image_name,area,perimeter,ra_metric,pa_metric,shape_factor,cut_to_pane,pieces,"
-        "holes,touches_edge";
+        "file,image_name,status,area,perimeter,ra_metric,pa_metric,shape_factor,object,"
+        "object_uncertain,cut_to_pane,pieces,holes,touches_edge";
     if (fields.Descriptors) header += CsvNames(WrittenDescriptorFields({}));
     if (fields.Millimetres) header += CsvNames(MillimetreFields({}));
-    return header + "\n";
+    return header + ",reason\n";
 }
 
 std::string CsvRow(const MaskResult& r) {
-    if (r.Outcome != MaskResult::Kind::Measured) return {};
+    if (r.Outcome != MaskResult::Kind::Measured) {
+        // Every input has a row; the measure columns stay empty. The descriptor columns are
+        // not known here, so the reason comes last and a reader goes by the header's names.
+        return CsvField(r.Path) + ",," + MaskStatusName(r.Status) + ",,,,,,,,,,,," +
+               CsvField(r.Reason.empty() ? r.Text : r.Reason) + "\n";
+    }
     const ShapeMeasures& m = r.Measures;
     auto flag = [](bool on) { return std::string(on ? "true" : "false"); };
-    return CsvField(r.Path) + "," + CsvField(r.ImageName) + "," + std::to_string(m.ObjectCount) +
-           "," + std::to_string(m.Perimeter) + "," + RealText(m.RadialMetric, 0, 3) + "," +
-           RealText(m.PointMetric, 0, 3) + "," + RealText(m.ShapeFactor, 0, 4) + "," +
+    return CsvField(r.Path) + "," + CsvField(r.ImageName) + "," + MaskStatusName(r.Status) + "," +
+           std::to_string(m.ObjectCount) + "," + std::to_string(m.Perimeter) + "," +
+           RealText(m.RadialMetric, 0, 3) + "," + RealText(m.PointMetric, 0, 3) + "," +
+           RealText(m.ShapeFactor, 0, 4) + "," + r.Object + "," + flag(r.ObjectUncertain) + "," +
            flag(r.CutToPane) + "," + std::to_string(r.Pieces) + "," + std::to_string(r.Holes) +
            "," + flag(r.TouchesEdge) +
            (r.Descriptors ? CsvColumns(WrittenDescriptorFields(*r.Descriptors)) : "") +
-           (r.Millimetres ? CsvColumns(MillimetreFields(*r.Millimetres)) : "") + "\n";
+           (r.Millimetres ? CsvColumns(MillimetreFields(*r.Millimetres)) : "") + "," +
+           CsvField(r.Reason) + "\n";
 }
 
 std::string JsonLine(const MaskResult& r) {
     Json json;
     AddPath(json, r.Path);
+    json["status"] = MaskStatusName(r.Status);
     switch (r.Outcome) {
         case MaskResult::Kind::NoObject:
             json["message"] = r.Text;
@@ -147,11 +175,14 @@ std::string JsonLine(const MaskResult& r) {
     json["point_count"] = m.PointCount;
     json["width"] = r.Width;
     json["height"] = r.Height;
+    json["object"] = r.Object;
+    json["object_uncertain"] = r.ObjectUncertain;
     json["cut_to_pane"] = r.CutToPane;
     json["pieces"] = r.Pieces;
     json["holes"] = r.Holes;
     json["touches_edge"] = r.TouchesEdge;
     if (!r.Kept.empty()) json["kept"] = r.Kept;
+    if (!r.Reason.empty()) json["reason"] = r.Reason;
     if (r.Descriptors) {
         for (const DescriptorField& field : WrittenDescriptorFields(*r.Descriptors)) {
             json[field.Name] = JsonNumber(field.Value);
@@ -167,9 +198,9 @@ std::string JsonLine(const MaskResult& r) {
 
 std::span<const OutputFormat> OutputFormats() {
     static const OutputFormat formats[] = {
-        {"log", "per measured mask, its results-log line (default)", NoHeader, LogOutputLine, true},
-        {"csv", "a header, then one row per measured mask (RFC 4180 quoting)", CsvHeader, CsvRow,
-         true},
+        {"csv", "a header, then one row per mask with its status (RFC 4180 quoting; default)",
+         CsvHeader, CsvRow, true},
+        {"log", "per measured mask, the window's results-log line", NoHeader, LogOutputLine, true},
         {"json", "JSON Lines: one object per mask, measures or a message or an error", NoHeader,
          JsonLine, false},
     };

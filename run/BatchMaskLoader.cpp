@@ -1,38 +1,39 @@
 #include "BatchMaskLoader.h"
 
-#include <sys/stat.h>
-
 #include <climits>
 
 #include "Bitmap.h"
+#include "DecodeLimits.h"
 #include "DecodedMask.h"
 #include "Holes.h"
 #include "PaneGeometry.h"
 #include "Pieces.h"
 #include "PlaneEdges.h"
-#include "Signature.h"
+#include "RingChoice.h"
 
 namespace {
 
+// The level that splits a grey or colour mask into a light and a dark class when no threshold
+// is given: the middle of the 8-bit scale (16-bit channels are scaled by 257).
+constexpr int kMidScale = 128;
+
 // Nothing to load, and why.
-LoadedMask Without(std::string reason) {
+LoadedMask Without(MaskStatus status, std::string reason) {
     LoadedMask mask;
+    mask.Status = status;
     mask.Reason = std::move(reason);
     return mask;
 }
 
-LoadedMask NoMaskFile(std::string reason) {
-    LoadedMask mask = Without(std::move(reason));
+LoadedMask NoImage(std::string reason) {
+    LoadedMask mask = Without(MaskStatus::NotAnImage, std::move(reason));
     mask.NotAMaskFile = true;
     return mask;
 }
 
 ObjectRule RuleOf(const BatchSettings& settings) {
-    return {settings.ObjectWhite ? ObjectColour::White : ObjectColour::Black, settings.Threshold};
-}
-
-bool IsWindowRule(const BatchSettings& settings) {
-    return !settings.ObjectWhite && !settings.Threshold;
+    return {settings.Object == ObjectSetting::White ? ObjectColour::White : ObjectColour::Black,
+            settings.Threshold};
 }
 
 // Checks that catch a wrong mask: several pieces, holes, an object along the image's edges.
@@ -46,27 +47,77 @@ void CountPiecesAndHoles(LoadedMask& mask, bool piecesAndHoles) {
     mask.Facts.TouchesAllEdges = edges.All();
 }
 
+ImageKind KindOf(const ByteSource& source, std::string& signature) {
+    std::uint8_t head[kSignatureLength] = {};
+    const auto length =
+        static_cast<std::size_t>(std::min<std::uint64_t>(source.Size(), kSignatureLength));
+    source.ReadAt(0, head, length);
+    const ImageKind kind = SniffImageKind(head, length);
+    if (kind == ImageKind::Unknown) signature = DescribeSignature(head, length);
+    return kind;
+}
+
+bool HasPixels(const ObjectPlane& plane) {
+    for (int y = 0; y < plane.Height(); ++y) {
+        const std::uint64_t* row = plane.Row(y);
+        for (std::size_t w = 0; w < plane.WordsPerRow(); ++w) {
+            if (row[w] != 0) return true;
+        }
+    }
+    return false;
+}
+
+// The ring rule applied to a plane of the whole image whose set pixels are one class:
+// the object's plane, cut to what is measured, and which class it is.
+void TakeObjectByRing(ObjectPlane whole, const char* markedClass, const char* otherClass, int width,
+                      int height, LoadedMask& mask) {
+    const RingChoice choice = ChooseByRing(whole);
+    if (!choice.MarkedIsObject) InvertPlane(whole);
+    mask.Facts.Object = choice.MarkedIsObject ? markedClass : otherClass;
+    mask.Facts.ObjectUncertain = choice.Uncertain;
+    mask.Plane = CropPlane(whole, width, height);
+    if (!HasPixels(mask.Plane)) {
+        mask.Reason = HasPixels(whole)
+                          ? "no object pixel lies on the " + std::to_string(kPaneWidth) + " x " +
+                                std::to_string(kPaneHeight) +
+                                " pane, but the mask has some beyond it; leave out --pane to "
+                                "measure all of it"
+                          : std::string(
+                                "the whole image is one colour: no object to tell from "
+                                "the background");
+    }
+}
+
 }  // namespace
 
-LoadedMask BatchMaskLoader::Load(const std::string& path) const {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) return Without("file not found");
-    if (S_ISDIR(status.st_mode)) return Without("a folder, not a mask file");
-    if (S_ISREG(status.st_mode) && status.st_size == 0) return NoMaskFile("empty file");
-
-    const ImageKind kind = SniffImageFile(path);
+LoadedMask BatchMaskLoader::Load(const std::string&) const {
+    const MaskBytes bytes = ReadMaskBytes(input_);
+    if (!bytes.Source) return Without(bytes.Status, bytes.Reason);
+    const ByteSource& source = *bytes.Source;
+    if (settings_.AsWindow) return LoadAsTheWindowDoes(source);
+    if (source.Size() == 0) return NoImage("empty file");
+    std::string signature;
+    const ImageKind kind = KindOf(source, signature);
     if (kind == ImageKind::Unknown) {
-        return NoMaskFile(std::string("not a ") + kReadImageKinds + " file (it begins with " +
-                          DescribeFileSignature(path) + ")");
+        return NoImage(std::string("not an image: a ") + kReadImageKinds +
+                       " file was expected (it begins with " + signature + ")");
     }
     LoadedMask mask;
-    try {
-        mask = IsWindowRule(settings_) && kind == ImageKind::Bmp ? LoadAsTheWindowDoes(path)
-                                                                 : LoadDecoded(path);
-    } catch (const EEmptyImageFile&) {
-        return NoMaskFile("empty file");
-    } catch (const EUnknownImageFormat& unknown) {
-        return NoMaskFile(unknown.what());
+    if (kind == ImageKind::Bmp && !settings_.Threshold &&
+        settings_.Object != ObjectSetting::White) {
+        auto bitmap = std::make_unique<TBitmap>();
+        // The headers first, so that the size is checked before any row is read.
+        bitmap->LoadFromSource(source, 0);
+        CheckDecodedSize("BMP", static_cast<std::uint64_t>(bitmap->Width()),
+                         static_cast<std::uint64_t>(bitmap->Height()));
+        if (bitmap->HasOneBitPerPixel()) {
+            bitmap->LoadFromSource(source);
+            mask = LoadOneBitBmp(std::move(bitmap));
+        }
+    }
+    if (!mask.Image) {
+        mask =
+            settings_.Object == ObjectSetting::Auto ? LoadFoundObject(source) : LoadDecoded(source);
     }
     mask.Facts.Format = ImageKindName(kind);
     mask.Facts.CutToPane =
@@ -85,28 +136,76 @@ int BatchMaskLoader::MeasuredHeight() const {
     return settings_.Whole ? INT_MAX : kPaneHeight;
 }
 
-// A 1-bit BMP goes through the window's reader and keeps its colours in the panes, so its
-// results, texts and errors are the window's; other depths are decoded by the object rule.
-LoadedMask BatchMaskLoader::LoadAsTheWindowDoes(const std::string& path) const {
+// The window's own reading: a 1-bit BMP, exactly black, the top rows a pane shows; other files
+// give the window's texts and errors.
+LoadedMask BatchMaskLoader::LoadAsTheWindowDoes(const ByteSource& source) const {
     auto bitmap = std::make_unique<TBitmap>();
-    bitmap->LoadFromFile(path, MeasuredHeight());
-    if (!bitmap->HasOneBitPerPixel()) return LoadDecoded(path);
+    bitmap->LoadFromSource(source, kPaneHeight);
+    if (bitmap->Empty()) return NoImage("empty file");
+    if (!bitmap->HasOneBitPerPixel()) {
+        return Without(MaskStatus::NotAMask,
+                       "not a 1-bit BMP: the window measures only those (leave out --as-window "
+                       "to measure it)");
+    }
     LoadedMask mask;
-    mask.Plane = BlackPixelsOf(*bitmap, MeasuredWidth(), MeasuredHeight());
+    mask.Plane = BlackPixelsOf(*bitmap, kPaneWidth, kPaneHeight);
+    mask.Facts.Format = "BMP";
     mask.Facts.Width = bitmap->Width();
     mask.Facts.Height = bitmap->Height();
+    mask.Facts.PaneWidth = kPaneWidth;
+    mask.Facts.PaneHeight = kPaneHeight;
+    mask.Facts.CutToPane = bitmap->Width() > kPaneWidth || bitmap->Height() > kPaneHeight;
+    mask.Facts.Object = "black";
     mask.Image = std::move(bitmap);
+    CheckAndKeep(mask, settings_);
     return mask;
 }
 
-// Any kind by the rule: the panes show the object black on white.
-LoadedMask BatchMaskLoader::LoadDecoded(const std::string& path) const {
-    DecodedMask decoded =
-        DecodeMaskFile(path, RuleOf(settings_), MeasuredWidth(), MeasuredHeight());
+// A 1-bit BMP keeps its own colours in the panes while its black pixels are the object, so
+// its results, texts and pictures are the window's; when the ring rule makes its other colour
+// the object, the panes show that object black on white.
+LoadedMask BatchMaskLoader::LoadOneBitBmp(std::unique_ptr<TBitmap> bitmap) const {
+    LoadedMask mask;
+    mask.Facts.Width = bitmap->Width();
+    mask.Facts.Height = bitmap->Height();
+    if (settings_.Object == ObjectSetting::Black) {
+        mask.Plane = BlackPixelsOf(*bitmap, MeasuredWidth(), MeasuredHeight());
+        mask.Facts.Object = "black";
+        mask.Image = std::move(bitmap);
+        return mask;
+    }
+    TakeObjectByRing(BlackPixelsOf(*bitmap, INT_MAX, INT_MAX), "black", "white", MeasuredWidth(),
+                     MeasuredHeight(), mask);
+    if (mask.Facts.Object == "black") {
+        mask.Image = std::move(bitmap);
+    } else {
+        mask.Image = std::make_unique<PlaneImage>(mask.Plane);
+    }
+    return mask;
+}
+
+// Black or white as asked: the panes show the object black on white.
+LoadedMask BatchMaskLoader::LoadDecoded(const ByteSource& source) const {
+    DecodedMask decoded = DecodeMask(source, RuleOf(settings_), MeasuredWidth(), MeasuredHeight());
     LoadedMask mask;
     mask.Facts.Width = decoded.Width;
     mask.Facts.Height = decoded.Height;
+    mask.Facts.Object = settings_.Object == ObjectSetting::White ? "white" : "black";
     mask.Plane = std::move(decoded.Plane);
+    mask.Image = std::make_unique<PlaneImage>(mask.Plane);
+    return mask;
+}
+
+// The object found: the image split into its light and dark pixels, the object the class that
+// covers less of the outermost ring.
+LoadedMask BatchMaskLoader::LoadFoundObject(const ByteSource& source) const {
+    const ObjectRule light{ObjectColour::White, settings_.Threshold.value_or(kMidScale)};
+    DecodedMask decoded = DecodeMask(source, light, INT_MAX, INT_MAX);
+    LoadedMask mask;
+    mask.Facts.Width = decoded.Width;
+    mask.Facts.Height = decoded.Height;
+    TakeObjectByRing(std::move(decoded.Plane), "white", "black", MeasuredWidth(), MeasuredHeight(),
+                     mask);
     mask.Image = std::make_unique<PlaneImage>(mask.Plane);
     return mask;
 }
@@ -128,15 +227,21 @@ void CheckAndKeep(LoadedMask& mask, const BatchSettings& settings) {
     mask.Image = std::make_unique<PlaneImage>(mask.Plane);
 }
 
-std::string BatchMaskLoader::NoObjectReason(const std::string& path, const LoadedMask& mask) const {
+std::string BatchMaskLoader::NoObjectReason(const LoadedMask& mask) const {
+    if (!mask.Reason.empty()) return mask.Reason;
     const std::string rule = ObjectRuleText(settings_);
-    if (mask.Facts.CutToPane) {
+    if (mask.Facts.CutToPane && !settings_.AsWindow) {
         // Only here is the rest of the mask read: to tell an object off the pane from none.
-        const DecodedMask whole = DecodeMaskFile(path, RuleOf(settings_), INT_MAX, INT_MAX);
-        if (CountPieces(whole.Plane) > 0) {
-            return "no object pixel (" + rule + ") lies on the " + std::to_string(kPaneWidth) +
-                   " x " + std::to_string(kPaneHeight) +
-                   " pane, but the mask has some beyond it; --whole measures all of it";
+        const MaskBytes bytes = ReadMaskBytes(input_);
+        if (bytes.Source) {
+            const DecodedMask whole =
+                DecodeMask(*bytes.Source, RuleOf(settings_), INT_MAX, INT_MAX);
+            if (HasPixels(whole.Plane)) {
+                return "no object pixel (" + rule + ") lies on the " + std::to_string(kPaneWidth) +
+                       " x " + std::to_string(kPaneHeight) +
+                       " pane, but the mask has some beyond it; leave out --pane to measure all "
+                       "of it";
+            }
         }
     }
     return "no pixel is the object colour (" + rule + ")";

@@ -1,25 +1,35 @@
 #pragma once
 
 #include "BatchRun.h"
+#include "ByteSource.h"
 #include "MaskLoader.h"
+#include "MaskSource.h"
+#include "Signature.h"
+
+class TBitmap;
 
 // The batch tool's loader: any mask file kind it reads, chosen by the file's signature; the
-// object by the settings' rule; as far as the mask lies on a pane, or whole.
+// object by the settings' rule; whole, or as far as the mask lies on a pane.
 class BatchMaskLoader : public MaskLoader {
   public:
-    explicit BatchMaskLoader(BatchSettings settings) : settings_(std::move(settings)) {}
+    BatchMaskLoader(BatchSettings settings, MaskInput input)
+        : settings_(std::move(settings)), input_(std::move(input)) {}
+    // Reads the input (not the path, which only names it).
     LoadedMask Load(const std::string& path) const override;
     // Why a loaded mask has no object pixel to measure.
-    std::string NoObjectReason(const std::string& path, const LoadedMask& mask) const;
+    std::string NoObjectReason(const LoadedMask& mask) const;
 
   private:
-    // As far as the mask lies on a pane, or all of it with --whole.
+    // As far as the mask lies on a pane, or all of it.
     int MeasuredWidth() const;
     int MeasuredHeight() const;
-    LoadedMask LoadAsTheWindowDoes(const std::string& path) const;
-    LoadedMask LoadDecoded(const std::string& path) const;
+    LoadedMask LoadAsTheWindowDoes(const ByteSource& source) const;
+    LoadedMask LoadOneBitBmp(std::unique_ptr<TBitmap> bitmap) const;
+    LoadedMask LoadDecoded(const ByteSource& source) const;
+    LoadedMask LoadFoundObject(const ByteSource& source) const;
 
     BatchSettings settings_;
+    MaskInput input_;
 };
 
 // What every loaded mask goes through before anything is drawn or measured, wherever its

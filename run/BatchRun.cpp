@@ -5,6 +5,7 @@
 #include <new>
 
 #include "BatchMaskLoader.h"
+#include "DecodeLimits.h"
 #include "Exceptions.h"
 #include "PaneMarks.h"
 #include "PanePainting.h"
@@ -43,6 +44,8 @@ void CopyFacts(const LoadedMask& mask, MaskResult& result) {
     result.TouchesEdge = mask.Facts.TouchesEdge;
     result.TouchesAllEdges = mask.Facts.TouchesAllEdges;
     result.Kept = mask.Facts.Kept;
+    result.Object = mask.Facts.Object;
+    result.ObjectUncertain = mask.Facts.ObjectUncertain;
 }
 
 // The smallest box that holds every object pixel; empty for an empty plane.
@@ -104,35 +107,43 @@ void WritePictures(const RunRecord& record, const PictureTargets& targets, MaskR
     }
 }
 
-// Measures the mask the loader gives for the path as the window's run does; a mask without an
-// object gets the reason the caller names. Never raises: errors become the result's text.
+// Measures the mask the loader gives for the name as the window's run does; a mask without an
+// object gets the reason the caller names. Never raises: errors become the result's status and
+// text.
 template <typename NoObjectReasonOf>
-MaskResult MeasureLoadedMask(const std::string& path, const MaskLoader& loader,
+MaskResult MeasureLoadedMask(const std::string& name, const MaskLoader& loader,
                              const BatchSettings& settings, const PictureTargets& pictures,
                              NoObjectReasonOf noObjectReason) {
     MaskResult result;
-    result.Path = path;
+    result.Path = name;
     try {
-        BatchRunView view(path);
+        BatchRunView view(name);
         RunRecord record;
         const RunOutcome outcome = ExecuteRun(view, loader, record);
         CopyFacts(record.Mask, result);
         if (outcome == RunOutcome::NoObject) {
             result.Outcome = MaskResult::Kind::NoObject;
             result.Text = kNoObjectMessage;
+            result.Status = record.Mask.Image ? MaskStatus::NoObject : record.Mask.Status;
             result.Reason = record.Mask.Image ? noObjectReason(record.Mask) : record.Mask.Reason;
             result.NotAMaskFile = record.Mask.NotAMaskFile;
             return result;
         }
         result.Outcome = MaskResult::Kind::Measured;
+        result.Status = MaskStatus::Measured;
         result.Measures = record.Measures;
         result.ImageName = record.ImageName;
         result.LogLine = view.LogLine;
-        if (settings.Descriptors || settings.PixelSizeMm) {
+        const std::optional<PixelSize> pixelSize =
+            settings.PixelSizes ? settings.PixelSizes->Find(name) : settings.PixelSizeMm;
+        if (settings.PixelSizes && !pixelSize) {
+            result.Reason = "no pixel size for this mask in " + settings.PixelSizes->Source();
+        }
+        if (settings.Descriptors || pixelSize) {
             result.Descriptors = DescribeShape(record.Mask.Plane);
-            if (settings.PixelSizeMm) {
-                result.Millimetres = InMillimetres(*result.Descriptors, record.Measures.Perimeter,
-                                                   *settings.PixelSizeMm);
+            if (pixelSize) {
+                result.Millimetres =
+                    InMillimetres(*result.Descriptors, record.Measures.Perimeter, *pixelSize);
             }
         }
         try {
@@ -142,9 +153,19 @@ MaskResult MeasureLoadedMask(const std::string& path, const MaskLoader& loader,
         }
     } catch (const std::bad_alloc&) {
         result.Outcome = MaskResult::Kind::Failed;
+        result.Status = MaskStatus::TooLarge;
         result.Text = "Not enough memory to measure this mask.";
+    } catch (const EInvalidGraphic& error) {
+        result.Outcome = MaskResult::Kind::Failed;
+        result.Status = MaskStatus::NotAnImage;
+        result.Text = ErrorReportText(error.what());
+    } catch (const EImageTooLarge& error) {
+        result.Outcome = MaskResult::Kind::Failed;
+        result.Status = MaskStatus::TooLarge;
+        result.Text = ErrorReportText(error.what());
     } catch (const std::exception& error) {
         result.Outcome = MaskResult::Kind::Failed;
+        result.Status = MaskStatus::Unreadable;
         result.Text = ErrorReportText(error.what());
     }
     return result;
@@ -153,12 +174,13 @@ MaskResult MeasureLoadedMask(const std::string& path, const MaskLoader& loader,
 // Hands over object pixels that are already in memory, whole: the mask is its own pane.
 class PlaneLoader : public MaskLoader {
   public:
-    PlaneLoader(ObjectPlane plane, const BatchSettings& settings)
-        : plane_(std::move(plane)), settings_(settings) {}
+    PlaneLoader(ObjectPlane plane, std::string objectClass, const BatchSettings& settings)
+        : plane_(std::move(plane)), objectClass_(std::move(objectClass)), settings_(settings) {}
     LoadedMask Load(const std::string&) const override {
         LoadedMask mask;
         mask.Facts.Width = mask.Facts.PaneWidth = plane_.Width();
         mask.Facts.Height = mask.Facts.PaneHeight = plane_.Height();
+        mask.Facts.Object = objectClass_;
         // The run takes the plane once: moving it spares a copy of a large mask.
         mask.Plane = std::move(plane_);
         mask.Image = std::make_unique<PlaneImage>(mask.Plane);
@@ -168,28 +190,34 @@ class PlaneLoader : public MaskLoader {
 
   private:
     mutable ObjectPlane plane_;
+    std::string objectClass_;
     const BatchSettings& settings_;
 };
 
 }  // namespace
 
-MaskResult MeasureMaskFile(const std::string& path, const BatchSettings& settings,
+MaskResult MeasureMaskFile(const MaskInput& input, const BatchSettings& settings,
                            const PictureTargets& pictures) {
-    const BatchMaskLoader loader(settings);
-    return MeasureLoadedMask(path, loader, settings, pictures, [&](const LoadedMask& mask) {
-        return loader.NoObjectReason(path, mask);
-    });
+    const BatchMaskLoader loader(settings, input);
+    return MeasureLoadedMask(input.Name, loader, settings, pictures,
+                             [&](const LoadedMask& mask) { return loader.NoObjectReason(mask); });
 }
 
-MaskResult MeasureMaskPlane(ObjectPlane plane, const BatchSettings& settings,
-                            const std::string& noObjectReason) {
-    const PlaneLoader loader(std::move(plane), settings);
+MaskResult MeasureMaskPlane(ObjectPlane plane, const std::string& objectClass,
+                            const BatchSettings& settings, const std::string& noObjectReason) {
+    const PlaneLoader loader(std::move(plane), objectClass, settings);
     return MeasureLoadedMask({}, loader, settings, {},
                              [&](const LoadedMask&) { return noObjectReason; });
 }
 
 std::string ObjectRuleText(const BatchSettings& settings) {
-    if (!settings.Threshold) return settings.ObjectWhite ? "exactly white" : "exactly black";
-    return std::string("every colour channel ") + (settings.ObjectWhite ? "≥ " : "≤ ") +
+    const bool white = settings.Object == ObjectSetting::White;
+    if (settings.AsWindow) return "exactly black";
+    if (settings.Object == ObjectSetting::Auto) {
+        return "the class covering less of the image's border, split at " +
+               std::to_string(settings.Threshold.value_or(128));
+    }
+    if (!settings.Threshold) return white ? "exactly white" : "exactly black";
+    return std::string("every colour channel ") + (white ? "≥ " : "≤ ") +
            std::to_string(*settings.Threshold);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "MaskImage.h"
+#include "MaskResult.h"
 #include "ObjectPlane.h"
 
 // What the batch tool tells about a mask beside its measures.
@@ -20,6 +21,8 @@ struct MaskFacts {
     bool TouchesEdge = false;
     bool TouchesAllEdges = false;
     std::string Kept;
+    std::string Object;  // "black", "white" or "opaque"; empty where the loader does not say
+    bool ObjectUncertain = false;
 };
 
 // A mask ready to be drawn and measured.
@@ -29,9 +32,11 @@ struct LoadedMask {
     // The object pixels the panes show once Image is drawn, as far as the mask is measured:
     // the exactly black pixels of Image within Plane's width and height.
     ObjectPlane Plane;
-    // Why there is no image, in a user's words; empty where the window gives no reason.
+    // Why there is no image, or why the object is empty, in a user's words; empty where the
+    // window gives no reason.
     std::string Reason;
-    bool NotAMaskFile = false;  // no BMP, PNG or TIFF signature, or an empty file
+    MaskStatus Status = MaskStatus::NoObject;  // why there is no image, when there is none
+    bool NotAMaskFile = false;                 // no image signature at all, or an empty file
     MaskFacts Facts;
 };
 

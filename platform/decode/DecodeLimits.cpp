@@ -6,7 +6,7 @@ void CheckDecodedSize(const std::string& format, std::uint64_t width, std::uint6
     if (width <= kMaxDecodedSide && height <= kMaxDecodedSide &&
         width * height <= kMaxDecodedPixels)
         return;
-    throw Exception(format + ": image of " + std::to_string(width) + " x " +
-                    std::to_string(height) +
-                    " pixels is larger than the decoder takes (32768 a side, 2^28 pixels)");
+    throw EImageTooLarge(format + ": image of " + std::to_string(width) + " x " +
+                         std::to_string(height) +
+                         " pixels is larger than the decoder takes (32768 a side, 2^28 pixels)");
 }

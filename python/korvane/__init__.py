@@ -12,7 +12,7 @@ program's JSON rows (``--format json``), with the same names and values.
 
 Functions:
     measure(mask)           a 2-D numpy array (bool, integer or float) -> one row (dict)
-    measure_file(path)      a mask file (BMP, PNG, TIFF) read as korvane-measure reads it -> dict
+    measure_file(path)      a mask file read as korvane-measure reads it -> dict
     measure_files(paths)    many files, measured in parallel -> pandas.DataFrame (or list of dicts)
     read_mask(path)         the pixels korvane-measure measures for a file -> 2-D bool array
 
@@ -32,8 +32,8 @@ __all__ = ["measure", "measure_file", "measure_files", "read_mask"]
 
 # The options of measure_file, measure_files and read_mask: korvane-measure's options, with "_"
 # for "-" (--fill-holes is fill_holes).
-_FILE_OPTIONS = ("object", "threshold", "whole", "largest", "fill_holes", "descriptors",
-                 "pixel_size")
+_FILE_OPTIONS = ("object", "threshold", "pane", "whole", "as_window", "largest", "fill_holes",
+                 "descriptors", "pixel_size")
 # Every row's fields, for the functions' help.
 _FIELDS = """
     Fields of a row (every one is defined in docs/MEASURES.md):
@@ -41,7 +41,13 @@ _FIELDS = """
         centroid             [x, y], rounded to whole pixels
         boundary_count, inner_radius, radial_count, point_count
                              what the five are derived from
+        status               "measured", or why not: "no_object", "not_found", "not_an_image",
+                             "not_a_mask", "unreadable", "too_large"
         width, height        the mask's size
+        object, object_uncertain
+                             which class was measured ("black", "white": the darker or the
+                             lighter; "opaque": drawn in alpha), and whether the choice was a
+                             guess (both classes share the image's border almost evenly)
         cut_to_pane          measured only as far as it lies on the window's 400 x 449 pane
         pieces, holes, touches_edge
                              checks that catch a wrong mask
@@ -51,8 +57,8 @@ _FIELDS = """
     solidity, perimeter_crofton, circularity, equivalent_diameter, euler_number; with a
     pixel_size also pixel_size_mm, area_mm2, perimeter_mm, perimeter_crofton_mm, feret_max_mm,
     feret_min_mm, axis_major_mm, axis_minor_mm, equivalent_diameter_mm. A mask with nothing to
-    measure gives "message" and "reason" instead of measures; a file that cannot be read
-    "error" (and "reason" where more is known).
+    measure gives its "status" with "message" and "reason" instead of measures; a file that
+    cannot be read its "status" with "error" (and "reason" where more is known).
 """
 # The fields that name a file; an array has none.
 _FILE_FIELDS = ("file", "file_bytes", "image_name")
@@ -63,10 +69,11 @@ def _pixel_size_text(pixel_size):
     the float given (0.0125, not 0.012500000000000001), or the text given."""
     if pixel_size is None:
         return None
-    if isinstance(pixel_size, str):
-        return pixel_size
+    if isinstance(pixel_size, (str, _os.PathLike)):
+        return _os.fspath(pixel_size)
     if isinstance(pixel_size, bool) or not isinstance(pixel_size, _numbers.Real):
-        raise TypeError("pixel_size takes millimetres per pixel as a number, such as 0.0125")
+        raise TypeError("pixel_size takes millimetres per pixel as a number, such as 0.0125, "
+                        "or a FILE.csv table of them")
     value = float(pixel_size)
     if not value > 0 or value == float("inf"):
         raise ValueError("pixel_size takes millimetres per pixel above 0, such as 0.0125")
@@ -79,17 +86,25 @@ def _checked_options(options, names):
         raise TypeError("unknown option %s; the options are %s"
                         % (", ".join(unknown), ", ".join(names)))
     checked = dict(options)
-    if "object" in checked and checked["object"] not in (None, "black", "white"):
-        raise ValueError('object is "black" (the default for files) or "white"')
+    if checked.get("object", "auto") not in ("auto", "black", "white"):
+        raise ValueError('object is "auto" (the class covering less of the image\'s border), '
+                         '"black" or "white"')
     threshold = checked.get("threshold")
     if threshold is not None:
         if isinstance(threshold, bool) or not isinstance(threshold, _numbers.Integral) \
                 or not 0 <= threshold <= 255:
             raise ValueError("threshold takes a whole number from 0 to 255")
         checked["threshold"] = int(threshold)
-    for flag in ("whole", "largest", "fill_holes", "descriptors"):
+    for flag in ("pane", "whole", "as_window", "largest", "fill_holes", "descriptors"):
         if flag in checked:
             checked[flag] = bool(checked[flag])
+    if checked.get("pane") and checked.get("whole"):
+        raise ValueError("pane and whole contradict each other; give one")
+    if checked.get("as_window") and (
+            checked.get("object", "auto") != "auto" or threshold is not None
+            or any(checked.get(flag) for flag in ("whole", "largest", "fill_holes"))):
+        raise ValueError("as_window measures exactly as the window does: leave out object, "
+                         "threshold, whole, largest and fill_holes")
     if "pixel_size" in checked:
         checked["pixel_size"] = _pixel_size_text(checked["pixel_size"])
     return checked
@@ -107,17 +122,17 @@ def measure(mask, *, descriptors=False, pixel_size=None, object="auto",
         any layout (slices, transposes and steps are read where they lie, not copied). The
         whole array is measured: row 0 is the top, column 0 the left.
     object: which elements are the object. "auto" (the default) and "white": True, or not zero
-        (a lesion drawn light on dark, as segmentation tools give); "black": False, or zero.
+        (as segmentation tools give masks); "black": False, or zero.
     descriptors: add the shape descriptors (axes, Feret diameters, solidity, ...).
     pixel_size: millimetres per pixel (a number, or text such as "0.0125"); adds the areas and
         lengths in millimetres, and the descriptors.
     largest, fill_holes: keep only the largest 8-connected piece, fill the holes, before
         measuring (korvane-measure's --largest and --fill-holes).
 
-    Returns a dict with the fields of korvane-measure's JSON row for the same pixels (see the
-    module's help, or docs/MEASURES.md for each field's definition), without "file" and
-    "image_name". A mask without object pixels gives the row with "message" and "reason" rather
-    than an exception.
+    Returns a dict with the fields of korvane-measure's JSON row for the same pixels, without
+    "file" and "image_name"; "object" is "white" when the non-zero elements are measured,
+    "black" for the zero ones. A mask without object pixels gives the row with status
+    "no_object", "message" and "reason" rather than an exception.
 
     Raises ValueError for an array that is not 2-D or holds NaN, TypeError for an element type
     that is no number; the message says what to give instead. The GIL is released while
@@ -138,11 +153,18 @@ def measure(mask, *, descriptors=False, pixel_size=None, object="auto",
 def measure_file(path, **options):
     """Measure one mask file as korvane-measure does; one row (a dict), as its JSON gives.
 
-    path: a BMP, PNG or TIFF mask file (str or os.PathLike).
-    options: korvane-measure's options, "-" written "_": object ("black" or "white"),
-        threshold (0-255), whole, largest, fill_holes, descriptors, pixel_size.
+    path: a mask file (BMP, PNG, TIFF, JPEG; str or os.PathLike).
+    options: korvane-measure's options, "-" written "_", True for a flag:
+        object: "auto" (the default: the class, light or dark, covering less of the image's
+            outermost ring), "black" or "white"
+        threshold: 0-255, where light and dark are split (default: mid-scale)
+        pane: measure only as far as the mask lies on the window's 400 x 449 pane (the default
+            is whole; whole=True is accepted)
+        as_window: exactly as the window measures: 1-bit BMPs, exactly black, on the pane
+        largest, fill_holes, descriptors: as in measure
+        pixel_size: millimetres per pixel, or a FILE.csv table (file or image_name, mm)
 
-    A file with nothing to measure gives a row with "message" and "reason", one that cannot be
+    A file with nothing to measure gives a row with its status and "reason", one that cannot be
     read a row with "error": never an exception, so a set of files runs to its end. Suited to
     spreading a set over a cluster: dask.bag.from_sequence(paths).map(korvane.measure_file).
     """
@@ -182,7 +204,7 @@ measure_file.__doc__ += _FIELDS
 
 def read_mask(path, **options):
     """The pixels korvane-measure measures for a mask file, as a 2-D bool array (True is the
-    object): decoded, the object chosen, cut to the window's pane unless whole=True, after
+    object): decoded, the object chosen, cut to the window's pane with pane=True, after
     largest and fill_holes. Options as measure_file's. Raises ValueError naming the cause for a
     file that gives no mask."""
     checked = _checked_options(options, _FILE_OPTIONS)

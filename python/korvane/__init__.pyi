@@ -6,8 +6,8 @@ import numpy.typing
 
 Row = dict[str, Any]
 Path = Union[str, os.PathLike[str]]
-PixelSize = Union[float, str, None]
-Object = Literal["black", "white"]
+PixelSize = Union[float, str, os.PathLike[str], None]  # mm per pixel, or a FILE.csv table
+Object = Literal["auto", "black", "white"]
 
 def measure(
     mask: numpy.typing.ArrayLike,
@@ -21,9 +21,11 @@ def measure(
 def measure_file(
     path: Path,
     *,
-    object: Object | None = None,
+    object: Object = "auto",
     threshold: int | None = None,
-    whole: bool = False,
+    pane: bool = False,
+    whole: bool | None = None,  # the default; pane=True measures on the pane
+    as_window: bool = False,
     largest: bool = False,
     fill_holes: bool = False,
     descriptors: bool = False,
@@ -33,9 +35,11 @@ def measure_files(
     paths: Iterable[Path],
     jobs: int | None = None,
     *,
-    object: Object | None = None,
+    object: Object = "auto",
     threshold: int | None = None,
-    whole: bool = False,
+    pane: bool = False,
+    whole: bool | None = None,  # the default; pane=True measures on the pane
+    as_window: bool = False,
     largest: bool = False,
     fill_holes: bool = False,
     descriptors: bool = False,
@@ -44,9 +48,11 @@ def measure_files(
 def read_mask(
     path: Path,
     *,
-    object: Object | None = None,
+    object: Object = "auto",
     threshold: int | None = None,
-    whole: bool = False,
+    pane: bool = False,
+    whole: bool | None = None,  # the default; pane=True measures on the pane
+    as_window: bool = False,
     largest: bool = False,
     fill_holes: bool = False,
     descriptors: bool = False,

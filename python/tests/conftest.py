@@ -16,8 +16,8 @@ MEASURE = os.environ.get("KORVANE_MEASURE",
 
 
 def write_png(path, mask):
-    """An 8-bit grey PNG of a bool mask: the object black (0) on white (255)."""
-    rows = numpy.where(numpy.asarray(mask, dtype=bool), 0, 255).astype(numpy.uint8)
+    """An 8-bit grey PNG of a bool mask, as lesion sets ship them: the object 255 on 0."""
+    rows = numpy.where(numpy.asarray(mask, dtype=bool), 255, 0).astype(numpy.uint8)
     raw = b"".join(b"\0" + row.tobytes() for row in rows)
 
     def chunk(kind, data):

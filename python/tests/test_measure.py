@@ -9,9 +9,10 @@ import korvane
 
 # The square's row, worked by hand in docs/MEASURES.md.
 SQUARE_ROW = {
-    "area": 16, "perimeter": 13, "ra_metric": 31.2, "pa_metric": 43.8, "shape_factor": 0.84,
+    "status": "measured", "area": 16, "perimeter": 13, "ra_metric": 31.2, "pa_metric": 43.8, "shape_factor": 0.84,
     "centroid": [12, 12], "boundary_count": 12, "inner_radius": 1, "radial_count": 11,
-    "point_count": 9, "width": 20, "height": 20, "cut_to_pane": False, "pieces": 1, "holes": 0,
+    "point_count": 9, "width": 20, "height": 20, "object": "white", "object_uncertain": False,
+    "cut_to_pane": False, "pieces": 1, "holes": 0,
     "touches_edge": False,
 }
 
@@ -33,7 +34,7 @@ def test_the_square_in_every_element_type(square):
                   square.astype(numpy.uint64), square.astype(numpy.float32) * 0.5,
                   square.astype(numpy.float16), numpy.where(square, 1.0, -0.0)):
         assert korvane.measure(array) == SQUARE_ROW, array.dtype
-    assert korvane.measure(~square, object="black") == SQUARE_ROW
+    assert korvane.measure(~square, object="black") == dict(SQUARE_ROW, object="black")
     assert korvane.measure(square.tolist()) == SQUARE_ROW
 
 
@@ -51,7 +52,7 @@ def test_an_empty_mask_gives_its_row_not_an_exception():
     for array in (numpy.zeros((5, 7), bool), numpy.ones((5, 7), bool), numpy.zeros((0, 3), int)):
         object_ = "black" if array.all() and array.size else "auto"
         row = korvane.measure(array, object=object_)
-        assert set(row) == {"message", "reason"}
+        assert set(row) == {"status", "message", "reason"} and row["status"] == "no_object"
         assert row["message"] == "No object pixels, check whether you use 1-bit image"
 
 

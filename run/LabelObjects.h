@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "LabelImage.h"
+#include "ObjectMeasurement.h"
+
+// The objects of a label image: every distinct non-zero value is one object, measured exactly
+// as the image with only that value's pixels as object, whole, would be.
+
+// One label of an image: its value, the smallest box holding its pixels and their number.
+struct LabelExtent {
+    std::uint32_t Label = 0;
+    ObjectBox Box;
+    std::int64_t Pixels = 0;
+
+    bool operator==(const LabelExtent&) const = default;
+};
+
+// Every non-zero label, in ascending order. One pass over the image, a run of equal values at
+// a time; memory grows with the number of labels, not with their values (70,001 or 2³² − 1
+// cost no more than 1). Raises Exception for a negative label in a signed image.
+std::vector<LabelExtent> FindLabels(const LabelImageView& image);
+
+// The plane of `image == extent.Label` over the label's cut-out (see CutOutOrigin); the work
+// grows with the label's box, never with the image.
+CutOutObject CutOutLabel(const LabelImageView& image, const LabelExtent& extent);
+
+// One label measured on its cut-out: the record MeasureObject gives for the whole image with
+// only this label's pixels as object, with the label's value and box.
+ObjectRecord MeasureLabel(const LabelImageView& image, const LabelExtent& extent,
+                          const ObjectOptions& options);
+
+// Every label, in ascending order, measured by `workers` threads (1: the calling thread alone).
+std::vector<ObjectRecord> MeasureLabels(const LabelImageView& image, const ObjectOptions& options,
+                                        int workers = 1);
+
+// How piecewise constant an image is: of its non-zero pixels, how many share their value with
+// at least one of their four edge neighbours. Every pixel of a label image does but the pixels
+// of one-pixel objects; in a photo, noise and shading make most neighbours differ.
+struct NeighbourAgreement {
+    std::int64_t NonZero = 0;
+    std::int64_t Agreeing = 0;
+};
+NeighbourAgreement MeasureNeighbourAgreement(const LabelImageView& image);
+
+// True when at least 19 in 20 non-zero pixels share their value with a neighbour (an image
+// without any non-zero pixel is a label image without labels).
+bool LooksLikeLabels(const NeighbourAgreement& agreement);

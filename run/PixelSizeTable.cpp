@@ -1,0 +1,85 @@
+#include "PixelSizeTable.h"
+
+#include <algorithm>
+#include <fstream>
+#include <stdexcept>
+
+#include "FileSystem.h"
+
+namespace {
+
+// The cells of one CSV line (RFC 4180 quoting, no line breaks inside a cell).
+std::vector<std::string> CsvCells(const std::string& line) {
+    std::vector<std::string> cells(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+            cells.back() += '"';
+            ++i;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ',' && !quoted) {
+            cells.emplace_back();
+        } else if (c != '\r' || quoted) {
+            cells.back() += c;
+        }
+    }
+    return cells;
+}
+
+std::string WithoutExtension(const std::string& name) {
+    const auto dot = name.find_last_of('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+}  // namespace
+
+PixelSizeTable PixelSizeTable::Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot be read");
+    PixelSizeTable table;
+    table.source_ = path;
+    std::string line;
+    if (!std::getline(in, line)) throw std::runtime_error("is empty");
+    const std::vector<std::string> header = CsvCells(line);
+    auto column = [&](const char* name) {
+        return std::find(header.begin(), header.end(), name) - header.begin();
+    };
+    auto nameColumn = column("file");
+    if (static_cast<std::size_t>(nameColumn) == header.size()) nameColumn = column("image_name");
+    const auto mmColumn = column("mm");
+    if (static_cast<std::size_t>(nameColumn) == header.size() ||
+        static_cast<std::size_t>(mmColumn) == header.size()) {
+        throw std::runtime_error(
+            "needs a header with a file or image_name column and an mm column");
+    }
+    for (int number = 2; std::getline(in, line); ++number) {
+        if (line.empty() || line == "\r") continue;
+        const std::vector<std::string> cells = CsvCells(line);
+        const auto needed = static_cast<std::size_t>(std::max(nameColumn, mmColumn));
+        const std::optional<PixelSize> size =
+            cells.size() > needed ? ParsePixelSize(cells[static_cast<std::size_t>(mmColumn)])
+                                  : std::nullopt;
+        if (!size) {
+            throw std::runtime_error("line " + std::to_string(number) +
+                                     ": needs a name and a decimal number of millimetres above 0");
+        }
+        table.sizes_.emplace_back(cells[static_cast<std::size_t>(nameColumn)], *size);
+    }
+    std::stable_sort(table.sizes_.begin(), table.sizes_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    return table;
+}
+
+std::optional<PixelSize> PixelSizeTable::Find(const std::string& maskName) const {
+    const std::string fileName = ExtractFileName(maskName);
+    for (const std::string& key : {maskName, fileName, WithoutExtension(fileName)}) {
+        const auto found =
+            std::lower_bound(sizes_.begin(), sizes_.end(), key,
+                             [](const std::pair<std::string, PixelSize>& entry,
+                                const std::string& name) { return entry.first < name; });
+        if (found != sizes_.end() && found->first == key) return found->second;
+    }
+    return std::nullopt;
+}
