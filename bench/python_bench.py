@@ -58,7 +58,7 @@ def many_files(build):
                folder]
 
     def run_command():
-        subprocess.run(command, stdout=subprocess.DEVNULL, check=False)
+        subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
 
     table = korvane.measure_files(paths, jobs=2)
     assert len(table) == 1000
