@@ -141,8 +141,12 @@ def measure(mask, *, descriptors=False, pixel_size=None, object="auto",
     if object not in ("auto", "white", "black"):
         raise ValueError('object is "auto", "white" (True or non-zero is the object) or '
                          '"black" (False or zero is the object)')
+    size = _pixel_size_text(pixel_size)
+    if size is not None and size.lower().endswith(".csv"):
+        raise ValueError("an array takes its pixel size in millimetres, such as 0.0125; tables of "
+                         "sizes are for measure_file and measure_files")
     array = _numpy.asarray(mask)
-    options = {"descriptors": bool(descriptors), "pixel_size": _pixel_size_text(pixel_size),
+    options = {"descriptors": bool(descriptors), "pixel_size": size,
                "largest": bool(largest), "fill_holes": bool(fill_holes)}
     row = _row(_korvane.measure_array(array, object == "black", options))
     for field in _FILE_FIELDS:

@@ -113,6 +113,8 @@ def test_bad_options_are_told_what_to_give(square):
         korvane.measure(square, pixel_size=0)
     with pytest.raises(ValueError, match="above 0"):
         korvane.measure(square, pixel_size="-1")
+    with pytest.raises(ValueError, match="tables of sizes are for measure_file"):
+        korvane.measure(square, pixel_size="sizes.csv")
     with pytest.raises(TypeError, match="unknown option colour"):
         korvane.measure_file("x.png", colour="white")
     with pytest.raises(ValueError, match="whole number from 0 to 255"):
