@@ -146,14 +146,11 @@ class BatchCommand {
         return names;
     }
 
-    int Workers() {
-        const int wanted =
-            options_.Jobs > 0 ? options_.Jobs
-                              : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-        if (wanted <= WorkerLimit()) return wanted;
-        diagnostics_.Say("-j " + std::to_string(wanted) + " is more workers than this machine " +
-                         "can use; measuring with " + std::to_string(WorkerLimit()));
-        return WorkerLimit();
+    // -j is checked against the machine's limit when the command line is read.
+    int Workers() const {
+        return options_.Jobs > 0
+                   ? options_.Jobs
+                   : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     }
 
     bool CreatePanesFolder() {

@@ -71,7 +71,7 @@ bool HasPixels(const ObjectPlane& plane) {
 // the object's plane, cut to what is measured, and which class it is.
 void TakeObjectByRing(ObjectPlane whole, const char* markedClass, const char* otherClass, int width,
                       int height, LoadedMask& mask) {
-    const RingChoice choice = ChooseByRing(whole);
+    const RingChoice choice = ChooseByRing(whole, std::string_view(markedClass) == "black");
     if (!choice.MarkedIsObject) InvertPlane(whole);
     mask.Facts.Object = choice.MarkedIsObject ? markedClass : otherClass;
     mask.Facts.ObjectUncertain = choice.Uncertain;

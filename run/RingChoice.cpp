@@ -16,7 +16,7 @@ std::uint64_t CountRow(const ObjectPlane& plane, int y) {
 
 }  // namespace
 
-RingChoice ChooseByRing(const ObjectPlane& plane) {
+RingChoice ChooseByRing(const ObjectPlane& plane, bool markedAreDark) {
     RingChoice choice;
     const int width = plane.Width();
     const int height = plane.Height();
@@ -36,7 +36,8 @@ RingChoice ChooseByRing(const ObjectPlane& plane) {
         }
     }
     const std::uint64_t others = choice.RingPixels - choice.MarkedInRing;
-    choice.MarkedIsObject = choice.MarkedInRing <= others;
+    choice.MarkedIsObject =
+        markedAreDark ? choice.MarkedInRing <= others : choice.MarkedInRing < others;
     const std::uint64_t smaller = std::min(choice.MarkedInRing, others);
     choice.Uncertain = static_cast<double>(smaller) >=
                        kUncertainRingShare * static_cast<double>(choice.RingPixels);

@@ -20,8 +20,8 @@ struct RingChoice {
 constexpr double kUncertainRingShare = 0.4;
 
 // For the plane of the whole image, with the set pixels one class. A tie goes to the set
-// pixels, so that the black pixels of a mask are the object as in the window.
-RingChoice ChooseByRing(const ObjectPlane& wholeImage);
+// pixels when markedAreDark, else to the others: to the dark class, as the window measures black.
+RingChoice ChooseByRing(const ObjectPlane& wholeImage, bool markedAreDark);
 
 // Every pixel of the plane flipped (bits past the last column stay 0).
 void InvertPlane(ObjectPlane& plane);

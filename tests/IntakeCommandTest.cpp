@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <tuple>
 
 #include "CommandRunner.h"
 #include "DecodeFixtures.h"
@@ -91,7 +92,7 @@ TEST(IntakeCommand, EveryFormatGivesTheSameLogLine) {
                    {},
                    PackRows(BilevelValues(dark, 1), dark.Width, dark.Height, 1)});
 
-    const CommandOutcome reference = RunMeasure(folder, "one-bit.bmp");
+    const CommandOutcome reference = RunMeasure(folder, "--format log one-bit.bmp");
     ASSERT_EQ(reference.Status, 0) << reference.Err;
     const std::string expected = MeasuresOf(reference.Out);
     const std::pair<const char*, const char*> cases[] = {
@@ -105,7 +106,8 @@ TEST(IntakeCommand, EveryFormatGivesTheSameLogLine) {
         {"bilevel-g4.tif", "--object white"},
     };
     for (const auto& [file, options] : cases) {
-        const CommandOutcome run = RunMeasure(folder, std::string(options) + " " + file);
+        const CommandOutcome run =
+            RunMeasure(folder, "--format log " + std::string(options) + " " + file);
         EXPECT_EQ(run.Status, 0) << file << ": " << run.Err;
         EXPECT_EQ(MeasuresOf(run.Out), expected) << file;
     }
@@ -122,36 +124,39 @@ TEST(IntakeCommand, ThresholdTakesSoftEdges) {
     }
     samples[7 * 3 + 3] = 255;
     folder.Write("soft.png", PngFile({7, 7, 0, 8, false, {}, samples}));
-    EXPECT_NE(RunMeasure(folder, "--format csv --object white soft.png").Out.find(",soft.png,1,"),
+    EXPECT_NE(RunMeasure(folder, "--object white soft.png").Out.find(",soft.png,measured,1,"),
               std::string::npos);
-    EXPECT_NE(RunMeasure(folder, "--format csv --object white --threshold 200 soft.png")
-                  .Out.find(",soft.png,9,"),
+    EXPECT_NE(RunMeasure(folder, "--object white --threshold 200 soft.png")
+                  .Out.find(",soft.png,measured,9,"),
               std::string::npos);
-    EXPECT_NE(RunMeasure(folder, "--format csv --object white --threshold 201 soft.png")
-                  .Out.find(",soft.png,1,"),
+    EXPECT_NE(RunMeasure(folder, "--object white --threshold 201 soft.png")
+                  .Out.find(",soft.png,measured,1,"),
               std::string::npos);
 }
 
-// A mask larger than the pane is cut with a warning, or measured whole.
-TEST(IntakeCommand, LargerMasksAreCutWithAWarningOrMeasuredWhole) {
+// A mask larger than the pane is measured whole, or cut with a warning when asked.
+TEST(IntakeCommand, LargerMasksAreMeasuredWholeOrCutWithAWarning) {
     TemporaryFolder folder;
     // A 100 x 10 bar from column 350: 50 columns on the pane, 100 in all.
     folder.Write("wide.bmp", OneBitBmp(FilledRectangle(350, 20, 100, 10, 600, 450)));
-    const CommandOutcome cut = RunMeasure(folder, "--format json wide.bmp");
+    const CommandOutcome cut = RunMeasure(folder, "--format json --pane wide.bmp");
     EXPECT_EQ(cut.Status, 0);
     EXPECT_NE(cut.Out.find("\"area\":500,"), std::string::npos) << cut.Out;
     EXPECT_NE(cut.Out.find("\"cut_to_pane\":true"), std::string::npos);
     EXPECT_EQ(cut.Err,
               "wide.bmp: 600 x 450 mask measured as far as it lies on the 400 x 449 pane; "
-              "--whole measures all of it\n"
+              "leave out --pane to measure all of it\n"
               "korvane-measure: 1 measured (1 cut to the pane), 0 without measures, 0 errors\n");
 
-    const CommandOutcome whole = RunMeasure(folder, "--format json --whole wide.bmp");
-    EXPECT_NE(whole.Out.find("\"area\":1000,"), std::string::npos) << whole.Out;
-    EXPECT_NE(whole.Out.find("\"cut_to_pane\":false"), std::string::npos);
+    for (const char* options : {"", "--whole"}) {
+        const CommandOutcome whole =
+            RunMeasure(folder, "--format json " + std::string(options) + " wide.bmp");
+        EXPECT_NE(whole.Out.find("\"area\":1000,"), std::string::npos) << whole.Out;
+        EXPECT_NE(whole.Out.find("\"cut_to_pane\":false"), std::string::npos);
+    }
 
     // Pictures of a whole mask have the mask's size.
-    EXPECT_EQ(RunMeasure(folder, "--whole --panes marked wide.bmp").Status, 0);
+    EXPECT_EQ(RunMeasure(folder, "--panes marked wide.bmp").Status, 0);
     const std::string picture = ReadWholeFile(folder.File("marked/wide.initial.png"));
     ASSERT_GT(picture.size(), 24u);
     // The PNG header's width and height, big-endian at bytes 16 and 20.
@@ -208,31 +213,35 @@ TEST(IntakeCommand, DescriptorsAndMillimetres) {
     EXPECT_EQ(RunMeasure(folder, "--pixel-size 1e-3 dot.bmp").Status, 2);
 }
 
-// Each cause of a mask without measures is named, in JSON beside the window's message.
+// Each cause of a mask without measures is named, in JSON beside its status.
 TEST(IntakeCommand, MessagesNameTheCause) {
     TemporaryFolder folder;
     folder.Write("empty.bmp", std::string());
-    folder.Write("photo.jpg", std::string("\xFF\xD8\xFF\xE0 not really a photo"));
+    folder.Write("notes.bmp", std::string("not a bitmap"));
     folder.Write("white.bmp", OneBitBmp({8, 8, {}}));
     folder.Write("beyond.bmp", OneBitBmp(FilledRectangle(500, 10, 5, 5, 600, 450)));
-    const std::map<std::string, std::string> causes = {
-        {"missing.bmp", "file not found"},
-        {"empty.bmp", "empty file"},
-        {"photo.jpg", "not a BMP, PNG or TIFF file (it begins with JPEG)"},
-        {"white.bmp", "no pixel is the object colour (exactly black)"},
-        {"beyond.bmp",
-         "no object pixel (exactly black) lies on the 400 x 449 pane, but the mask has some "
-         "beyond it; --whole measures all of it"},
+    const std::string message =
+        "\"message\":\"No object pixels, check whether you use 1-bit image\"";
+    const std::tuple<std::string, std::string, std::string> causes[] = {
+        {"missing.bmp", "not_found", "file not found"},
+        {"empty.bmp", "not_an_image", "empty file"},
+        {"notes.bmp", "not_an_image",
+         "not an image: a BMP, PNG, TIFF or JPEG file was expected (it begins with bytes 6E 6F 74 "
+         "20 61 20 62 69)"},
+        {"white.bmp", "no_object",
+         "the whole image is one colour: no object to tell from the background"},
+        {"--pane beyond.bmp", "no_object",
+         "no object pixel lies on the 400 x 449 pane, but the mask has some beyond it; leave out "
+         "--pane to measure all of it"},
     };
-    for (const auto& [file, cause] : causes) {
-        const CommandOutcome json = RunMeasure(folder, "--format json " + file);
+    for (const auto& [arguments, status, cause] : causes) {
+        const std::string file = arguments.substr(arguments.find_last_of(' ') + 1);
+        const CommandOutcome json = RunMeasure(folder, "--format json " + arguments);
         EXPECT_EQ(json.Status, 1) << file;
-        EXPECT_EQ(json.Out, "{\"file\":\"" + file +
-                                "\",\"message\":\"No object pixels, check whether you use 1-bit "
-                                "image\",\"reason\":\"" +
-                                cause + "\"}\n");
-        const CommandOutcome log = RunMeasure(folder, file);
-        EXPECT_TRUE(log.Err.starts_with(file + ": " + cause + "\n")) << log.Err;
+        EXPECT_EQ(json.Out, "{\"file\":\"" + file + "\",\"status\":\"" + status + "\"," + message +
+                                ",\"reason\":\"" + cause + "\"}\n");
+        const CommandOutcome csv = RunMeasure(folder, arguments);
+        EXPECT_TRUE(csv.Err.starts_with(file + ": " + cause + "\n")) << csv.Err;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <filesystem>
+#include <thread>
 
 #include "CommandRunner.h"
 #include "HeadlessRunView.h"
@@ -31,40 +32,48 @@ class MeasureCommand : public ::testing::Test {
 };
 
 TEST_F(MeasureCommand, LogFormatPrintsMeasuredLinesAndReportsTheRest) {
-    const Outcome run = Measure(folder_, "square.bmp white.bmp broken.bmp");
+    const Outcome run = Measure(folder_, "--format log square.bmp white.bmp broken.bmp");
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Out, "square.bmp" + kSquare4x4LogFields + "\n");
     EXPECT_EQ(run.Err,
-              "white.bmp: no pixel is the object colour (exactly black)\n"
+              "white.bmp: the whole image is one colour: no object to tell from the background\n"
               "broken.bmp: Stream read error.\n"
               "korvane-measure: 1 measured, 1 without measures, 1 error\n");
     EXPECT_EQ(Measure(folder_, "square.bmp").Status, 0);
 }
 
-TEST_F(MeasureCommand, CsvQuotesNamesWithCommasAndQuotes) {
+// CSV is the default: a row for every input, with its status, and names quoted.
+TEST_F(MeasureCommand, CsvHasARowForEveryInputAndQuotesNames) {
     std::filesystem::copy(folder_.File("square.bmp"), folder_.File("a,\"b\".bmp"));
-    const Outcome run = Measure(folder_, "--format csv square.bmp 'a,\"b\".bmp'");
-    EXPECT_EQ(run.Status, 0);
-    EXPECT_EQ(
-        run.Out,
-        "file,image_name,area,perimeter,ra_metric,pa_metric,shape_factor,cut_to_pane,pieces,"
-        "holes,touches_edge\n"
-        "square.bmp,square.bmp,16,13,31.200,43.800,0.8400,false,1,0,false\n"
-        "\"a,\"\"b\"\".bmp\",\"a,\"\"b\"\".bmp\",16,13,31.200,43.800,0.8400,false,1,0,false\n");
+    const Outcome run = Measure(folder_, "square.bmp 'a,\"b\".bmp' white.bmp broken.bmp");
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out,
+              "file,image_name,status,area,perimeter,ra_metric,pa_metric,shape_factor,object,"
+              "object_uncertain,cut_to_pane,pieces,holes,touches_edge,reason\n"
+              "square.bmp,square.bmp,measured,16,13,31.200,43.800,0.8400,black,false,false,1,0,"
+              "false,\n"
+              "\"a,\"\"b\"\".bmp\",\"a,\"\"b\"\".bmp\",measured,16,13,31.200,43.800,0.8400,black,"
+              "false,false,1,0,false,\n"
+              "white.bmp,,no_object,,,,,,,,,,,,the whole image is one colour: no object to tell "
+              "from the background\n"
+              "broken.bmp,,unreadable,,,,,,,,,,,,Stream read error.\n");
 }
 
 TEST_F(MeasureCommand, JsonLinesForEveryFile) {
     const Outcome run = Measure(folder_, "--format json square.bmp white.bmp broken.bmp");
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Out,
-              "{\"file\":\"square.bmp\",\"image_name\":\"square.bmp\",\"area\":16,\"perimeter\":13,"
+              "{\"file\":\"square.bmp\",\"status\":\"measured\",\"image_name\":\"square.bmp\","
+              "\"area\":16,\"perimeter\":13,"
               "\"ra_metric\":31.2,\"pa_metric\":43.8,\"shape_factor\":0.84,\"centroid\":[12,12],"
               "\"boundary_count\":12,\"inner_radius\":1,\"radial_count\":11,\"point_count\":9,"
-              "\"width\":20,\"height\":20,\"cut_to_pane\":false,\"pieces\":1,\"holes\":0,"
-              "\"touches_edge\":false}\n"
-              "{\"file\":\"white.bmp\",\"message\":\"No object pixels, check whether you use "
-              "1-bit image\",\"reason\":\"no pixel is the object colour (exactly black)\"}\n"
-              "{\"file\":\"broken.bmp\",\"error\":\"Stream read error.\"}\n");
+              "\"width\":20,\"height\":20,\"object\":\"black\",\"object_uncertain\":false,"
+              "\"cut_to_pane\":false,\"pieces\":1,\"holes\":0,\"touches_edge\":false}\n"
+              "{\"file\":\"white.bmp\",\"status\":\"no_object\",\"message\":\"No object pixels, "
+              "check whether you use 1-bit image\",\"reason\":\"the whole image is one colour: no "
+              "object to tell from the background\"}\n"
+              "{\"file\":\"broken.bmp\",\"status\":\"unreadable\",\"error\":\"Stream read "
+              "error.\"}\n");
     EXPECT_EQ(run.Err, "korvane-measure: 1 measured, 1 without measures, 1 error\n");
 }
 
@@ -76,29 +85,53 @@ TEST_F(MeasureCommand, FolderResultsComeInNameOrderWhateverTheWorkers) {
         folder_.Write(name, OneBitBmp(FilledRectangle(5, 5, 3 + i * 7, 4 + i * 5, 200, 200)));
     }
     folder_.Write("masks/notes.txt", std::string("not a mask"));
-    const Outcome serial = Measure(folder_, "-j 1 masks");
-    const Outcome parallel = Measure(folder_, "-j 4 masks");
+    const Outcome serial = Measure(folder_, "--format log -j 1 masks");
+    const Outcome parallel = Measure(folder_, "--format log -j 4 masks");
     EXPECT_EQ(serial.Status, 0);
     EXPECT_EQ(parallel.Out, serial.Out);
     EXPECT_EQ(std::count(serial.Out.begin(), serial.Out.end(), '\n'), 24);
     EXPECT_TRUE(serial.Out.starts_with("m00.BMP "));
 }
 
-TEST_F(MeasureCommand, WrongUsageGivesStatusTwoAndAHint) {
-    for (const char* arguments :
-         {"", "--format xml square.bmp", "-j 0 square.bmp", "--bogus", "--panes '' square.bmp",
-          "--log '' square.bmp", "--threshold 256 square.bmp", "--object grey square.bmp"}) {
+// Every usage error says what to type, in the tool's words.
+TEST_F(MeasureCommand, WrongUsageGivesStatusTwoAndSaysWhatToType) {
+    const std::string jobs = "-j takes a whole number of workers from 1 to " +
+                             std::to_string(4 * std::max(1u, std::thread::hardware_concurrency())) +
+                             " (4 per core)";
+    const std::string threshold = "--threshold takes a whole number from 0 to 255";
+    const std::pair<const char*, std::string> cases[] = {
+        {"", "give the mask files, folders or ZIP archives to measure"},
+        {"--format xml square.bmp", "--format takes csv (the default), json or log"},
+        {"-j 0 square.bmp", jobs},
+        {"-j 99999 square.bmp", jobs},
+        {"-j two square.bmp", jobs},
+        {"square.bmp -j", jobs},
+        {"--bogus square.bmp", "--bogus: not an option of korvane-measure"},
+        {"--panes '' square.bmp", "--panes takes the name of a folder for the pictures"},
+        {"--log '' square.bmp", "--log takes the name of a file to append the results lines to"},
+        {"--threshold 256 square.bmp", threshold},
+        {"--threshold 0.5 square.bmp", threshold},
+        {"--threshold -1 square.bmp", threshold},
+        {"--object grey square.bmp", "--object takes auto (the default), black or white"},
+        {"--pane --whole square.bmp", "--pane and --whole contradict each other; give one"},
+        {"--as-window --object white square.bmp",
+         "--as-window measures exactly as the window does: leave out --object, --threshold, "
+         "--whole, --largest and --fill-holes"},
+        {"--pixel-size sizes.csv square.bmp", "--pixel-size table sizes.csv cannot be read"},
+    };
+    for (const auto& [arguments, text] : cases) {
         const Outcome run = Measure(folder_, arguments);
         EXPECT_EQ(run.Status, 2) << arguments;
-        EXPECT_NE(run.Err.find("try 'korvane-measure --help'"), std::string::npos) << arguments;
+        EXPECT_EQ(run.Err, "korvane-measure: " + text + " (try 'korvane-measure --help')\n")
+            << arguments;
     }
     EXPECT_EQ(Measure(folder_, "--version").Out,
               std::string("korvane-measure ") + kKorvaneVersion + "\n");
     EXPECT_NE(Measure(folder_, "--help").Out.find("SYNOPSIS"), std::string::npos);
 }
 
-TEST_F(MeasureCommand, PanePicturesHoldThePanesPixelForPixel) {
-    ASSERT_EQ(Measure(folder_, "--panes marked square.bmp").Status, 0);
+TEST_F(MeasureCommand, PanePicturesAsTheWindowHoldThePanesPixelForPixel) {
+    ASSERT_EQ(Measure(folder_, "--as-window --panes marked square.bmp").Status, 0);
     HeadlessRunView view(folder_.File("square.bmp"));
     RunRecord record;
     ExecuteRun(view, OneBitBmpLoader(), record);
@@ -122,7 +155,7 @@ TEST_F(MeasureCommand, LogAppendsCrLfLinesAndAFailingLogEndsTheBatch) {
     EXPECT_EQ(ReadWholeFile(folder_.File("data.txt")), "old\r\n" + line + line);
 
     std::filesystem::create_directory(folder_.File("folder.txt"));
-    const Outcome failing = Measure(folder_, "--log folder.txt square.bmp square.bmp");
+    const Outcome failing = Measure(folder_, "--format log --log folder.txt square.bmp square.bmp");
     EXPECT_EQ(failing.Status, 1);
     EXPECT_EQ(failing.Err,
               "folder.txt: I/O error 21: Is a directory\n"
@@ -148,7 +181,7 @@ TEST_F(MeasureCommand, FoldersThatCannotBeListedOrHoldNoMaskFail) {
     const Outcome empty = Measure(folder_, "empty");
     EXPECT_EQ(empty.Status, 1);
     EXPECT_EQ(empty.Err,
-              "korvane-measure: empty: skipped 1 file not BMP, PNG or TIFF\n"
+              "korvane-measure: empty: skipped 1 file that is not an image\n"
               "korvane-measure: 0 measured, 0 without measures, 0 errors, 1 file skipped\n");
 
     // Root reads any folder, so the unlistable one is tried as another user.
@@ -196,13 +229,13 @@ TEST_F(MeasureCommand, PictureNamesAreUniqueAndTheLogIsNeverAMask) {
 TEST_F(MeasureCommand, HostileNamesStayData) {
     std::filesystem::copy(folder_.File("square.bmp"), folder_.File("=cmd.bmp"));
     const Outcome csv = Measure(folder_, "--format csv ./=cmd.bmp");
-    EXPECT_NE(csv.Out.find("\n./=cmd.bmp,'=cmd.bmp,16,"), std::string::npos) << csv.Out;
+    EXPECT_NE(csv.Out.find("\n./=cmd.bmp,'=cmd.bmp,measured,16,"), std::string::npos) << csv.Out;
 
     std::filesystem::copy(folder_.File("square.bmp"), folder_.File("caf\xE9.bmp"));
     const Outcome json = Measure(folder_, "--format json caf$(printf '\\351').bmp");
     EXPECT_TRUE(
         json.Out.starts_with("{\"file\":\"caf\xEF\xBF\xBD.bmp\","
-                             "\"file_bytes\":\"Y2Fm6S5ibXA=\","
+                             "\"file_bytes\":\"Y2Fm6S5ibXA=\",\"status\":\"measured\","
                              "\"image_name\":\"caf\xEF\xBF\xBD.bmp\""))
         << json.Out;
 
@@ -224,15 +257,7 @@ TEST_F(MeasureCommand, ProgressBarIsClearedBeforeEveryMessage) {
     EXPECT_NE(terminal.find(" left \r\x1B[Kmissing.bmp: file not found\r\n"), std::string::npos)
         << terminal;
     const std::string out = ReadWholeFile(folder_.File("out"));
-    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2);
-}
-
-TEST_F(MeasureCommand, TooManyWorkersAreCappedWithANote) {
-    const Outcome run = Measure(folder_, "-j 99999 square.bmp square.bmp");
-    EXPECT_EQ(run.Status, 0);
-    EXPECT_NE(run.Err.find("-j 99999 is more workers than this machine can use"),
-              std::string::npos);
-    EXPECT_EQ(std::count(run.Out.begin(), run.Out.end(), '\n'), 2);
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 4);  // the header and a row each
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 #include <filesystem>
 #include <map>
 
+#include "BatchRun.h"
 #include "Bitmap.h"
 #include "Exceptions.h"
 #include "HeadlessRunView.h"
 #include "ImageName.h"
 #include "MaskFixtures.h"
 #include "ResultTexts.h"
+#include "RingChoice.h"
 #include "Run.h"
 
 namespace {
@@ -187,6 +189,65 @@ TEST(Run, BmpSuiteOutcomes) {
         }
     }
     EXPECT_GT(files, 80);
+}
+
+// The batch tool's --as-window gives every file of the suite the window's own outcome and text;
+// its default gives the window's measures wherever black covers less of the border than white.
+TEST(Run, BatchAsTheWindowOnTheBmpSuite) {
+    const std::filesystem::path suite = KORVANE_BMP_SUITE_DIR;
+    if (!std::filesystem::is_directory(suite)) {
+        if (std::getenv("CI")) FAIL() << "no BMP suite at " << suite;
+        GTEST_SKIP() << "no BMP suite at " << suite;
+    }
+    BatchSettings asWindow;
+    asWindow.AsWindow = true;
+    asWindow.Whole = false;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(suite)) {
+        if (entry.path().extension() != ".bmp") continue;
+        const std::string path = entry.path().string();
+        HeadlessRunView view(path);
+        RunRecord record;
+        MaskResult::Kind kind = MaskResult::Kind::Failed;
+        std::string text;
+        try {
+            kind = ExecuteRun(view, OneBitBmpLoader(), record) == RunOutcome::Measured
+                       ? MaskResult::Kind::Measured
+                       : MaskResult::Kind::NoObject;
+            text = kind == MaskResult::Kind::Measured ? view.LogLines.back() : kNoObjectMessage;
+        } catch (const Exception& error) {
+            text = ErrorReportText(error.what());
+        }
+        const MaskResult batch = MeasureMaskFile(path, asWindow, PictureTargets{});
+        EXPECT_EQ(batch.Outcome, kind) << path;
+        EXPECT_EQ(kind == MaskResult::Kind::Measured ? batch.LogLine : batch.Text, text) << path;
+
+        // These drawings have more black than white on their border: by default their white
+        // is the object.
+        if (kind == MaskResult::Kind::Measured) {
+            ASSERT_FALSE(ChooseByRing(record.Mask.Plane, true).MarkedIsObject) << path;
+            EXPECT_EQ(MeasureMaskFile(path, BatchSettings{}, PictureTargets{}).Object, "white");
+        }
+    }
+}
+
+// A 1-bit BMP whose black covers less of the border than its white, or as much, is measured by
+// default exactly as the window measures it.
+TEST(Run, BatchDefaultIsTheWindowWhenBlackCoversLessOfTheBorder) {
+    TemporaryFolder folder;
+    Mask touching = FilledRectangle(0, 0, 30, 449);  // along the left edge and both corners
+    const Mask masks[] = {FilledRectangle(10, 10, 4, 4, 20, 20), Disc(120, 90, 2500),
+                          Checkerboard(40, 30), touching};
+    int number = 0;
+    for (const Mask& mask : masks) {
+        const std::string path =
+            folder.Write("m" + std::to_string(number++) + ".bmp", OneBitBmp(mask));
+        HeadlessRunView view(path);
+        RunRecord record;
+        ASSERT_EQ(ExecuteRun(view, OneBitBmpLoader(), record), RunOutcome::Measured) << path;
+        const MaskResult byDefault = MeasureMaskFile(path, BatchSettings{}, PictureTargets{});
+        EXPECT_EQ(byDefault.LogLine, view.LogLines.back()) << path;
+        EXPECT_EQ(byDefault.Object, "black") << path;
+    }
 }
 
 }  // namespace

@@ -9,5 +9,7 @@ DecodedMask DecodeBmpMask(const ByteSource& source, const ObjectRule& rule, int 
                           int limitHeight);
 DecodedMask DecodePngMask(const ByteSource& source, const ObjectRule& rule, int limitWidth,
                           int limitHeight);
+DecodedMask DecodeJpegMask(const ByteSource& source, const ObjectRule& rule, int limitWidth,
+                           int limitHeight);
 DecodedMask DecodeTiffMask(const ByteSource& source, const ObjectRule& rule, int limitWidth,
                            int limitHeight);

@@ -24,6 +24,8 @@ DecodedMask DecodeMask(const ByteSource& source, const ObjectRule& rule, int lim
             return DecodePngMask(source, rule, limitWidth, limitHeight);
         case ImageKind::Tiff:
             return DecodeTiffMask(source, rule, limitWidth, limitHeight);
+        case ImageKind::Jpeg:
+            return DecodeJpegMask(source, rule, limitWidth, limitHeight);
         case ImageKind::Unknown:
             break;
     }

@@ -20,7 +20,6 @@ struct KnownSignature {
 
 // Formats a mask set is likely to hold by mistake, so that a message can name them.
 constexpr KnownSignature kOtherFormats[] = {
-    {"\xFF\xD8\xFF", 3, "JPEG"},
     {"GIF8", 4, "GIF"},
     {"RIFF", 4, "RIFF (WebP?)"},
     {"%PDF", 4, "PDF"},
@@ -43,6 +42,7 @@ ImageKind SniffImageKind(const std::uint8_t* bytes, std::size_t size) {
     if (StartsWith(bytes, size, "\x89PNG\r\n\x1A\n", 8)) return ImageKind::Png;
     if (StartsWith(bytes, size, "II*\0", 4) || StartsWith(bytes, size, "MM\0*", 4))
         return ImageKind::Tiff;
+    if (StartsWith(bytes, size, "\xFF\xD8\xFF", 3)) return ImageKind::Jpeg;
     return ImageKind::Unknown;
 }
 
@@ -92,6 +92,8 @@ const char* ImageKindName(ImageKind kind) {
             return "PNG";
         case ImageKind::Tiff:
             return "TIFF";
+        case ImageKind::Jpeg:
+            return "JPEG";
         case ImageKind::Unknown:
             break;
     }

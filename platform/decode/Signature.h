@@ -5,7 +5,7 @@
 #include <string>
 
 // The kinds of image file a mask may come in, told by their first bytes, not their names.
-enum class ImageKind { Bmp, Png, Tiff, Unknown };
+enum class ImageKind { Bmp, Png, Tiff, Jpeg, Unknown };
 
 // Enough of a file's beginning to tell its kind and to describe an unknown one: the PNG
 // signature, the longest of the three, has 8 bytes.
@@ -18,7 +18,7 @@ ImageKind SniffImageKind(const std::uint8_t* bytes, std::size_t size);
 std::string DescribeSignature(const std::uint8_t* bytes, std::size_t size);
 
 // The kinds the batch tool reads, for --help and messages.
-inline constexpr const char* kReadImageKinds = "BMP, PNG or TIFF";
+inline constexpr const char* kReadImageKinds = "BMP, PNG, TIFF or JPEG";
 
 // The kind of the file at the path by its first bytes; Unknown also when it cannot be read.
 // Opened without blocking, so a named pipe cannot hang the look.

@@ -1,0 +1,334 @@
+// korvane-measure on mask sets as they are downloaded: the object found whatever the way the
+// mask is stored, ZIP archives, folder trees, and a status and exit code for every case.
+#include <gtest/gtest.h>
+#include <jpeglib.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <filesystem>
+#include <sstream>
+#include <tuple>
+
+#include "CommandRunner.h"
+#include "DecodeFixtures.h"
+#include "MaskFixtures.h"
+
+namespace {
+
+constexpr int kSide = 24;
+
+// A centre block with an arm out to each of the first `edges` sides (top, right, bottom, left);
+// blocks and arms lie on 8-pixel boundaries, so a JPEG keeps their edges.
+std::vector<bool> TouchingShape(int edges) {
+    std::vector<bool> object(kSide * kSide, false);
+    auto fill = [&](int left, int top, int right, int bottom) {
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x)
+                object[static_cast<std::size_t>(y * kSide + x)] = true;
+        }
+    };
+    fill(8, 8, 16, 16);
+    if (edges > 0) fill(8, 0, 16, 8);
+    if (edges > 1) fill(16, 8, 24, 16);
+    if (edges > 2) fill(8, 16, 16, 24);
+    if (edges > 3) fill(0, 8, 8, 16);
+    return object;
+}
+
+Mask BlackMaskOf(const std::vector<bool>& object) {
+    Mask mask{kSide, kSide, {}};
+    for (int i = 0; i < kSide * kSide; ++i) {
+        if (object[static_cast<std::size_t>(i)]) mask.Black.emplace_back(i % kSide, i / kSide);
+    }
+    return mask;
+}
+
+Bytes Levels(const std::vector<bool>& object, unsigned inside, unsigned outside) {
+    Bytes samples;
+    for (bool in : object) samples.push_back(static_cast<std::uint8_t>(in ? inside : outside));
+    return samples;
+}
+
+Bytes JpegFile(const Bytes& grey, int width, int height) {
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = 1;
+    info.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(grey.data() + info.next_scanline * width);
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    Bytes file(buffer, buffer + size);
+    std::free(buffer);
+    return file;
+}
+
+// The same object in every way a set stores it: the file, and whether the object is light.
+std::vector<std::pair<Bytes, bool>> StoredForms(const std::vector<bool>& object) {
+    const auto side = static_cast<std::uint32_t>(kSide);
+    std::vector<std::pair<Bytes, bool>> forms;
+    for (const bool light : {true, false}) {
+        const unsigned in = light ? 255 : 0;
+        const unsigned out = 255 - in;
+        forms.emplace_back(PngFile({side, side, 0, 8, false, {}, Levels(object, in, out)}), light);
+        // 16-bit, soft levels either side of mid-scale.
+        std::vector<unsigned> deep;
+        for (bool o : object) deep.push_back(o == light ? 50000u : 9000u);
+        forms.emplace_back(PngFile({side, side, 0, 16, false, {}, Samples16(deep)}), light);
+        // Colour: every channel light, or not.
+        Bytes rgb;
+        for (bool o : object) {
+            const bool isLight = o == light;
+            for (std::uint8_t c : isLight ? std::array<std::uint8_t, 3>{200, 230, 160}
+                                          : std::array<std::uint8_t, 3>{30, 90, 10}) {
+                rgb.push_back(c);
+            }
+        }
+        forms.emplace_back(PngFile({side, side, 2, 8, false, {}, rgb}), light);
+        forms.emplace_back(JpegFile(Levels(object, in, out), kSide, kSide), light);
+    }
+    return forms;
+}
+
+std::vector<std::string> Cells(const std::string& row) {
+    std::vector<std::string> cells;
+    std::stringstream stream(row);
+    for (std::string cell; std::getline(stream, cell, ',');) cells.push_back(cell);
+    return cells;
+}
+
+// The row's cells less the file, image name and object columns.
+std::vector<std::string> MeasuredCells(const std::string& row) {
+    std::vector<std::string> cells = Cells(row);
+    if (cells.size() > 8) cells.erase(cells.begin() + 8);
+    if (cells.size() > 2) cells.erase(cells.begin(), cells.begin() + 2);
+    return cells;
+}
+
+std::string SecondLine(const std::string& text) {
+    const auto start = text.find('\n') + 1;
+    return text.substr(start, text.find('\n', start) - start);
+}
+
+// Light or dark, in any depth or colour, touching 0 to 4 edges: the object found is the one
+// drawn, measured exactly as the same shape in black in a 1-bit BMP.
+TEST(MaskSetCommand, TheObjectIsFoundWhateverTheForm) {
+    TemporaryFolder folder;
+    for (int edges = 0; edges <= 4; ++edges) {
+        const std::vector<bool> object = TouchingShape(edges);
+        folder.Write("reference.bmp", OneBitBmp(BlackMaskOf(object)));
+        const CommandOutcome reference = RunMeasure(folder, "reference.bmp");
+        ASSERT_EQ(reference.Status, 0) << reference.Err;
+        const std::vector<std::string> expected = MeasuredCells(SecondLine(reference.Out));
+        int form = 0;
+        for (const auto& [file, light] : StoredForms(object)) {
+            const std::string name = "form" + std::to_string(form++);
+            folder.Write(name, file);
+            const CommandOutcome run = RunMeasure(folder, name);
+            const std::string row = SecondLine(run.Out);
+            EXPECT_EQ(run.Status, 0) << name << " touching " << edges << ": " << run.Err;
+            EXPECT_EQ(MeasuredCells(row), expected) << name << " touching " << edges;
+            EXPECT_EQ(Cells(row).at(8), light ? "white" : "black") << name << " " << edges;
+        }
+    }
+}
+
+// Minimal ZIP writer over libzip: members added from memory, kept alive until the close.
+void WriteZip(const std::string& path, const std::vector<std::pair<std::string, Bytes>>& members) {
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(archive, nullptr);
+    for (const auto& [name, bytes] : members) {
+        zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
+        ASSERT_GE(zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8), 0) << name;
+    }
+    ASSERT_EQ(zip_close(archive), 0);
+}
+
+// The row from its status on.
+std::string WithoutNames(const std::string& row) {
+    return row.substr(row.find(',', row.find(',') + 1));
+}
+
+// A downloaded archive: its members in name order, a folder inside it, a licence skipped, a
+// member whose name climbs out of the archive read as any other (nothing is ever written), and
+// a member that inflates to more than is read refused before it is inflated.
+TEST(MaskSetCommand, ZipMembersAreMeasuredInNameOrderWithoutUnpacking) {
+    TemporaryFolder folder;
+    const Bytes square = OneBitBmp(FilledRectangle(3, 3, 4, 4, 12, 12));
+    const Bytes bar = OneBitBmp(FilledRectangle(2, 5, 8, 2, 12, 12));
+    const Bytes bomb(static_cast<std::size_t>(129) << 20, 0);
+    std::filesystem::create_directory(folder.File("set"));
+    WriteZip(folder.File("set/masks.zip"), {{"set/sub/b.bmp", bar},
+                                            {"LICENSE.txt", Bytes{'f', 'r', 'e', 'e'}},
+                                            {"set/a.bmp", square},
+                                            {"../up.bmp", square},
+                                            {"set/zeros.bmp", bomb}});
+    folder.Write("a.bmp", square);
+    folder.Write("b.bmp", bar);
+    const std::string squareRow = WithoutNames(SecondLine(RunMeasure(folder, "a.bmp").Out));
+    const std::string barRow = WithoutNames(SecondLine(RunMeasure(folder, "b.bmp").Out));
+    const auto before = std::distance(std::filesystem::recursive_directory_iterator(folder.Path()),
+                                      std::filesystem::recursive_directory_iterator());
+
+    const CommandOutcome run = RunMeasure(folder, "set/masks.zip");
+    EXPECT_EQ(run.Status, 1);  // the oversized member
+    const std::string header = run.Out.substr(0, run.Out.find('\n') + 1);
+    EXPECT_EQ(run.Out, header + "set/masks.zip/../up.bmp,up.bmp" + squareRow + "\n" +
+                           "set/masks.zip/set/a.bmp,a.bmp" + squareRow + "\n" +
+                           "set/masks.zip/set/sub/b.bmp,b.bmp" + barRow + "\n" +
+                           "set/masks.zip/set/zeros.bmp,,too_large,,,,,,,,,,,,ZIP member of "
+                           "135266304 bytes is larger than the tool reads (128 MiB)\n");
+    EXPECT_EQ(run.Err,
+              "set/masks.zip/set/zeros.bmp: ZIP member of 135266304 bytes is larger than the tool "
+              "reads (128 MiB)\n"
+              "korvane-measure: set/masks.zip: skipped 1 file that is not an image\n"
+              "korvane-measure: 3 measured, 1 without measures, 0 errors, 1 file skipped\n");
+    EXPECT_EQ(std::distance(std::filesystem::recursive_directory_iterator(folder.Path()),
+                            std::filesystem::recursive_directory_iterator()),
+              before);
+
+    // An archive found in a folder stands for its members too.
+    const CommandOutcome inFolder = RunMeasure(folder, "--format log set");
+    EXPECT_EQ(inFolder.Out, "up.bmp" + kSquare4x4LogFields + "\n" + "a.bmp" + kSquare4x4LogFields +
+                                "\n" + RunMeasure(folder, "--format log b.bmp").Out);
+}
+
+// Subfolders are entered with -r only, depth first in name order, each folder once however many
+// links lead to it; without -r they are counted.
+TEST(MaskSetCommand, FolderTreesWithAndWithoutRecursion) {
+    TemporaryFolder folder;
+    const Bytes square = OneBitBmp(FilledRectangle(10, 10, 4, 4, 20, 20));
+    for (const char* sub : {"tree", "tree/a", "tree/b"}) {
+        std::filesystem::create_directory(folder.File(sub));
+    }
+    folder.Write("tree/a/x.bmp", square);
+    folder.Write("tree/b/y.bmp", square);
+    folder.Write("tree/z.bmp", square);
+    folder.Write("tree/b/README.txt", std::string("notes"));
+    std::filesystem::create_directory_symlink("..", folder.File("tree/a/up"));  // a loop
+    std::filesystem::create_directory_symlink("a", folder.File("tree/c"));      // a second way in
+
+    const CommandOutcome deep = RunMeasure(folder, "--format log -r tree");
+    EXPECT_EQ(deep.Status, 0);
+    EXPECT_EQ(deep.Out, "x.bmp" + kSquare4x4LogFields + "\n" + "y.bmp" + kSquare4x4LogFields +
+                            "\n" + "z.bmp" + kSquare4x4LogFields + "\n");
+    EXPECT_EQ(deep.Err,
+              "korvane-measure: tree: skipped 1 file that is not an image; 2 folders reached "
+              "again through a symbolic link, entered once\n"
+              "korvane-measure: 3 measured, 0 without measures, 0 errors, 1 file skipped\n");
+
+    const CommandOutcome flat = RunMeasure(folder, "--format log tree");
+    EXPECT_EQ(flat.Status, 0);
+    EXPECT_EQ(flat.Out, "z.bmp" + kSquare4x4LogFields + "\n");
+    EXPECT_EQ(flat.Err,
+              "korvane-measure: tree: 3 subfolders not entered; -r enters subfolders\n"
+              "korvane-measure: 1 measured, 0 without measures, 0 errors\n");
+}
+
+std::uint32_t Crc32(const std::uint8_t* bytes, std::size_t size) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < size; ++i) {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit) crc = crc >> 1 ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// The start of a PNG claiming 20000 x 20000 grey pixels: within a side's limit, beyond the
+// pixels the decoders take.
+Bytes HugePngStart() {
+    Bytes file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    for (int side = 0; side < 2; ++side) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            file.push_back(static_cast<std::uint8_t>(20000u >> shift));
+        }
+    }
+    for (const int field : {8, 0, 0, 0, 0}) file.push_back(static_cast<std::uint8_t>(field));
+    const std::uint32_t crc = Crc32(file.data() + 12, 17);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        file.push_back(static_cast<std::uint8_t>(crc >> shift));
+    return file;
+}
+
+// Each status once, named on the command line and found in a folder, with the exit status.
+TEST(MaskSetCommand, EveryStatusAndItsExitStatus) {
+    TemporaryFolder folder;
+    folder.Write("square.bmp", OneBitBmp(FilledRectangle(10, 10, 4, 4, 20, 20)));
+    folder.Write("notes.txt", std::string("a text, not an image"));
+    folder.Write("blank.png", PngFile({8, 8, 0, 8, false, {}, Bytes(64, 255)}));
+    folder.Write("huge.png", HugePngStart());
+    // Left half dark, right half light: the border is shared evenly.
+    Bytes halves;
+    for (int i = 0; i < 64; ++i) halves.push_back(i % 8 < 4 ? 0 : 255);
+    folder.Write("halves.png", PngFile({8, 8, 0, 8, false, {}, halves}));
+    std::filesystem::create_symlink("loop.bmp", folder.File("loop.bmp"));
+    std::filesystem::create_directory(folder.File("found"));
+    folder.Write("found/square.bmp", OneBitBmp(FilledRectangle(10, 10, 4, 4, 20, 20)));
+    folder.Write("found/notes.txt", std::string("a text, not an image"));
+
+    const std::tuple<std::string, int, std::string> cases[] = {
+        {"square.bmp", 0, "measured"},
+        {"missing.bmp", 1, "not_found"},
+        {"notes.txt", 1, "not_an_image"},
+        {"found", 0, "measured"},  // the text beside the mask is skipped, no row
+        {"blank.png", 1, "no_object"},
+        {"loop.bmp", 1, "unreadable"},
+        {"huge.png", 1, "too_large"},
+        {"halves.png", 1, "measured"},  // measured, but the object is uncertain
+        {"/dev/stdin < square.bmp", 0, "measured"},
+    };
+    for (const auto& [arguments, exit, status] : cases) {
+        const CommandOutcome run = RunMeasure(folder, "--format json " + arguments);
+        EXPECT_EQ(run.Status, exit) << arguments << ": " << run.Err;
+        EXPECT_EQ(std::count(run.Out.begin(), run.Out.end(), '\n'), 1) << arguments << run.Out;
+        EXPECT_NE(run.Out.find(",\"status\":\"" + status + "\","), std::string::npos)
+            << arguments << ": " << run.Out;
+    }
+    EXPECT_EQ(RunMeasure(folder, "loop.bmp").Err,
+              "loop.bmp: a symbolic link loop (Too many levels of symbolic links)\n"
+              "korvane-measure: 0 measured, 1 without measures, 0 errors\n");
+    EXPECT_EQ(RunMeasure(folder, "halves.png").Err,
+              "halves.png: the light and dark pixels share the image's border almost evenly; the "
+              "black ones were measured as the object (--object black or white decides)\n"
+              "korvane-measure: 1 measured, 0 without measures, 0 errors\n");
+}
+
+// A file that cannot be opened is an error with the system's reason, never "not an image".
+// Root opens any file, so the command runs as another user.
+TEST(MaskSetCommand, AnUnreadableFileIsAnErrorWithTheSystemsReason) {
+    if (::geteuid() != 0 && ::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv";
+    TemporaryFolder folder;
+    std::filesystem::permissions(folder.Path(), std::filesystem::perms::all);
+    std::filesystem::create_directory(folder.File("masks"));
+    std::filesystem::permissions(folder.File("masks"), std::filesystem::perms::all);
+    folder.Write("masks/closed.bmp", OneBitBmp(FilledRectangle(10, 10, 4, 4, 20, 20)));
+    std::filesystem::permissions(folder.File("masks/closed.bmp"), std::filesystem::perms::none);
+    const std::string asUser =
+        ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    const std::string command =
+        "cd '" + folder.Path().string() + "' && " + asUser + KORVANE_MEASURE " masks > out 2> err";
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(ReadWholeFile(folder.File("out")),
+              "file,image_name,status,area,perimeter,ra_metric,pa_metric,shape_factor,object,"
+              "object_uncertain,cut_to_pane,pieces,holes,touches_edge,reason\n"
+              "masks/closed.bmp,,unreadable,,,,,,,,,,,,Permission denied\n");
+    EXPECT_EQ(ReadWholeFile(folder.File("err")),
+              "masks/closed.bmp: Permission denied\n"
+              "korvane-measure: 0 measured, 1 without measures, 0 errors\n");
+}
+
+}  // namespace
