@@ -17,6 +17,7 @@
 #include "ArrayPlane.h"
 #include "BatchMaskLoader.h"
 #include "BatchRun.h"
+#include "LabelObjects.h"
 #include "OutputFormats.h"
 #include "PixelSize.h"
 #include "PixelSizeTable.h"
@@ -224,6 +225,84 @@ py::array_t<bool> ReadMask(const std::string& path, const py::dict& options) {
     return pixels;
 }
 
+// A label array as the label engine reads it: 8, 16 or 32 bits, signed or unsigned (bool as
+// 8 bits); the Python half narrows 64-bit labels first.
+LabelImageView LabelViewOf(const py::array& labels) {
+    const StridedArray strided = StridedArrayOf(labels);
+    const char kind = labels.dtype().kind();
+    if (strided.Kind != StridedArray::Element::Integer || strided.ItemSize == 8) {
+        throw py::type_error(
+            "labels are integers of 8, 16 or 32 bits (or bool); this array holds " +
+            py::str(static_cast<const py::handle&>(labels.dtype())).cast<std::string>());
+    }
+    const bool sign = kind == 'i';
+    const LabelSample sample = strided.ItemSize == 1 ? (sign ? LabelSample::I8 : LabelSample::U8)
+                               : strided.ItemSize == 2
+                                   ? (sign ? LabelSample::I16 : LabelSample::U16)
+                                   : (sign ? LabelSample::I32 : LabelSample::U32);
+    return {strided.Data,    strided.Width,      strided.Height,
+            strided.RowStep, strided.ColumnStep, sample};
+}
+
+// One object of a label image as the row of the mask that holds it alone, whole: the facts
+// of the whole image, the object's own measures and checks.
+MaskResult ResultOfObject(const ObjectRecord& record, const LabelImageView& image,
+                          const BatchSettings& settings) {
+    MaskResult result;
+    result.Outcome = MaskResult::Kind::Measured;
+    result.Status = MaskStatus::Measured;
+    result.Measures = record.Measures;
+    result.Width = image.Width;
+    result.Height = image.Height;
+    result.Object = "white";
+    result.Pieces = record.Pieces;
+    result.Holes = record.Holes;
+    result.TouchesEdge = record.TouchesEdge;
+    result.TouchesAllEdges = record.TouchesAllEdges;
+    if (settings.Largest) result.Kept = "largest piece";
+    if (settings.FillHoles) result.Kept += result.Kept.empty() ? "holes filled" : ", holes filled";
+    result.Descriptors = record.Descriptors;
+    result.Millimetres = record.Millimetres;
+    return result;
+}
+
+// Every label's row and its value and box (x, y, width, height), in ascending label order,
+// measured by `jobs` workers.
+std::vector<py::tuple> MeasureLabelArray(const py::array& labels, int jobs,
+                                         const py::dict& options) {
+    const LabelImageView image = LabelViewOf(labels);
+    const BatchSettings settings = SettingsOf(options);
+    ObjectOptions objectOptions;
+    objectOptions.Largest = settings.Largest;
+    objectOptions.FillHoles = settings.FillHoles;
+    objectOptions.Descriptors = settings.Descriptors;
+    objectOptions.PixelSizeMm = settings.PixelSizeMm;
+    std::vector<ObjectRecord> records;
+    std::vector<std::string> rows;
+    std::string error;
+    {
+        py::gil_scoped_release released;
+        try {
+            records = MeasureLabels(image, objectOptions, jobs);
+            rows.reserve(records.size());
+            for (const ObjectRecord& record : records) {
+                rows.push_back(JsonLine(ResultOfObject(record, image, settings)));
+            }
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+    }
+    if (!error.empty()) throw py::value_error(error);
+    std::vector<py::tuple> objects;
+    objects.reserve(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const ObjectBox& box = records[i].Box;
+        objects.push_back(py::make_tuple(records[i].Label, py::str(rows[i]),
+                                         py::make_tuple(box.X, box.Y, box.Width, box.Height)));
+    }
+    return objects;
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_korvane, module) {
@@ -236,6 +315,8 @@ PYBIND11_MODULE(_korvane, module) {
     module.def("measure_files", &MeasureFiles, py::arg("paths"), py::arg("jobs"),
                py::arg("options"));
     module.def("read_mask", &ReadMask, py::arg("path"), py::arg("options"));
+    module.def("measure_labels", &MeasureLabelArray, py::arg("labels"), py::arg("jobs"),
+               py::arg("options"));
     module.def("worker_limit", [] {
         // As korvane-measure: four workers per core at most.
         return 4 * static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));

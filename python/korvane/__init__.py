@@ -12,6 +12,7 @@ program's JSON rows (``--format json``), with the same names and values.
 
 Functions:
     measure(mask)           a 2-D numpy array (bool, integer or float) -> one row (dict)
+    measure_labels(labels)  a 2-D integer label array -> one row per non-zero label (list)
     measure_file(path)      a mask file read as korvane-measure reads it -> dict
     measure_files(paths)    many files, measured in parallel -> pandas.DataFrame (or list of dicts)
     read_mask(path)         the pixels korvane-measure measures for a file -> 2-D bool array
@@ -28,7 +29,7 @@ import numpy as _numpy
 
 from . import _korvane
 
-__all__ = ["measure", "measure_file", "measure_files", "read_mask"]
+__all__ = ["measure", "measure_labels", "measure_file", "measure_files", "read_mask"]
 
 # The options of measure_file, measure_files and read_mask: korvane-measure's options, with "_"
 # for "-" (--fill-holes is fill_holes).
@@ -78,6 +79,15 @@ def _pixel_size_text(pixel_size):
     if not value > 0 or value == float("inf"):
         raise ValueError("pixel_size takes millimetres per pixel above 0, such as 0.0125")
     return format(_decimal.Decimal(repr(value)), "f")
+
+
+def _array_pixel_size(pixel_size):
+    """The pixel size of an array, which has no name to look up in a table."""
+    size = _pixel_size_text(pixel_size)
+    if size is not None and size.lower().endswith(".csv"):
+        raise ValueError("an array takes its pixel size in millimetres, such as 0.0125; tables of "
+                         "sizes are for measure_file and measure_files")
+    return size
 
 
 def _checked_options(options, names):
@@ -141,10 +151,7 @@ def measure(mask, *, descriptors=False, pixel_size=None, object="auto",
     if object not in ("auto", "white", "black"):
         raise ValueError('object is "auto", "white" (True or non-zero is the object) or '
                          '"black" (False or zero is the object)')
-    size = _pixel_size_text(pixel_size)
-    if size is not None and size.lower().endswith(".csv"):
-        raise ValueError("an array takes its pixel size in millimetres, such as 0.0125; tables of "
-                         "sizes are for measure_file and measure_files")
+    size = _array_pixel_size(pixel_size)
     array = _numpy.asarray(mask)
     options = {"descriptors": bool(descriptors), "pixel_size": size,
                "largest": bool(largest), "fill_holes": bool(fill_holes)}
@@ -187,19 +194,61 @@ def measure_files(paths, jobs=None, **options):
     dicts.
     """
     checked = _checked_options(options, _FILE_OPTIONS)
+    jobs = _jobs(jobs)
+    paths = [_os.fspath(path) for path in paths]
+    rows = [_row(line) for line in _korvane.measure_files(paths, jobs, checked)]
+    try:
+        import pandas
+    except ImportError:
+        return rows
+    return pandas.DataFrame(rows)
+
+
+def measure_labels(labels, *, descriptors=False, pixel_size=None, largest=False,
+                   fill_holes=False, jobs=None):
+    """Measure every object of a label image: one row per distinct non-zero value.
+
+    labels: a 2-D integer array (8 to 64 bits, signed or unsigned, any layout), 0 the
+        background, each other value one object, as segmentation tools write them. 64-bit
+        arrays are narrowed to 32 bits (a copy): labels go up to 4294967295.
+    descriptors, pixel_size, largest, fill_holes: as in measure.
+    jobs: the workers sharing the objects; None gives one per core.
+
+    Returns a list of dicts in ascending label order: "label", then exactly the row
+    measure(labels == label) gives, then "bbox": [x, y, width, height], the smallest box
+    holding the object's pixels. Each object is measured on its own box, so a large image
+    with many small objects costs little more than reading it once; the GIL is released.
+    """
+    size = _array_pixel_size(pixel_size)
+    array = _numpy.asarray(labels)
+    if array.dtype.kind in "iu" and array.dtype.itemsize == 8:
+        if array.size and (array.min() < 0 or array.max() > 0xFFFFFFFF):
+            raise ValueError("labels go from 1 to 4294967295; this array holds %d to %d"
+                             % (array.min(), array.max()))
+        array = array.astype(_numpy.uint32)
+    elif array.dtype.kind == "f":
+        raise TypeError("labels are integers; give labels.astype(numpy.int32) if the floats are "
+                        "whole numbers")
+    options = {"descriptors": bool(descriptors), "pixel_size": size,
+               "largest": bool(largest), "fill_holes": bool(fill_holes)}
+    rows = []
+    for label, line, box in _korvane.measure_labels(array, _jobs(jobs), options):
+        row = {"label": label}
+        row.update((k, v) for k, v in _row(line).items() if k not in _FILE_FIELDS)
+        row["bbox"] = list(box)
+        rows.append(row)
+    return rows
+
+
+def _jobs(jobs):
+    """The number of workers, checked as korvane-measure's -j is."""
     limit = _korvane.worker_limit()
     if jobs is None:
         jobs = _os.cpu_count() or 1
     if isinstance(jobs, bool) or not isinstance(jobs, _numbers.Integral) \
             or not 1 <= jobs <= limit:
         raise ValueError("jobs takes a whole number of workers from 1 to %d" % limit)
-    paths = [_os.fspath(path) for path in paths]
-    rows = [_row(line) for line in _korvane.measure_files(paths, int(jobs), checked)]
-    try:
-        import pandas
-    except ImportError:
-        return rows
-    return pandas.DataFrame(rows)
+    return int(jobs)
 
 
 measure.__doc__ += _FIELDS

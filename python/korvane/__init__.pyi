@@ -18,6 +18,15 @@ def measure(
     largest: bool = False,
     fill_holes: bool = False,
 ) -> Row: ...
+def measure_labels(
+    labels: numpy.typing.ArrayLike,
+    *,
+    descriptors: bool = False,
+    pixel_size: PixelSize = None,
+    largest: bool = False,
+    fill_holes: bool = False,
+    jobs: int | None = None,
+) -> list[Row]: ...
 def measure_file(
     path: Path,
     *,
