@@ -4,7 +4,8 @@
 
 1. korvane.measure on a 600 x 450 bool lesion mask, against the engine's own time for the same
    array (the object plane made, measured and its JSON row written, timed in C++).
-2. korvane.measure_files on 1,000 generated masks at jobs=2, against korvane-measure -j 2
+2. korvane.measure_labels on a 2048 x 2048 uint16 label image of 3,600 cells, jobs 1 and 2.
+3. korvane.measure_files on 1,000 generated masks at jobs=2, against korvane-measure -j 2
    --format json on the same files (the whole command, process start included).
 """
 
@@ -49,6 +50,27 @@ def single_mask():
           % (best(lambda: korvane.measure(view), 200) * 1e6))
 
 
+def label_image():
+    """3,600 cells of varied size on a 60 x 60 grid, numbered in scan order."""
+    rng = numpy.random.default_rng(19)
+    y, x = numpy.mgrid[0:2048, 0:2048]
+    cell_y, cell_x = y // 34, x // 34
+    inside = (cell_y < 60) & (cell_x < 60)
+    radius = rng.uniform(8, 16, size=(61, 61))
+    centre = numpy.hypot(y % 34 - 17, x % 34 - 17)
+    cell = inside & (centre < radius[cell_y.clip(0, 60), cell_x.clip(0, 60)])
+    return numpy.where(cell, cell_y * 60 + cell_x + 1, 0).astype(numpy.uint16)
+
+
+def many_labels():
+    labels = label_image()
+    assert len(korvane.measure_labels(labels)) == 3600
+    for jobs in (1, 2):
+        seconds = best(lambda: korvane.measure_labels(labels, jobs=jobs), 1)
+        print("measure_labels 2048 x 2048 uint16, 3,600 cells, jobs=%d: %.1f ms, %.1f us a cell"
+              % (jobs, seconds * 1e3, seconds / 3600 * 1e6))
+
+
 def many_files(build):
     folder = tempfile.mkdtemp(prefix="korvane-bench-")
     subprocess.run([os.path.join(build, "bench", "korvane_make_masks"), "1000", folder],
@@ -74,4 +96,5 @@ def many_files(build):
 
 if __name__ == "__main__":
     single_mask()
+    many_labels()
     many_files(sys.argv[1] if len(sys.argv) > 1 else "build")
