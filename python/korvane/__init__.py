@@ -164,7 +164,8 @@ def measure(mask, *, descriptors=False, pixel_size=None, object="auto",
 def measure_file(path, **options):
     """Measure one mask file as korvane-measure does; one row (a dict), as its JSON gives.
 
-    path: a mask file (BMP, PNG, TIFF, JPEG; str or os.PathLike).
+    path: a mask file (BMP, PNG, TIFF, JPEG; str or os.PathLike). A folder's masks are given one
+        by one (glob.glob); ZIP archives are read by korvane-measure.
     options: korvane-measure's options, "-" written "_", True for a flag:
         object: "auto" (the default: the class, light or dark, covering less of the image's
             outermost ring), "black" or "white"
