@@ -18,10 +18,10 @@ PACKAGES       := cmake g++ make pkg-config qt6-base-dev libgl-dev googletest li
                   libspng-dev libtiff-dev libjpeg62-turbo-dev libzip-dev libcli11-dev nlohmann-json3-dev chromium \
                   pybind11-dev python3-dev python3-numpy python3-pytest python3-pandas
 # Only for looking at the window, timing whole commands and fuzzing.
-EXTRA_PACKAGES := xvfb xauth xdotool imagemagick hyperfine clang libclang-rt-14-dev
+EXTRA_PACKAGES := xvfb xauth xdotool imagemagick hyperfine clang libclang-rt-14-dev python3-skimage
 
 .PHONY: all setup setup-extra programs build run install package test test-fast test-python \
-        test-sanitize check-format bench bench-command fuzz format clean
+        test-sanitize check-format bench bench-command bench-labels fuzz format clean
 
 all: programs
 
@@ -88,6 +88,14 @@ bench-command: build setup-extra
 	$(BUILD_DIR)/bench/korvane_make_masks 1000 $(BUILD_DIR)/bench-masks
 	hyperfine --warmup 1 --runs 5 \
 	  '$(BUILD_DIR)/cli/korvane-measure -j $(JOBS) $(BUILD_DIR)/bench-masks > /dev/null'
+
+# korvane-measure --labels on a 2048 x 2048 16-bit label image of 3,600 cells, beside
+# scikit-image's regionprops_table on the same file, timed by hyperfine.
+bench-labels: build setup-extra
+	$(BUILD_DIR)/bench/korvane_make_label_image 2048 2048 60 60 $(BUILD_DIR)/cells-2048.png
+	hyperfine --warmup 1 --runs 10 \
+	  '$(BUILD_DIR)/cli/korvane-measure --labels --format csv $(BUILD_DIR)/cells-2048.png > /dev/null' \
+	  '/usr/bin/python3 bench/regionprops_labels.py $(BUILD_DIR)/cells-2048.png > /dev/null'
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -163,6 +163,8 @@ void BatchReport::Add(std::size_t index, const MaskResult& result) {
         }
         row.CutToPane = result.CutToPane;
         row.TouchesEdge = result.TouchesEdge;
+        row.TouchesAllEdges = result.TouchesAllEdges;
+        row.ObjectUncertain = result.ObjectUncertain;
         row.Pieces = static_cast<int>(result.Pieces);
         row.Holes = static_cast<int>(result.Holes);
         row.Kept = result.Kept;

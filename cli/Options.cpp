@@ -37,6 +37,7 @@ Every input named and every image found in a folder or archive gets a row with i
     no_object     a mask without a single object pixel
     unreadable    cannot be opened or read (the system's reason), or damaged image data
     too_large     larger than the decoders take (32768 a side, 2^28 pixels)
+    label_image   a label image, one object per value: --labels measures each
 Files found in a folder or archive that are no image at all (a README, a LICENSE) get no row;
 they are counted in the summary, as are subfolders not entered. With log and csv, each input
 not measured is also told on standard error as PATH: CAUSE, and a summary line ends every
@@ -65,6 +66,7 @@ EXAMPLES
     korvane-measure ISIC_Task1_Training_GroundTruth.zip > results.csv
     korvane-measure --format json -j 2 masks/ > results.jsonl
     korvane-measure --as-window --log data.txt --panes marked/ lesion01.bmp
+    korvane-measure --labels --format json cells_masks.tif > cells.jsonl
 )";
 
 // Keeps the help in the order options are declared, with the long descriptions readable.
@@ -130,6 +132,8 @@ void SetPixelSize(BatchSettings& settings, const std::string& text) {
 }
 
 struct Flags {
+    bool Labels = false;
+    bool EachPiece = false;
     bool Pane = false;
     bool Whole = false;
     bool ObjectGiven = false;
@@ -223,6 +227,17 @@ void AddOptions(CLI::App& app, BatchOptions& options, std::string& format, Flags
     app.add_flag("--fill-holes", options.Settings.FillHoles,
                  "Fill the holes of the object before measuring.");
 
+    app.add_flag("--labels", flags.Labels,
+                 "Measure each label of a label image as an object of its own: every\n"
+                 "distinct non-zero value of a grey image (8, 16 or 32-bit, signed or\n"
+                 "unsigned) or palette index is one object, measured exactly as an image\n"
+                 "with only its pixels would be. One row per object, in ascending label\n"
+                 "order, with its label and bounding box (bbox_x, bbox_y, bbox_width,\n"
+                 "bbox_height). Photo-like images are refused.");
+    app.add_flag("--each-piece", flags.EachPiece,
+                 "Measure each 8-connected piece of the object as an object of its own,\n"
+                 "numbered 1, 2, ... in the scan order of its first pixel (rows from the\n"
+                 "top, each from the left); rows as with --labels.");
     app.add_flag("--descriptors", options.Settings.Descriptors,
                  "Add the shape descriptors of docs/MEASURES.md (axes, eccentricity,\n"
                  "orientation, fold asymmetry, Feret diameters, convex area, solidity,\n"
@@ -272,6 +287,21 @@ void RefuseConflicts(const BatchOptions& options, const Flags& flags) {
         throw CLI::ValidationError("--pane and --whole contradict each other; give one");
     }
     const BatchSettings& s = options.Settings;
+    if (flags.Labels && flags.EachPiece) {
+        throw CLI::ValidationError("--labels and --each-piece contradict each other; give one");
+    }
+    if ((flags.Labels || flags.EachPiece) && (s.AsWindow || flags.Pane || options.LogFile ||
+                                              options.PanesFolder || options.ReportPage)) {
+        throw CLI::ValidationError(
+            std::string(flags.Labels ? "--labels" : "--each-piece") +
+            " writes a CSV or JSON row per object of each whole image: leave out --as-window, "
+            "--pane, --log, --panes and --report");
+    }
+    if (flags.Labels && (flags.ObjectGiven || s.Threshold)) {
+        throw CLI::ValidationError(
+            "--labels takes every non-zero value as an object: leave out --object and "
+            "--threshold");
+    }
     if (s.AsWindow && (flags.ObjectGiven || s.Threshold || flags.Whole || s.Largest ||
                        s.FillHoles || s.Object != ObjectSetting::Auto)) {
         throw CLI::ValidationError(
@@ -311,7 +341,17 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         return parsed;
     }
     options.Settings.Whole = !flags.Pane && !options.Settings.AsWindow;
+    options.Settings.Objects = flags.Labels      ? ObjectsOfImage::EachLabel
+                               : flags.EachPiece ? ObjectsOfImage::EachPiece
+                                                 : ObjectsOfImage::One;
     options.Format = FindOutputFormat(format);
+    if (options.Settings.Objects != ObjectsOfImage::One && format == "log") {
+        parsed.Text = Hint(
+            "the log format has no place for an object's label: use --format csv "
+            "or json with --labels and --each-piece");
+        parsed.ExitStatus = 2;
+        return parsed;
+    }
     std::vector<std::string> typed{kProgram};
     typed.insert(typed.end(), arguments.begin(), arguments.end());
     options.CommandLine = CommandLineText(typed);

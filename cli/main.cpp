@@ -11,6 +11,7 @@
 #include "Console.h"
 #include "Exceptions.h"
 #include "FileSystem.h"
+#include "ImageObjectsRun.h"
 #include "Inputs.h"
 #include "Options.h"
 #include "PaneGeometry.h"
@@ -103,13 +104,20 @@ class BatchCommand {
         const std::vector<std::string> pictureNames =
             options_.PanesFolder ? UniquePictureNames(Names()) : std::vector<std::string>();
 
+        const bool perObject = options_.Settings.Objects != ObjectsOfImage::One;
         const OutputFields fields{options_.Settings.Descriptors || options_.Settings.PixelSizeMm,
-                                  options_.Settings.PixelSizeMm.has_value()};
+                                  options_.Settings.PixelSizeMm.has_value(), perObject};
+        // One image's objects are spread over the workers when there is one image; with many,
+        // the images are.
+        const int objectWorkers = inputs_.Files.size() == 1 ? Workers() : 1;
         if (options_.ReportPage && !StartReport(fields)) return 1;
         output_.Write(options_.Format->Header(fields));
         RunBatch(
             inputs_.Files.size(), Workers(),
             [&](std::size_t i) {
+                if (perObject) {
+                    return MeasureImageObjects(inputs_.Files[i], options_.Settings, objectWorkers);
+                }
                 PictureTargets targets = report_ ? report_->TargetsFor(i) : PictureTargets{};
                 if (options_.PanesFolder) {
                     targets.Panes = PanesOf(*options_.PanesFolder, pictureNames[i]);
@@ -223,12 +231,26 @@ class BatchCommand {
             ++skippedIn_[static_cast<std::size_t>(folder)];
             return true;
         }
+        if (!result.Objects.empty()) return ConsumeObjects(result);
         CountAndWarn(result, folder >= 0);
         // Rows keep the input's numbering: the workers named the pictures after it.
         if (report_) report_->Add(consumed_ - 1, result);
         if (!output_.Write(options_.Format->Row(result))) return false;
         if (result.Outcome == MaskResult::Kind::Measured && options_.LogFile) {
             return AppendToLog(result);
+        }
+        return true;
+    }
+
+    // An image measured object by object: a row per object, each counted as measured.
+    bool ConsumeObjects(const MaskResult& image) {
+        if (!image.Reason.empty()) {
+            status_ = 1;  // no pixel size in the table
+            WarnAbout(image.Path, image.Reason);
+        }
+        for (const MaskResult& object : image.Objects) {
+            ++tally_.Measured;
+            if (!output_.Write(options_.Format->Row(object))) return false;
         }
         return true;
     }

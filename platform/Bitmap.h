@@ -44,6 +44,10 @@ class TBitmap : public MaskImage {
     void ReadRow(int y, TColor* colours, int count) const override;
     void ReadBlackBits(int y, std::uint64_t* words, int count) const override;
 
+    // Row y (0 to RowsDecoded() - 1) as the file stores it, and how its pixels are coded.
+    const std::uint8_t* StoredRowBytes(int y) const { return StoredRow(y); }
+    const BitmapPixelFormat& PixelFormat() const { return format_; }
+
   private:
     struct Layout;
 

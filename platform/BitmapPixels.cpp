@@ -120,3 +120,12 @@ void BitmapPixelFormat::DecodeRow(const std::uint8_t* row, TColor* colours, int 
     }
     for (int x = 0; x < count; ++x) colours[x] = DecodePixel(row, x);
 }
+
+void BitmapPixelFormat::RgbRow(const std::uint8_t* row, std::uint8_t* rgb, int count) const {
+    for (int x = 0; x < count; ++x) {
+        const TColor colour = DecodePixel(row, x);
+        rgb[3 * x] = static_cast<std::uint8_t>(colour >> 16);
+        rgb[3 * x + 1] = static_cast<std::uint8_t>(colour >> 8);
+        rgb[3 * x + 2] = static_cast<std::uint8_t>(colour);
+    }
+}

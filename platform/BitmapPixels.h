@@ -24,6 +24,14 @@ class BitmapPixelFormat {
     bool ReadBlackBitsOfOneBitRow(const std::uint8_t* row, std::uint64_t* words, int count) const;
     TColor DecodePixel(const std::uint8_t* row, int x) const;
 
+    // For decoders that hand on samples: colour-table rows are indices of BitCount() bits into
+    // Table() (as many entries as the bit count allows, missing ones black); other rows become
+    // 8-bit red, green and blue through RgbRow.
+    bool IsIndexed() const { return kind_ == Kind::Indexed; }
+    unsigned BitCount() const { return bitCount_; }
+    const std::vector<TColor>& Table() const { return table_; }
+    void RgbRow(const std::uint8_t* row, std::uint8_t* rgb, int count) const;
+
   private:
     enum class Kind { Indexed, Bgr24, Masked };
 

@@ -2,8 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <vector>
+#include <memory>
+
+#include <new>
+
+#include <sys/mman.h>
 
 // How one label is stored: 8, 16 or 32 bits, unsigned or signed (two's complement).
 enum class LabelSample { U8, U16, U32, I8, I16, I32 };
@@ -41,7 +46,9 @@ struct LabelImageView {
 };
 
 // A label image held in memory, row after row without gaps, in the smallest sample that holds
-// its labels as the file stored them: a 16-bit file takes 2 bytes a pixel, never 4.
+// its labels as the file stored them: a 16-bit file takes 2 bytes a pixel, never 4. The rows
+// hold nothing defined until written: a decoder writes every one, and clearing megabytes first
+// would cost as much again.
 class LabelImage {
   public:
     LabelImage() = default;
@@ -49,15 +56,15 @@ class LabelImage {
         : width_(width),
           height_(height),
           sample_(sample),
-          bytes_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
-                 LabelSampleBytes(sample)) {}
+          bytes_(Allocate(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
+                          LabelSampleBytes(sample))) {}
 
     int Width() const { return width_; }
     int Height() const { return height_; }
     LabelSample Sample() const { return sample_; }
-    std::byte* Row(int y) { return bytes_.data() + RowBytes() * static_cast<std::size_t>(y); }
+    std::byte* Row(int y) { return bytes_.get() + RowBytes() * static_cast<std::size_t>(y); }
     const std::byte* Row(int y) const {
-        return bytes_.data() + RowBytes() * static_cast<std::size_t>(y);
+        return bytes_.get() + RowBytes() * static_cast<std::size_t>(y);
     }
     std::size_t RowBytes() const {
         return static_cast<std::size_t>(width_) * LabelSampleBytes(sample_);
@@ -65,12 +72,29 @@ class LabelImage {
 
     LabelImageView View() const {
         const auto column = static_cast<std::ptrdiff_t>(LabelSampleBytes(sample_));
-        return {bytes_.data(), width_, height_, column * width_, column, sample_};
+        return {bytes_.get(), width_, height_, column * width_, column, sample_};
     }
 
   private:
+    struct Free {
+        void operator()(std::byte* bytes) const { std::free(bytes); }
+    };
+    using Bytes = std::unique_ptr<std::byte[], Free>;
+
+    // In whole huge pages, where the system gives them: first touching a large image's memory
+    // a 4 KiB page at a time costs more than decoding into it.
+    static Bytes Allocate(std::size_t size) {
+        constexpr std::size_t kHugePage = std::size_t{2} << 20;
+        const std::size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
+        void* bytes = size < kHugePage ? std::malloc(size == 0 ? 1 : size)
+                                       : std::aligned_alloc(kHugePage, rounded);
+        if (!bytes) throw std::bad_alloc();
+        if (size >= kHugePage) ::madvise(bytes, rounded, MADV_HUGEPAGE);
+        return Bytes(static_cast<std::byte*>(bytes));
+    }
+
     int width_ = 0;
     int height_ = 0;
     LabelSample sample_ = LabelSample::U32;
-    std::vector<std::byte> bytes_;
+    Bytes bytes_;
 };

@@ -17,7 +17,7 @@
 #include "ArrayPlane.h"
 #include "BatchMaskLoader.h"
 #include "BatchRun.h"
-#include "LabelObjects.h"
+#include "ImageObjectsRun.h"
 #include "OutputFormats.h"
 #include "PixelSize.h"
 #include "PixelSizeTable.h"
@@ -244,63 +244,26 @@ LabelImageView LabelViewOf(const py::array& labels) {
             strided.RowStep, strided.ColumnStep, sample};
 }
 
-// One object of a label image as the row of the mask that holds it alone, whole: the facts
-// of the whole image, the object's own measures and checks.
-MaskResult ResultOfObject(const ObjectRecord& record, const LabelImageView& image,
-                          const BatchSettings& settings) {
-    MaskResult result;
-    result.Outcome = MaskResult::Kind::Measured;
-    result.Status = MaskStatus::Measured;
-    result.Measures = record.Measures;
-    result.Width = image.Width;
-    result.Height = image.Height;
-    result.Object = "white";
-    result.Pieces = record.Pieces;
-    result.Holes = record.Holes;
-    result.TouchesEdge = record.TouchesEdge;
-    result.TouchesAllEdges = record.TouchesAllEdges;
-    if (settings.Largest) result.Kept = "largest piece";
-    if (settings.FillHoles) result.Kept += result.Kept.empty() ? "holes filled" : ", holes filled";
-    result.Descriptors = record.Descriptors;
-    result.Millimetres = record.Millimetres;
-    return result;
-}
-
-// Every label's row and its value and box (x, y, width, height), in ascending label order,
-// measured by `jobs` workers.
-std::vector<py::tuple> MeasureLabelArray(const py::array& labels, int jobs,
-                                         const py::dict& options) {
+// Every label's row, in ascending label order, measured by `jobs` workers as korvane-measure
+// --labels measures a label file's.
+std::vector<std::string> MeasureLabelArray(const py::array& labels, int jobs,
+                                           const py::dict& options) {
     const LabelImageView image = LabelViewOf(labels);
     const BatchSettings settings = SettingsOf(options);
-    ObjectOptions objectOptions;
-    objectOptions.Largest = settings.Largest;
-    objectOptions.FillHoles = settings.FillHoles;
-    objectOptions.Descriptors = settings.Descriptors;
-    objectOptions.PixelSizeMm = settings.PixelSizeMm;
-    std::vector<ObjectRecord> records;
     std::vector<std::string> rows;
     std::string error;
     {
         py::gil_scoped_release released;
         try {
-            records = MeasureLabels(image, objectOptions, jobs);
-            rows.reserve(records.size());
-            for (const ObjectRecord& record : records) {
-                rows.push_back(JsonLine(ResultOfObject(record, image, settings)));
-            }
+            const MaskResult result = MeasureLabelView(image, settings, jobs);
+            rows.reserve(result.Objects.size());
+            for (const MaskResult& object : result.Objects) rows.push_back(JsonLine(object));
         } catch (const std::exception& e) {
             error = e.what();
         }
     }
     if (!error.empty()) throw py::value_error(error);
-    std::vector<py::tuple> objects;
-    objects.reserve(records.size());
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const ObjectBox& box = records[i].Box;
-        objects.push_back(py::make_tuple(records[i].Label, py::str(rows[i]),
-                                         py::make_tuple(box.X, box.Y, box.Width, box.Height)));
-    }
-    return objects;
+    return rows;
 }
 
 }  // namespace

@@ -47,6 +47,8 @@ std::vector<std::pair<std::string, bool>> FlagsOf(const ReportRow& row) {
     std::vector<std::pair<std::string, bool>> flags;  // text, and whether it is a kept note
     if (row.CutToPane) flags.emplace_back("cut to pane", false);
     if (row.TouchesEdge) flags.emplace_back("touches edge", false);
+    if (row.TouchesAllEdges) flags.emplace_back("inverted?", false);
+    if (row.ObjectUncertain) flags.emplace_back("uncertain", false);
     if (row.Pieces && *row.Pieces > 1)
         flags.emplace_back(std::to_string(*row.Pieces) + " pieces", false);
     if (row.Holes && *row.Holes > 0) {

@@ -64,7 +64,9 @@ struct ReportRow {
     // What makes a mask stand out; a row with any of them (or without measures) is "flagged".
     bool CutToPane = false;
     bool TouchesEdge = false;
-    std::optional<int> Pieces;  // absent when not counted
+    bool TouchesAllEdges = false;  // more likely the background of an inverted mask
+    bool ObjectUncertain = false;  // light and dark shared the image's border almost evenly
+    std::optional<int> Pieces;     // absent when not counted
     std::optional<int> Holes;
     std::string Kept;  // e.g. "largest piece"; "" when the whole mask was kept
 

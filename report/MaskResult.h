@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ShapeDescriptors.h"
 #include "ShapeMeasures.h"
@@ -17,10 +18,21 @@ enum class MaskStatus {
     NoObject,    // a mask without a single object pixel
     Unreadable,  // cannot be opened or read (the system's reason), or damaged image data
     TooLarge,    // larger than the decoders take
+    LabelImage,  // a label image, one object per value: --labels measures each
 };
 
 // "measured", "not_found", "not_an_image", ...
 const char* MaskStatusName(MaskStatus status);
+
+// One of several objects of an image (each label, each piece): its label or piece number, and
+// the smallest box holding its pixels, so that a reader can find it.
+struct ObjectIdentity {
+    std::uint32_t Label = 0;
+    int BoxX = 0;
+    int BoxY = 0;
+    int BoxWidth = 0;
+    int BoxHeight = 0;
+};
 
 // What the batch tool learnt about one mask file: its measures, or why it has none.
 struct MaskResult {
@@ -65,4 +77,11 @@ struct MaskResult {
     int ThumbnailHeight = 0;
     // Why a picture could not be written; the measures stand all the same.
     std::string PictureError;
+
+    // An image measured object by object: each object's row, in ascending label order, with
+    // its Identity; the image's own result then carries no measures of its own.
+    std::vector<MaskResult> Objects;
+    std::optional<ObjectIdentity> Identity;
+    // Rows of this batch are per object: CSV has the label and box columns.
+    bool PerObject = false;
 };

@@ -105,6 +105,8 @@ const char* MaskStatusName(MaskStatus status) {
             return "unreadable";
         case MaskStatus::TooLarge:
             return "too_large";
+        case MaskStatus::LabelImage:
+            return "label_image";
     }
     return "unreadable";
 }
@@ -118,25 +120,41 @@ std::string LogOutputLine(const MaskResult& result) {
 
 std::string CsvHeader(const OutputFields& fields) {
     std::string header =
-        "file,image_name,status,area,perimeter,ra_metric,pa_metric,shape_factor,object,"
-        "object_uncertain,cut_to_pane,pieces,holes,touches_edge";
+        std::string("file,image_name,status,") +
+        (fields.Objects ? "label,bbox_x,bbox_y,bbox_width,bbox_height," : "") +
+        "area,perimeter,ra_metric,pa_metric,shape_factor,object,object_uncertain,cut_to_pane,"
+        "pieces,holes,touches_edge";
     if (fields.Descriptors) header += CsvNames(WrittenDescriptorFields({}));
     if (fields.Millimetres) header += CsvNames(MillimetreFields({}));
     return header + ",reason\n";
 }
 
+namespace {
+
+// The object's label and box, or empty cells for an image's own row, when rows are per object.
+std::string CsvIdentity(const MaskResult& r) {
+    if (!r.PerObject) return {};
+    if (!r.Identity) return ",,,,,";
+    const ObjectIdentity& id = *r.Identity;
+    return std::to_string(id.Label) + "," + std::to_string(id.BoxX) + "," +
+           std::to_string(id.BoxY) + "," + std::to_string(id.BoxWidth) + "," +
+           std::to_string(id.BoxHeight) + ",";
+}
+
+}  // namespace
+
 std::string CsvRow(const MaskResult& r) {
     if (r.Outcome != MaskResult::Kind::Measured) {
         // Every input has a row; the measure columns stay empty. The descriptor columns are
         // not known here, so the reason comes last and a reader goes by the header's names.
-        return CsvField(r.Path) + ",," + MaskStatusName(r.Status) + ",,,,,,,,,,,," +
-               CsvField(r.Reason.empty() ? r.Text : r.Reason) + "\n";
+        return CsvField(r.Path) + ",," + MaskStatusName(r.Status) + "," + CsvIdentity(r) +
+               ",,,,,,,,,,," + CsvField(r.Reason.empty() ? r.Text : r.Reason) + "\n";
     }
     const ShapeMeasures& m = r.Measures;
     auto flag = [](bool on) { return std::string(on ? "true" : "false"); };
     return CsvField(r.Path) + "," + CsvField(r.ImageName) + "," + MaskStatusName(r.Status) + "," +
-           std::to_string(m.ObjectCount) + "," + std::to_string(m.Perimeter) + "," +
-           RealText(m.RadialMetric, 0, 3) + "," + RealText(m.PointMetric, 0, 3) + "," +
+           CsvIdentity(r) + std::to_string(m.ObjectCount) + "," + std::to_string(m.Perimeter) +
+           "," + RealText(m.RadialMetric, 0, 3) + "," + RealText(m.PointMetric, 0, 3) + "," +
            RealText(m.ShapeFactor, 0, 4) + "," + r.Object + "," + flag(r.ObjectUncertain) + "," +
            flag(r.CutToPane) + "," + std::to_string(r.Pieces) + "," + std::to_string(r.Holes) +
            "," + flag(r.TouchesEdge) +
@@ -163,6 +181,11 @@ std::string JsonLine(const MaskResult& r) {
     }
     const ShapeMeasures& m = r.Measures;
     json["image_name"] = r.ImageName;
+    if (r.Identity) {
+        json["label"] = r.Identity->Label;
+        json["bbox"] = {r.Identity->BoxX, r.Identity->BoxY, r.Identity->BoxWidth,
+                        r.Identity->BoxHeight};
+    }
     json["area"] = m.ObjectCount;
     json["perimeter"] = m.Perimeter;
     json["ra_metric"] = JsonNumber(m.RadialMetric);

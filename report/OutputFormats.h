@@ -10,6 +10,7 @@
 struct OutputFields {
     bool Descriptors = false;
     bool Millimetres = false;
+    bool Objects = false;  // a row per object of an image: its label and box
 };
 
 // The batch tool's output formats, one table: adding a format is one row here.

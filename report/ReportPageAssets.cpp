@@ -42,11 +42,15 @@ svg .points a:hover circle { fill: var(--flag); r: 5px; }
 .masks tbody tr { content-visibility: auto; contain-intrinsic-size: auto 108px; }
 .masks thead tr { border-bottom: 2px solid var(--ink); }
 .masks th, .masks td { display: block; padding: 4px 8px; min-width: 0; }
-.masks th { text-align: left; font-weight: 600; cursor: pointer; user-select: none; white-space: nowrap; }
+/* Heads wrap inside their column rather than run over the next one's. */
+.masks th { text-align: left; font-weight: 600; cursor: pointer; user-select: none;
+  overflow-wrap: anywhere; }
 .masks th.number, .masks td.number { text-align: right; font-variant-numeric: tabular-nums; }
 .masks th[aria-sort="ascending"]::after { content: " \25B2"; }
 .masks th[aria-sort="descending"]::after { content: " \25BC"; }
 .masks td.name { overflow-wrap: anywhere; }
+/* The name stays in view while the table scrolls sideways. */
+.masks th:nth-child(2), .masks td.name { position: sticky; left: 0; z-index: 1; background: #fff; }
 .masks th:last-child, .masks td.flags { padding-left: 18px; }
 .masks td.name .path { color: var(--muted); font-size: 12px; }
 .masks td.pane { display: flex; align-items: center; justify-content: center; height: 104px; }

@@ -7,6 +7,7 @@
 #include "BatchMaskLoader.h"
 #include "DecodeLimits.h"
 #include "Exceptions.h"
+#include "ImageObjectsRun.h"
 #include "PaneMarks.h"
 #include "PanePainting.h"
 #include "PngFile.h"
@@ -107,13 +108,26 @@ void WritePictures(const RunRecord& record, const PictureTargets& targets, MaskR
     }
 }
 
+// A label image read as a mask merges its cells into one object or finds none: the result
+// says what it is instead. Only masks that look like one (no object, or three pieces or more)
+// are read again to tell.
+bool TellLabelImage(const MaskInput& input, MaskResult& result) {
+    const std::optional<std::size_t> labels = LabelImageLabels(input);
+    if (!labels) return false;
+    result.Outcome = MaskResult::Kind::NoObject;
+    result.Status = MaskStatus::LabelImage;
+    result.Text = kNoObjectMessage;
+    result.Reason = std::to_string(*labels) + " labels; --labels measures each";
+    return true;
+}
+
 // Measures the mask the loader gives for the name as the window's run does; a mask without an
-// object gets the reason the caller names. Never raises: errors become the result's status and
-// text.
+// object gets the reason the caller names. A file (input) that looks like a label image is told
+// as one. Never raises: errors become the result's status and text.
 template <typename NoObjectReasonOf>
-MaskResult MeasureLoadedMask(const std::string& name, const MaskLoader& loader,
-                             const BatchSettings& settings, const PictureTargets& pictures,
-                             NoObjectReasonOf noObjectReason) {
+MaskResult MeasureLoadedMask(const std::string& name, const MaskInput* input,
+                             const MaskLoader& loader, const BatchSettings& settings,
+                             const PictureTargets& pictures, NoObjectReasonOf noObjectReason) {
     MaskResult result;
     result.Path = name;
     try {
@@ -127,6 +141,14 @@ MaskResult MeasureLoadedMask(const std::string& name, const MaskLoader& loader,
             result.Status = record.Mask.Image ? MaskStatus::NoObject : record.Mask.Status;
             result.Reason = record.Mask.Image ? noObjectReason(record.Mask) : record.Mask.Reason;
             result.NotAMaskFile = record.Mask.NotAMaskFile;
+            if (input && (record.Mask.Image || record.Mask.Status == MaskStatus::NotAMask)) {
+                TellLabelImage(*input, result);
+            }
+            return result;
+        }
+        constexpr std::int64_t kPiecesOfALabelImage = 3;
+        if (input && record.Mask.Facts.Pieces >= kPiecesOfALabelImage &&
+            TellLabelImage(*input, result)) {
             return result;
         }
         result.Outcome = MaskResult::Kind::Measured;
@@ -199,14 +221,14 @@ class PlaneLoader : public MaskLoader {
 MaskResult MeasureMaskFile(const MaskInput& input, const BatchSettings& settings,
                            const PictureTargets& pictures) {
     const BatchMaskLoader loader(settings, input);
-    return MeasureLoadedMask(input.Name, loader, settings, pictures,
+    return MeasureLoadedMask(input.Name, &input, loader, settings, pictures,
                              [&](const LoadedMask& mask) { return loader.NoObjectReason(mask); });
 }
 
 MaskResult MeasureMaskPlane(ObjectPlane plane, const std::string& objectClass,
                             const BatchSettings& settings, const std::string& noObjectReason) {
     const PlaneLoader loader(std::move(plane), objectClass, settings);
-    return MeasureLoadedMask({}, loader, settings, {},
+    return MeasureLoadedMask({}, nullptr, loader, settings, {},
                              [&](const LoadedMask&) { return noObjectReason; });
 }
 

@@ -17,6 +17,9 @@
 // Which pixels are the object: found by the ring rule (auto), or the black or white ones.
 enum class ObjectSetting { Auto, Black, White };
 
+// What one image holds: one object, one per label value (a label image), or one per piece.
+enum class ObjectsOfImage { One, EachLabel, EachPiece };
+
 // How the batch tool reads and measures masks, beyond what the window does.
 struct BatchSettings {
     // Auto: a grey or colour mask is split at mid-scale (or at the threshold) into a light and
@@ -38,6 +41,7 @@ struct BatchSettings {
     bool Descriptors = false;
     std::optional<::PixelSize> PixelSizeMm;
     std::shared_ptr<const PixelSizeTable> PixelSizes;
+    ObjectsOfImage Objects = ObjectsOfImage::One;
 };
 
 // Where a mask's pictures go, pane by pane (initial, radial, point); empty paths write nothing.

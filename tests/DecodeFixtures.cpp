@@ -178,6 +178,7 @@ void WriteTiffFile(const std::string& path, const TiffImage& image) {
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, image.Photometric);
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, image.Compression);
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, image.SampleFormat);
     std::vector<std::uint16_t> red, green, blue;
     if (!image.Palette.empty()) {
         const std::size_t entries = std::size_t{1} << image.BitsPerSample;

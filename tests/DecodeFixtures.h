@@ -50,6 +50,7 @@ struct TiffImage {
     std::uint32_t TileSize = 0;     // 0 for strips
     std::vector<TColor> Palette;
     Bytes Samples;
+    std::uint16_t SampleFormat = 1;  // 1 unsigned, 2 signed (two's complement)
 };
 void WriteTiffFile(const std::string& path, const TiffImage& image);
 

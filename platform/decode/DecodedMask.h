@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "Exceptions.h"
@@ -15,6 +16,10 @@ struct DecodedMask {
     // The object pixels of columns 0 to min(Width, limitWidth) - 1 and rows 0 to
     // min(Height, limitHeight) - 1.
     ObjectPlane Plane;
+    // Whether an object pixel lies outside the plane; known only when decoding went through the
+    // whole image anyway (an interlaced PNG, limits that take it all), so that a caller need
+    // not decode the file again to find out.
+    std::optional<bool> ObjectBeyondPlane;
 };
 
 // A file that is none of the kinds DecodeMaskFile reads; Signature names what it found.

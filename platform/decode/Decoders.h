@@ -1,15 +1,17 @@
 #pragma once
 
-#include "DecodedMask.h"
+#include "SampleRows.h"
 
 class ByteSource;
 
-// One decoder per kind of file; DecodeMaskFile chooses among them.
-DecodedMask DecodeBmpMask(const ByteSource& source, const ObjectRule& rule, int limitWidth,
-                          int limitHeight);
-DecodedMask DecodePngMask(const ByteSource& source, const ObjectRule& rule, int limitWidth,
-                          int limitHeight);
-DecodedMask DecodeJpegMask(const ByteSource& source, const ObjectRule& rule, int limitWidth,
-                           int limitHeight);
-DecodedMask DecodeTiffMask(const ByteSource& source, const ObjectRule& rule, int limitWidth,
-                           int limitHeight);
+// One decoder per kind of file; DecodeImage chooses among them. Each delivers its rows to the
+// sink as SampleRows.h describes, keeping at least the first limitWidth x limitHeight pixels.
+void DecodeBmpImage(const ByteSource& source, RowSink& sink, int limitWidth, int limitHeight);
+void DecodePngImage(const ByteSource& source, RowSink& sink, int limitWidth, int limitHeight);
+void DecodeTiffImage(const ByteSource& source, RowSink& sink, int limitWidth, int limitHeight);
+void DecodeJpegImage(const ByteSource& source, RowSink& sink, int limitWidth, int limitHeight);
+
+// The kept size along one side: the limit, cut to the image.
+inline int KeptSide(int imageSide, int limit) {
+    return limit < 0 ? 0 : (imageSide < limit ? imageSide : limit);
+}

@@ -4,13 +4,13 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
-#include <algorithm>
+#include <exception>
 #include <vector>
 
 #include "ByteSource.h"
 #include "DecodeLimits.h"
 #include "Decoders.h"
-#include "PlaneRow.h"
+#include "SampleRows.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ void WarningsAreErrors(j_common_ptr info, int level) {
 }
 
 // What the C side hands back: the image's size and its rows, one by one, through a callback.
-struct RowSink {
+struct RowCallbacks {
     void (*Begin)(void* user, int width, int height, int channels);
     // False once no more rows are needed.
     bool (*Row)(void* user, int y, const std::uint8_t* samples);
@@ -50,7 +50,7 @@ struct RowSink {
 
 // Decodes with libjpeg; no C++ object with a destructor lives in this frame, so a jump back
 // from libjpeg skips nothing. False on an error, whose text is then in errors.Message.
-bool DecodeRows(const std::uint8_t* data, std::size_t size, const RowSink& sink,
+bool DecodeRows(const std::uint8_t* data, std::size_t size, const RowCallbacks& sink,
                 ErrorManager& errors) {
     jpeg_decompress_struct info;
     info.err = jpeg_std_error(&errors.Base);
@@ -85,41 +85,48 @@ bool DecodeRows(const std::uint8_t* data, std::size_t size, const RowSink& sink,
     return true;
 }
 
-struct PlaneFiller {
-    const ColourTest* Test;
+// Hands libjpeg's rows to the sink; an exception (the sink's, or a size refused) is kept and
+// stops the decoding, so that it never passes through libjpeg's frames.
+struct SinkFeeder {
+    RowSink* Sink;
     int LimitWidth;
     int LimitHeight;
-    DecodedMask Mask;
-    int Channels = 1;
-    std::string SizeError;
+    int KeptHeight = 0;
+    std::exception_ptr Failure;
 };
 
 void Begin(void* user, int width, int height, int channels) {
-    auto* filler = static_cast<PlaneFiller*>(user);
-    filler->Mask.Width = width;
-    filler->Mask.Height = height;
-    filler->Channels = channels;
+    auto* feeder = static_cast<SinkFeeder*>(user);
+    try {
+        CheckDecodedSize("JPEG", static_cast<std::uint64_t>(width),
+                         static_cast<std::uint64_t>(height));
+        const ImageExtent extent{width, height, KeptSide(width, feeder->LimitWidth),
+                                 KeptSide(height, feeder->LimitHeight)};
+        SampleFormat format;
+        format.Kind = channels == 1 ? SampleKind::Grey : SampleKind::Rgb;
+        format.Bits = 8;
+        feeder->Sink->Begin(extent, format);
+        feeder->KeptHeight = extent.KeptHeight;
+    } catch (...) {
+        feeder->Failure = std::current_exception();
+    }
 }
 
 bool Row(void* user, int y, const std::uint8_t* samples) {
-    auto* filler = static_cast<PlaneFiller*>(user);
-    if (y >= filler->Mask.Plane.Height()) return false;
-    const ColourTest& test = *filler->Test;
-    if (filler->Channels == 1) {
-        FillPlaneRow(filler->Mask.Plane, y, [&](int x) { return test.Grey(samples[x]); });
-    } else {
-        FillPlaneRow(filler->Mask.Plane, y, [&](int x) {
-            const std::uint8_t* pixel = samples + 3 * static_cast<std::size_t>(x);
-            return test.Rgb(pixel[0], pixel[1], pixel[2]);
-        });
+    auto* feeder = static_cast<SinkFeeder*>(user);
+    if (feeder->Failure || y >= feeder->KeptHeight) return false;
+    try {
+        feeder->Sink->Row(SampleRow{y, samples, 0, 1});
+    } catch (...) {
+        feeder->Failure = std::current_exception();
+        return false;
     }
-    return y + 1 < filler->Mask.Plane.Height();
+    return y + 1 < feeder->KeptHeight;
 }
 
 }  // namespace
 
-DecodedMask DecodeJpegMask(const ByteSource& source, const ObjectRule& rule, int limitWidth,
-                           int limitHeight) {
+void DecodeJpegImage(const ByteSource& source, RowSink& sink, int limitWidth, int limitHeight) {
     std::vector<std::uint8_t> copy;
     const std::uint8_t* data = source.InMemory();
     if (!data) {
@@ -127,27 +134,11 @@ DecodedMask DecodeJpegMask(const ByteSource& source, const ObjectRule& rule, int
         source.ReadAt(0, copy.data(), copy.size());
         data = copy.data();
     }
-    const ColourTest test(rule);
-    PlaneFiller filler{&test, limitWidth, limitHeight, {}, 1, {}};
-    // The size is checked, and the plane made, between the header and the first row.
-    const RowSink sink{[](void* user, int width, int height, int channels) {
-                           auto* f = static_cast<PlaneFiller*>(user);
-                           Begin(user, width, height, channels);
-                           try {
-                               CheckDecodedSize("JPEG", static_cast<std::uint64_t>(width),
-                                                static_cast<std::uint64_t>(height));
-                               f->Mask.Plane =
-                                   ObjectPlane(std::min(width, std::max(f->LimitWidth, 0)),
-                                               std::min(height, std::max(f->LimitHeight, 0)));
-                           } catch (const Exception& error) {
-                               f->SizeError = error.what();
-                               f->Mask.Plane = ObjectPlane();
-                           }
-                       },
-                       Row, &filler};
+    SinkFeeder feeder{&sink, limitWidth, limitHeight, 0, nullptr};
     ErrorManager errors{};
-    const bool decoded = DecodeRows(data, static_cast<std::size_t>(source.Size()), sink, errors);
-    if (!filler.SizeError.empty()) throw EImageTooLarge(filler.SizeError);
+    const bool decoded = DecodeRows(data, static_cast<std::size_t>(source.Size()),
+                                    RowCallbacks{Begin, Row, &feeder}, errors);
+    if (feeder.Failure) std::rethrow_exception(feeder.Failure);
     if (!decoded) throw Exception(std::string("JPEG: ") + errors.Message);
-    return std::move(filler.Mask);
+    sink.End();
 }

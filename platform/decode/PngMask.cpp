@@ -7,6 +7,7 @@
 
 #include "DecodeLimits.h"
 #include "Decoders.h"
+#include "Exceptions.h"
 #include "PlaneRow.h"
 #include "SourceReader.h"
 
@@ -35,72 +36,46 @@ int ReadFromSource(spng_ctx*, void* user, void* destination, std::size_t length)
     return reader->Read(destination, length) == length ? 0 : SPNG_IO_EOF;
 }
 
-// The rows come as 8-bit grey (grey images of 8 bits), 8-bit RGBA (every other image of up to
-// 8 bits: low-depth grey scaled, palettes expanded) or 16-bit RGBA in the machine's byte order.
-class RowTest {
-  public:
-    RowTest(const spng_ihdr& header, const ObjectRule& rule)
-        : colourTest_(rule), greyTest_(rule, 255), channelTest_(rule, 65535) {
-        if (header.bit_depth == 16) {
-            format_ = SPNG_FMT_RGBA16;
-            bytesPerPixel_ = 8;
-        } else if (header.color_type == SPNG_COLOR_TYPE_GRAYSCALE && header.bit_depth == 8) {
-            format_ = SPNG_FMT_G8;
-            bytesPerPixel_ = 1;
-        } else {
-            format_ = SPNG_FMT_RGBA8;
-            bytesPerPixel_ = 4;
-        }
-    }
-
-    int Format() const { return format_; }
-    std::size_t RowBytes(std::uint32_t width) const { return width * bytesPerPixel_; }
-
-    bool IsObject(const std::uint8_t* row, int x) const {
-        const std::uint8_t* pixel = row + static_cast<std::size_t>(x) * bytesPerPixel_;
-        switch (format_) {
-            case SPNG_FMT_G8:
-                return colourTest_.Grey(pixel[0]);
-            case SPNG_FMT_RGBA8:
-                return colourTest_.Rgb(pixel[0], pixel[1], pixel[2]);
-            default: {
-                std::uint16_t rgb[3];
-                std::memcpy(rgb, pixel, sizeof rgb);
-                return channelTest_.Rgb(rgb[0], rgb[1], rgb[2]);
+// The image's own samples (SPNG_FMT_PNG: packed below 8 bits, 16-bit in the machine's byte
+// order), with the palette and its transparency.
+SampleFormat FormatOf(spng_ctx* context, const spng_ihdr& header) {
+    SampleFormat format;
+    format.Bits = header.bit_depth;
+    switch (header.color_type) {
+        case SPNG_COLOR_TYPE_GRAYSCALE_ALPHA:
+            format.Kind = SampleKind::GreyAlpha;
+            break;
+        case SPNG_COLOR_TYPE_TRUECOLOR:
+            format.Kind = SampleKind::Rgb;
+            break;
+        case SPNG_COLOR_TYPE_TRUECOLOR_ALPHA:
+            format.Kind = SampleKind::Rgba;
+            break;
+        case SPNG_COLOR_TYPE_INDEXED: {
+            format.Kind = SampleKind::Palette;
+            spng_plte palette{};
+            Check(spng_get_plte(context, &palette));
+            spng_trns transparency{};
+            const bool hasAlpha = spng_get_trns(context, &transparency) == 0;
+            for (std::uint32_t i = 0; i < palette.n_entries; ++i) {
+                const spng_plte_entry& entry = palette.entries[i];
+                const bool listed = hasAlpha && i < transparency.n_type3_entries;
+                format.Palette.push_back(
+                    {entry.red, entry.green, entry.blue,
+                     static_cast<std::uint16_t>(listed ? transparency.type3_alpha[i] : 255)});
             }
+            break;
         }
+        default:
+            format.Kind = SampleKind::Grey;
+            break;
     }
-
-    // A whole row, with the choice of format made once per row rather than per pixel; grey
-    // rows, the common mask, are compared in a loop the compiler vectorises.
-    void FillRow(ObjectPlane& plane, int y, const std::uint8_t* row, RowFlags& flags) const {
-        if (format_ != SPNG_FMT_G8) {
-            FillPlaneRow(plane, y, [&](int x) { return IsObject(row, x); });
-            return;
-        }
-        std::uint8_t* flag = flags.Data();
-        const int width = flags.Width();
-        const auto limit = static_cast<std::uint8_t>(greyTest_.Limit());
-        if (greyTest_.AtMost()) {
-            for (int x = 0; x < width; ++x) flag[x] = row[x] <= limit;
-        } else {
-            for (int x = 0; x < width; ++x) flag[x] = row[x] >= limit;
-        }
-        flags.PackInto(plane, y);
-    }
-
-  private:
-    ColourTest colourTest_;
-    ChannelTest greyTest_;
-    ChannelTest channelTest_;
-    int format_ = SPNG_FMT_RGBA8;
-    std::size_t bytesPerPixel_ = 4;
-};
+    return format;
+}
 
 }  // namespace
 
-DecodedMask DecodePngMask(const ByteSource& source, const ObjectRule& rule, int limitWidth,
-                          int limitHeight) {
+void DecodePngImage(const ByteSource& source, RowSink& sink, int limitWidth, int limitHeight) {
     // Every chunk's CRC-32 is checked, and it covers every compressed byte, so the deflate
     // stream's own Adler-32 check (an eighth of the decoding time) adds nothing.
     const Context context(spng_ctx_new(SPNG_CTX_IGNORE_ADLER32));
@@ -113,32 +88,42 @@ DecodedMask DecodePngMask(const ByteSource& source, const ObjectRule& rule, int 
     spng_ihdr header{};
     Check(spng_get_ihdr(context.get(), &header));
     CheckDecodedSize("PNG", header.width, header.height);
-    const RowTest rowTest(header, rule);
-    Check(spng_decode_image(context.get(), nullptr, 0, rowTest.Format(), SPNG_DECODE_PROGRESSIVE));
+    const SampleFormat format = FormatOf(context.get(), header);
+    Check(spng_decode_image(context.get(), nullptr, 0, SPNG_FMT_PNG, SPNG_DECODE_PROGRESSIVE));
 
-    const int width = std::min(static_cast<int>(header.width), std::max(limitWidth, 0));
-    const int height = std::min(static_cast<int>(header.height), std::max(limitHeight, 0));
-    DecodedMask mask{static_cast<int>(header.width), static_cast<int>(header.height),
-                     ObjectPlane(width, height)};
+    const int imageWidth = static_cast<int>(header.width);
+    const int imageHeight = static_cast<int>(header.height);
+    // Every row of an interlaced image is decoded before the last pass ends: all of it is kept.
     const bool interlaced = header.interlace_method != SPNG_INTERLACE_NONE;
-    std::vector<std::uint8_t> row(rowTest.RowBytes(header.width));
-    RowFlags flags(width);
-    while (true) {
+    const int width = interlaced ? imageWidth : KeptSide(imageWidth, limitWidth);
+    const int height = interlaced ? imageHeight : KeptSide(imageHeight, limitHeight);
+    sink.Begin({imageWidth, imageHeight, width, height}, format);
+    std::size_t rowBytes = 0;
+    Check(spng_decoded_image_size(context.get(), SPNG_FMT_PNG, &rowBytes));
+    rowBytes /= header.height;
+    // Whole 64-bit words, so that 16-bit samples are aligned and 1-bit rows read in words.
+    std::vector<std::uint64_t> row((rowBytes + 7) / 8 + 1);
+    auto* bytes = reinterpret_cast<std::uint8_t*>(row.data());
+    while (height > 0) {
         spng_row_info info{};
-        Check(spng_get_row_info(context.get(), &info));
-        const int status = spng_decode_row(context.get(), row.data(), row.size());
+        // libspng ends an interlaced image whose last pass is not the seventh (a single row,
+        // say) by reporting the end here rather than from the last row's decoding.
+        const int infoStatus = spng_get_row_info(context.get(), &info);
+        if (infoStatus == SPNG_EOI) break;
+        Check(infoStatus);
+        // Below 8 bits libspng merges a pass's pixels into the row's bytes with OR, so the bits
+        // another row left there must go first.
+        if (interlaced && format.Bits < 8) std::fill(row.begin(), row.end(), 0);
+        const int status = spng_decode_row(context.get(), bytes, rowBytes);
         if (status != 0 && status != SPNG_EOI) Check(status);
         const int y = static_cast<int>(info.row_num);
-        if (y < height && interlaced) {
+        if (y < height) {
             // A pass fills only its own columns of the row.
-            for (int x = kPassFirstColumn[info.pass]; x < width; x += kPassColumnStep[info.pass]) {
-                if (rowTest.IsObject(row.data(), x)) mask.Plane.Set(x, y);
-            }
-        } else if (y < height) {
-            rowTest.FillRow(mask.Plane, y, row.data(), flags);
+            const int pass = interlaced ? info.pass : 6;
+            sink.Row({y, bytes, kPassFirstColumn[pass], kPassColumnStep[pass]});
         }
         // Rows come in order unless interlaced, so reading can stop after the last one needed.
         if (status == SPNG_EOI || (!interlaced && y + 1 >= height)) break;
     }
-    return mask;
+    sink.End();
 }

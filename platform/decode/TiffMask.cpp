@@ -1,357 +1,324 @@
 #include <tiffio.h>
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <vector>
 
 #include "DecodeLimits.h"
 #include "Decoders.h"
-#include "PlaneRow.h"
-#include "SourceReader.h"
+#include "Exceptions.h"
+#include "OrientedRows.h"
+#include "TiffFile.h"
 
 namespace {
-
-// The largest single allocation libtiff may make for one file (a strip or tile buffer): above
-// the largest strip a mask within the decoder's limits needs, below what a hostile strip size
-// (up to 2^64) would claim.
-constexpr tmsize_t kMaxTiffAllocation = tmsize_t{256} << 20;
 
 // Rows read per call on the RGBA path: a buffer of at most 32,768 x 64 x 4 bytes (8 MiB).
 constexpr std::uint32_t kRgbaRowsPerRead = 64;
 
-// The first error libtiff reports for one file; warnings are dropped. Nothing goes to stderr.
-struct TiffMessages {
-    std::string Error;
-};
+// Rows of separate planes are gathered a band at a time, so that libtiff decodes each plane's
+// strip once rather than once a row; 64 MiB of band bounds that for single-strip files.
+constexpr std::uint64_t kMaxBandBytes = std::uint64_t{64} << 20;
 
-int CollectError(TIFF*, void* user, const char* module, const char* format, va_list arguments) {
-    auto* messages = static_cast<TiffMessages*>(user);
-    if (!messages->Error.empty()) return 1;
-    // Long enough for any of libtiff's messages with a file name in it.
-    char text[512];
-    std::vsnprintf(text, sizeof text, format, arguments);
-    messages->Error = text;
-    if (module && *module) messages->Error = std::string(module) + ": " + messages->Error;
-    return 1;
-}
-
-int IgnoreWarning(TIFF*, void*, const char*, const char*, va_list) {
-    return 1;
-}
-
-// libtiff reports a few things before a file's own handlers exist or without a file; those must
-// not print either.
-void SilenceGlobalHandlers() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        TIFFSetErrorHandler(nullptr);
-        TIFFSetWarningHandler(nullptr);
-    });
-}
-
-tmsize_t ReadProc(thandle_t handle, void* buffer, tmsize_t size) {
-    return static_cast<tmsize_t>(
-        static_cast<SourceReader*>(handle)->Read(buffer, static_cast<std::size_t>(size)));
-}
-tmsize_t WriteProc(thandle_t, void*, tmsize_t) {
-    return -1;
-}
-toff_t SeekProc(thandle_t handle, toff_t offset, int whence) {
-    auto* reader = static_cast<SourceReader*>(handle);
-    std::uint64_t base = 0;
-    if (whence == SEEK_CUR) base = reader->Position();
-    if (whence == SEEK_END) base = reader->Size();
-    reader->Seek(base + offset);
-    return reader->Position();
-}
-int CloseProc(thandle_t) {
-    return 0;
-}
-toff_t SizeProc(thandle_t handle) {
-    return static_cast<SourceReader*>(handle)->Size();
-}
-// A file held in memory is offered to libtiff as mapped: it then reads strips and tiles in
-// place, and its RGBA reading of uncompressed one-sample tiles works (read through the procedures
-// above, libtiff 4.5 refuses them with "Invalid tile byte count").
-int MapProc(thandle_t handle, void** base, toff_t* size) {
-    const auto* reader = static_cast<SourceReader*>(handle);
-    const std::uint8_t* bytes = reader->InMemory();
-    if (!bytes) return 0;
-    *base = const_cast<std::uint8_t*>(bytes);
-    *size = reader->Size();
-    return 1;
-}
-void UnmapProc(thandle_t, void*, toff_t) {}
-
-struct TiffCloser {
-    void operator()(TIFF* tiff) const { TIFFClose(tiff); }
-};
-using TiffFile = std::unique_ptr<TIFF, TiffCloser>;
-
-struct OptionsDeleter {
-    void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
-};
-
-class Tiff {
-  public:
-    explicit Tiff(const ByteSource& source) : reader_(source) {
-        SilenceGlobalHandlers();
-        const std::unique_ptr<TIFFOpenOptions, OptionsDeleter> options(TIFFOpenOptionsAlloc());
-        TIFFOpenOptionsSetErrorHandlerExtR(options.get(), CollectError, &messages_);
-        TIFFOpenOptionsSetWarningHandlerExtR(options.get(), IgnoreWarning, nullptr);
-        TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kMaxTiffAllocation);
-        file_.reset(TIFFClientOpenExt("mask", "r", &reader_, ReadProc, WriteProc, SeekProc,
-                                      CloseProc, SizeProc, MapProc, UnmapProc, options.get()));
-        if (!file_) Fail("not a readable TIFF file");
-    }
-
-    TIFF* Get() const { return file_.get(); }
-
-    [[noreturn]] void Fail(const std::string& fallback) const {
-        throw Exception("TIFF: " + (messages_.Error.empty() ? fallback : messages_.Error));
-    }
-
-    std::uint32_t Field32(ttag_t tag) const {
-        std::uint32_t value = 0;
-        TIFFGetField(file_.get(), tag, &value);
-        return value;
-    }
-    std::uint16_t Field16(ttag_t tag) const {
-        std::uint16_t value = 0;
-        TIFFGetFieldDefaulted(file_.get(), tag, &value);
-        return value;
-    }
-
-  private:
-    SourceReader reader_;
-    TiffMessages messages_;
-    TiffFile file_;
-};
-
-// What an image's rows hold, for the kinds read natively, sample for sample, so that
-// 16-bit samples meet the rule at full precision.
+// What a file read natively stores and what it hands on: samples at their own size, so that
+// 16-bit samples meet a rule at full precision and labels keep their values.
 struct NativeLayout {
-    std::uint16_t Bits = 0;
-    std::uint16_t Samples = 0;
-    std::uint16_t Photometric = 0;
-    // Palette colours, 16 bits per channel (or 8 where every entry is below 256, as some
-    // writers store them).
-    std::uint16_t* Red = nullptr;
-    std::uint16_t* Green = nullptr;
-    std::uint16_t* Blue = nullptr;
-    bool EightBitPalette = false;
+    SampleFormat Format;
+    unsigned StoredSamples = 1;  // samples per pixel in the file
+    bool Separate = false;       // one plane per sample
+    bool MinIsWhite = false;     // grey with white at 0: handed on turned over
 };
 
-bool ReadNativeLayout(const Tiff& tiff, NativeLayout& layout) {
+bool IsGreyDepth(unsigned bits) {
+    return bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16 || bits == 32;
+}
+
+// Whether the first sample past the colour ones is an alpha channel.
+bool FirstExtraIsAlpha(TIFF* file, unsigned colourSamples, unsigned samples) {
+    if (samples <= colourSamples) return false;
+    std::uint16_t count = 0;
+    std::uint16_t* kinds = nullptr;
+    if (!TIFFGetFieldDefaulted(file, TIFFTAG_EXTRASAMPLES, &count, &kinds) || count == 0 || !kinds)
+        return false;
+    return kinds[0] == EXTRASAMPLE_ASSOCALPHA || kinds[0] == EXTRASAMPLE_UNASSALPHA;
+}
+
+// Grey (MinIsBlack, MinIsWhite) of 1 to 32 bits, signed from 8 bits; RGB of 8 or 16 bits;
+// palettes of 1 to 8 bits; each in one plane or one plane per sample. Anything else is read
+// through libtiff's RGBA conversion.
+std::optional<NativeLayout> ReadNativeLayout(const Tiff& tiff) {
     TIFF* file = tiff.Get();
     std::uint16_t photometric = 0;
-    if (!TIFFGetField(file, TIFFTAG_PHOTOMETRIC, &photometric)) return false;
-    if (tiff.Field16(TIFFTAG_PLANARCONFIG) != PLANARCONFIG_CONTIG ||
-        tiff.Field16(TIFFTAG_SAMPLEFORMAT) != SAMPLEFORMAT_UINT)
-        return false;
-    layout.Bits = tiff.Field16(TIFFTAG_BITSPERSAMPLE);
-    layout.Samples = tiff.Field16(TIFFTAG_SAMPLESPERPIXEL);
-    layout.Photometric = photometric;
+    if (!TIFFGetField(file, TIFFTAG_PHOTOMETRIC, &photometric)) return std::nullopt;
+    const std::uint16_t planar = tiff.Field16(TIFFTAG_PLANARCONFIG);
+    const std::uint16_t sampleFormat = tiff.Field16(TIFFTAG_SAMPLEFORMAT);
+    if (planar != PLANARCONFIG_CONTIG && planar != PLANARCONFIG_SEPARATE) return std::nullopt;
+    if (sampleFormat != SAMPLEFORMAT_UINT && sampleFormat != SAMPLEFORMAT_INT) return std::nullopt;
+    const bool isSigned = sampleFormat == SAMPLEFORMAT_INT;
+
+    NativeLayout layout;
+    layout.StoredSamples = tiff.Field16(TIFFTAG_SAMPLESPERPIXEL);
+    layout.Separate = planar == PLANARCONFIG_SEPARATE && layout.StoredSamples > 1;
+    SampleFormat& format = layout.Format;
+    format.Bits = tiff.Field16(TIFFTAG_BITSPERSAMPLE);
+    const unsigned bits = format.Bits;
+    const unsigned samples = layout.StoredSamples;
     switch (photometric) {
         case PHOTOMETRIC_MINISWHITE:
         case PHOTOMETRIC_MINISBLACK:
-            return layout.Samples >= 1 &&
-                   (layout.Bits == 1 || layout.Bits == 8 || layout.Bits == 16);
+            if (samples < 1 || !IsGreyDepth(bits) || (isSigned && bits < 8)) return std::nullopt;
+            format.Signed = isSigned;
+            layout.MinIsWhite = photometric == PHOTOMETRIC_MINISWHITE;
+            format.Kind =
+                !isSigned && (bits == 8 || bits == 16) && FirstExtraIsAlpha(file, 1, samples)
+                    ? SampleKind::GreyAlpha
+                    : SampleKind::Grey;
+            return layout;
         case PHOTOMETRIC_RGB:
-            return layout.Samples >= 3 && (layout.Bits == 8 || layout.Bits == 16);
+            if (samples < 3 || (bits != 8 && bits != 16) || isSigned) return std::nullopt;
+            format.Kind = FirstExtraIsAlpha(file, 3, samples) ? SampleKind::Rgba : SampleKind::Rgb;
+            return layout;
         case PHOTOMETRIC_PALETTE: {
-            if (layout.Samples != 1 || layout.Bits > 8 ||
-                !TIFFGetField(file, TIFFTAG_COLORMAP, &layout.Red, &layout.Green, &layout.Blue))
-                return false;
-            const std::size_t entries = std::size_t{1} << layout.Bits;
-            layout.EightBitPalette = true;
-            for (std::size_t i = 0; i < entries; ++i) {
-                if (layout.Red[i] > 255 || layout.Green[i] > 255 || layout.Blue[i] > 255)
-                    layout.EightBitPalette = false;
-            }
-            return true;
+            std::uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
+            if (samples != 1 || bits < 1 || bits > 8 || isSigned ||
+                !TIFFGetField(file, TIFFTAG_COLORMAP, &red, &green, &blue))
+                return std::nullopt;
+            format.Kind = SampleKind::Palette;
+            const std::size_t entries = std::size_t{1} << bits;
+            // Colours have 16 bits, or 8 where every entry is below 256, as some writers store
+            // them.
+            const bool eightBit =
+                std::all_of(red, red + entries, [](auto v) { return v < 256; }) &&
+                std::all_of(green, green + entries, [](auto v) { return v < 256; }) &&
+                std::all_of(blue, blue + entries, [](auto v) { return v < 256; });
+            format.PaletteBits = eightBit ? 8 : 16;
+            const std::uint16_t opaque = eightBit ? 255 : 65535;
+            for (std::size_t i = 0; i < entries; ++i)
+                format.Palette.push_back({red[i], green[i], blue[i], opaque});
+            return layout;
         }
         default:
-            return false;
+            return std::nullopt;
     }
 }
 
-class NativePixelTest {
-  public:
-    NativePixelTest(const NativeLayout& layout, const ObjectRule& rule)
-        : layout_(layout), test8_(rule, 255), test16_(rule, 65535) {}
+// Copies `count` bits from the start of `source` to bit `offset` of `destination` (bits counted
+// from each byte's high bit), leaving the destination's other bits alone.
+void CopyBits(std::uint8_t* destination, std::size_t offset, const std::uint8_t* source,
+              std::size_t count) {
+    if (offset % 8 == 0) {
+        std::memcpy(destination + offset / 8, source, count / 8);
+        if (count % 8 == 0) return;
+        const auto keep = static_cast<std::uint8_t>(0xFFu >> (count % 8));
+        std::uint8_t& last = destination[(offset + count) / 8];
+        last = static_cast<std::uint8_t>((last & keep) | (source[count / 8] & ~keep));
+        return;
+    }
+    // Tiles whose rows start within a byte: rare enough to go bit by bit.
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned bit = (source[i / 8] >> (7 - i % 8)) & 1u;
+        const std::size_t to = offset + i;
+        const auto mask = static_cast<std::uint8_t>(0x80u >> (to % 8));
+        destination[to / 8] = static_cast<std::uint8_t>(bit ? destination[to / 8] | mask
+                                                            : destination[to / 8] & ~mask);
+    }
+}
 
-    bool IsObject(const std::uint8_t* line, int x) const {
-        const auto column = static_cast<std::size_t>(x);
-        const std::size_t samples = layout_.Samples;
-        switch (layout_.Photometric) {
-            case PHOTOMETRIC_PALETTE: {
-                const std::size_t bit = column * layout_.Bits;
-                const unsigned shift = 8u - layout_.Bits - static_cast<unsigned>(bit % 8);
-                const unsigned index = (line[bit / 8] >> shift) & ((1u << layout_.Bits) - 1);
-                const ChannelTest& test = layout_.EightBitPalette ? test8_ : test16_;
-                return test.Rgb(layout_.Red[index], layout_.Green[index], layout_.Blue[index]);
-            }
-            case PHOTOMETRIC_RGB:
-                if (layout_.Bits == 8) {
-                    const std::uint8_t* p = line + column * samples;
-                    return test8_.Rgb(p[0], p[1], p[2]);
+// Stored rows of a natively read image, whole, in the layout's format: each band of rows (a
+// row of tiles, or a run of strip rows) is gathered plane by plane, then interleaved.
+class NativeRows {
+  public:
+    NativeRows(const Tiff& tiff, const NativeLayout& layout, std::uint32_t width)
+        : tiff_(tiff), layout_(layout), width_(width) {
+        const SampleFormat& format = layout.Format;
+        // Separate planes past the channels handed on are never read.
+        planes_ = layout.Separate ? format.Channels() : 1;
+        planeBitsPerPixel_ =
+            std::size_t{format.Bits} * (layout.Separate ? 1 : layout.StoredSamples);
+        lineBytes_ = (planeBitsPerPixel_ * width + 7) / 8;
+        tiled_ = TIFFIsTiled(tiff.Get()) != 0;
+        if (tiled_) {
+            tileWidth_ = tiff.Field32(TIFFTAG_TILEWIDTH);
+            bandRows_ = tiff.Field32(TIFFTAG_TILELENGTH);
+            const tmsize_t tileSize = TIFFTileSize(tiff.Get());
+            const tmsize_t tileRowSize = TIFFTileRowSize(tiff.Get());
+            if (tileWidth_ == 0 || bandRows_ == 0 || tileSize <= 0 || tileRowSize <= 0 ||
+                tileSize > kMaxTiffAllocation ||
+                std::uint64_t{bandRows_} * lineBytes_ * planes_ >
+                    static_cast<std::uint64_t>(kMaxTiffAllocation))
+                tiff.Fail("unusable tile size");
+            tileRowBytes_ = static_cast<std::size_t>(tileRowSize);
+            tile_.resize(static_cast<std::size_t>(tileSize));
+        } else {
+            std::uint32_t rowsPerStrip = 0;
+            TIFFGetFieldDefaulted(tiff.Get(), TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+            const std::uint64_t bandLimit = std::max<std::uint64_t>(
+                1, kMaxBandBytes / (std::uint64_t{lineBytes_} * planes_ + 1));
+            bandRows_ = static_cast<std::uint32_t>(
+                std::min<std::uint64_t>({rowsPerStrip == 0 ? 1 : rowsPerStrip, bandLimit}));
+            // One plane in one band row needs no band: each scanline goes straight on.
+            if (planes_ == 1) bandRows_ = 1;
+        }
+        band_.resize(std::size_t{bandRows_} * lineBytes_ * planes_ + 8);
+        // Rows are rebuilt when planes are interleaved, samples dropped, or grey turned over
+        // beside an alpha that stays as it is.
+        const bool interleave = planes_ > 1 || layout.StoredSamples != format.Channels() ||
+                                (layout.MinIsWhite && format.Channels() > 1);
+        if (interleave) row_.resize((std::size_t{format.BitsPerPixel()} * width + 63) / 64 + 1);
+    }
+
+    // Stored rows first to end - 1, in order.
+    template <typename Put>
+    void Read(std::uint32_t first, std::uint32_t end, Put put) {
+        for (std::uint32_t top = first - first % bandRows_; top < end; top += bandRows_) {
+            const std::uint32_t bandEnd = std::min(end, top + bandRows_);
+            for (unsigned plane = 0; plane < planes_; ++plane) {
+                if (tiled_) {
+                    ReadTileBand(top, plane);
                 } else {
-                    std::uint16_t rgb[3];
-                    std::memcpy(rgb, line + 2 * column * samples, sizeof rgb);
-                    return test16_.Rgb(rgb[0], rgb[1], rgb[2]);
+                    ReadStripBand(std::max(first, top), bandEnd, top, plane);
                 }
-            default:
-                return IsObjectGrey(line, column);
+            }
+            for (std::uint32_t r = std::max(first, top); r < bandEnd; ++r)
+                put(static_cast<int>(r), Compose(r - top));
         }
     }
 
   private:
-    // Grey, with the first sample of each pixel; MinIsWhite turns the scale over.
-    bool IsObjectGrey(const std::uint8_t* line, std::size_t column) const {
-        const bool minIsWhite = layout_.Photometric == PHOTOMETRIC_MINISWHITE;
-        const std::size_t samples = layout_.Samples;
-        if (layout_.Bits == 1) {
-            const std::size_t bit = column * samples;
-            const unsigned value = (line[bit / 8] >> (7 - bit % 8)) & 1u;
-            return test8_.Channel((value != 0) != minIsWhite ? 255 : 0);
-        }
-        if (layout_.Bits == 8) {
-            const unsigned value = line[column * samples];
-            return test8_.Channel(minIsWhite ? 255 - value : value);
-        }
-        std::uint16_t value = 0;
-        std::memcpy(&value, line + 2 * column * samples, sizeof value);
-        return test16_.Channel(minIsWhite ? 65535u - value : value);
+    std::uint8_t* Line(unsigned plane, std::uint32_t rowInBand) {
+        return band_.data() + (std::size_t{plane} * bandRows_ + rowInBand) * lineBytes_;
     }
 
+    void ReadStripBand(std::uint32_t from, std::uint32_t end, std::uint32_t top, unsigned plane) {
+        for (std::uint32_t r = from; r < end; ++r) {
+            if (TIFFReadScanline(tiff_.Get(), Line(plane, r - top), r,
+                                 static_cast<std::uint16_t>(plane)) < 0)
+                tiff_.Fail("cannot read row " + std::to_string(r));
+        }
+    }
+
+    // Each tile of the band's row of tiles is read and its rows laid into whole lines, at the
+    // bit where the tile's first column lies.
+    void ReadTileBand(std::uint32_t top, unsigned plane) {
+        for (std::uint32_t left = 0; left < width_; left += tileWidth_) {
+            if (TIFFReadTile(tiff_.Get(), tile_.data(), left, top, 0,
+                             static_cast<std::uint16_t>(plane)) < 0)
+                tiff_.Fail("cannot read the tile at " + std::to_string(left) + ", " +
+                           std::to_string(top));
+            const std::size_t columns = std::min(tileWidth_, width_ - left);
+            for (std::uint32_t r = 0; r < bandRows_; ++r) {
+                CopyBits(Line(plane, r), planeBitsPerPixel_ * left, &tile_[r * tileRowBytes_],
+                         planeBitsPerPixel_ * columns);
+            }
+        }
+    }
+
+    // Row `rowInBand` of the band with the format's channels in order, grey turned over for
+    // MinIsWhite.
+    const std::uint8_t* Compose(std::uint32_t rowInBand) {
+        const SampleFormat& format = layout_.Format;
+        if (row_.empty()) {
+            std::uint8_t* line = Line(0, rowInBand);
+            // One grey channel alone: every bit of the row is a sample's, so it all turns over.
+            if (layout_.MinIsWhite) {
+                for (std::size_t i = 0; i < lineBytes_; ++i)
+                    line[i] = static_cast<std::uint8_t>(~line[i]);
+            }
+            return line;
+        }
+        auto* out = reinterpret_cast<std::uint8_t*>(row_.data());
+        const unsigned channels = format.Channels();
+        const std::uint32_t invert = layout_.MinIsWhite ? format.Largest() : 0;
+        for (std::size_t x = 0; x < width_; ++x) {
+            for (unsigned c = 0; c < channels; ++c) {
+                const std::uint32_t value =
+                    layout_.Separate
+                        ? SampleAt(Line(c, rowInBand), format.Bits, x)
+                        : SampleAt(Line(0, rowInBand), format.Bits, x * layout_.StoredSamples + c);
+                PutSample(out, format.Bits, x * channels + c, c == 0 ? value ^ invert : value);
+            }
+        }
+        return out;
+    }
+
+    const Tiff& tiff_;
     const NativeLayout& layout_;
-    ChannelTest test8_;
-    ChannelTest test16_;
+    std::uint32_t width_;
+    unsigned planes_ = 1;
+    std::size_t planeBitsPerPixel_ = 0;
+    std::size_t lineBytes_ = 0;
+    bool tiled_ = false;
+    std::uint32_t tileWidth_ = 0;
+    std::size_t tileRowBytes_ = 0;
+    std::uint32_t bandRows_ = 1;
+    std::vector<std::uint8_t> tile_;
+    std::vector<std::uint8_t> band_;
+    std::vector<std::uint64_t> row_;
 };
 
-// Rows of a strip image, one scanline at a time.
-template <typename UseRow>
-void ReadStripRows(const Tiff& tiff, int height, UseRow useRow) {
-    const tmsize_t lineSize = TIFFScanlineSize(tiff.Get());
-    if (lineSize <= 0) tiff.Fail("no scanline size");
-    std::vector<std::uint8_t> line(static_cast<std::size_t>(lineSize));
-    for (int y = 0; y < height; ++y) {
-        if (TIFFReadScanline(tiff.Get(), line.data(), static_cast<std::uint32_t>(y), 0) < 0)
-            tiff.Fail("cannot read row " + std::to_string(y));
-        useRow(y, line.data());
-    }
-}
-
-// Rows of a tiled image: each band of tiles is read and laid out as whole scanlines. Tile
-// widths are multiples of 16 pixels, so every tile starts on a whole byte.
-template <typename UseRow>
-void ReadTileRows(const Tiff& tiff, std::uint32_t imageWidth, int height, UseRow useRow) {
-    TIFF* file = tiff.Get();
-    const std::uint32_t tileWidth = tiff.Field32(TIFFTAG_TILEWIDTH);
-    const std::uint32_t tileHeight = tiff.Field32(TIFFTAG_TILELENGTH);
-    const tmsize_t tileSize = TIFFTileSize(file);
-    const tmsize_t tileRowSize = TIFFTileRowSize(file);
-    const tmsize_t lineSize = TIFFScanlineSize(file);
-    if (tileWidth == 0 || tileHeight == 0 || tileSize <= 0 || tileRowSize <= 0 || lineSize <= 0 ||
-        tileSize > kMaxTiffAllocation ||
-        std::uint64_t{tileHeight} * static_cast<std::uint64_t>(lineSize) >
-            static_cast<std::uint64_t>(kMaxTiffAllocation))
-        tiff.Fail("unusable tile size");
-    const auto line = static_cast<std::size_t>(lineSize);
-    const auto tileRow = static_cast<std::size_t>(tileRowSize);
-    std::vector<std::uint8_t> tile(static_cast<std::size_t>(tileSize));
-    std::vector<std::uint8_t> band(std::size_t{tileHeight} * line);
-    for (std::uint32_t top = 0; top < static_cast<std::uint32_t>(height); top += tileHeight) {
-        for (std::uint32_t left = 0; left < imageWidth; left += tileWidth) {
-            if (TIFFReadTile(file, tile.data(), left, top, 0, 0) < 0)
-                tiff.Fail("cannot read the tile at " + std::to_string(left) + ", " +
-                          std::to_string(top));
-            // The byte where this tile's part of a scanline starts, and how much of it fits.
-            const std::size_t start = tileRow * (left / tileWidth);
-            const std::size_t length = std::min(tileRow, line - start);
-            for (std::uint32_t r = 0; r < tileHeight; ++r)
-                std::memcpy(&band[r * line + start], &tile[r * tileRow], length);
-        }
-        const std::uint32_t rows = std::min(tileHeight, static_cast<std::uint32_t>(height) - top);
-        for (std::uint32_t r = 0; r < rows; ++r) useRow(static_cast<int>(top + r), &band[r * line]);
-    }
-}
-
-void ReadNatively(const Tiff& tiff, const NativeLayout& layout, const ObjectRule& rule,
-                  std::uint32_t imageWidth, ObjectPlane& plane) {
-    const NativePixelTest test(layout, rule);
-    auto useRow = [&](int y, const std::uint8_t* row) {
-        FillPlaneRow(plane, y, [&](int x) { return test.IsObject(row, x); });
-    };
-    if (TIFFIsTiled(tiff.Get())) {
-        ReadTileRows(tiff, imageWidth, plane.Height(), useRow);
-    } else {
-        ReadStripRows(tiff, plane.Height(), useRow);
-    }
-}
-
-// Every other kind (separate planes, YCbCr, CMYK, 2 and 4-bit grey, ...) goes through
-// libtiff's RGBA conversion. Its channels have 8 bits: 16-bit samples are cut to their high
-// byte, so a threshold on them is exact only to 1/256 and "exactly black" takes 16-bit values up
-// to 255 as black. Bilevel and 8-bit images come through it unchanged.
-void ReadThroughRgba(const Tiff& tiff, const ObjectRule& rule, std::uint32_t imageWidth,
-                     ObjectPlane& plane) {
+// Every other kind (YCbCr, CMYK, Lab, floating point, ...) goes through libtiff's RGBA
+// conversion, as 8-bit red, green, blue and alpha, in stored order: libtiff is asked for the
+// file's own orientation, so it turns nothing over, and OrientedRows does it for every path alike.
+void ReadThroughRgba(const Tiff& tiff, OrientedRows& oriented, std::uint32_t width) {
     // 1024 bytes: the size libtiff's RGBA functions require for their message.
     char message[1024] = "";
     if (!TIFFRGBAImageOK(tiff.Get(), message)) tiff.Fail(message);
     TIFFRGBAImage image{};
     if (!TIFFRGBAImageBegin(&image, tiff.Get(), 0, message)) tiff.Fail(message);
     const std::unique_ptr<TIFFRGBAImage, void (*)(TIFFRGBAImage*)> end(&image, TIFFRGBAImageEnd);
-    image.req_orientation = ORIENTATION_TOPLEFT;
+    image.req_orientation = image.orientation;
 
-    const ColourTest test(rule);
-    std::vector<std::uint32_t> raster(std::size_t{imageWidth} * kRgbaRowsPerRead);
-    const auto height = static_cast<std::uint32_t>(plane.Height());
-    for (std::uint32_t top = 0; top < height; top += kRgbaRowsPerRead) {
-        const std::uint32_t rows = std::min(kRgbaRowsPerRead, height - top);
+    SampleFormat format;
+    format.Kind = SampleKind::Rgba;
+    format.Bits = 8;
+    oriented.Begin(format);
+    std::vector<std::uint32_t> raster(std::size_t{width} * kRgbaRowsPerRead);
+    std::vector<std::uint8_t> row(std::size_t{4} * width);
+    const auto last = static_cast<std::uint32_t>(oriented.EndStoredRow());
+    for (auto top = static_cast<std::uint32_t>(oriented.FirstStoredRow()); top < last;
+         top += kRgbaRowsPerRead) {
+        const std::uint32_t rows = std::min(kRgbaRowsPerRead, last - top);
         image.row_offset = static_cast<int>(top);
         image.col_offset = 0;
-        if (!TIFFRGBAImageGet(&image, raster.data(), imageWidth, rows))
+        if (!TIFFRGBAImageGet(&image, raster.data(), width, rows))
             tiff.Fail("cannot read rows from " + std::to_string(top));
         for (std::uint32_t r = 0; r < rows; ++r) {
-            const std::uint32_t* pixels = raster.data() + std::size_t{r} * imageWidth;
-            FillPlaneRow(plane, static_cast<int>(top + r), [&](int x) {
-                const std::uint32_t p = pixels[x];
-                return test.Rgb(static_cast<std::uint8_t>(TIFFGetR(p)),
-                                static_cast<std::uint8_t>(TIFFGetG(p)),
-                                static_cast<std::uint8_t>(TIFFGetB(p)));
-            });
+            const std::uint32_t* pixels = raster.data() + std::size_t{r} * width;
+            for (std::size_t x = 0; x < width; ++x) {
+                row[4 * x] = static_cast<std::uint8_t>(TIFFGetR(pixels[x]));
+                row[4 * x + 1] = static_cast<std::uint8_t>(TIFFGetG(pixels[x]));
+                row[4 * x + 2] = static_cast<std::uint8_t>(TIFFGetB(pixels[x]));
+                row[4 * x + 3] = static_cast<std::uint8_t>(TIFFGetA(pixels[x]));
+            }
+            oriented.Put(static_cast<int>(top + r), row.data());
         }
     }
+    oriented.End();
 }
 
 }  // namespace
 
-// The first image of the file; its rows are taken as stored, top row first.
-DecodedMask DecodeTiffMask(const ByteSource& source, const ObjectRule& rule, int limitWidth,
-                           int limitHeight) {
+// The first image of the file, shown as its Orientation says.
+void DecodeTiffImage(const ByteSource& source, RowSink& sink, int limitWidth, int limitHeight) {
     const Tiff tiff(source);
-    std::uint32_t imageWidth = 0, imageHeight = 0;
-    if (!TIFFGetField(tiff.Get(), TIFFTAG_IMAGEWIDTH, &imageWidth) ||
-        !TIFFGetField(tiff.Get(), TIFFTAG_IMAGELENGTH, &imageHeight) || imageWidth == 0 ||
-        imageHeight == 0)
+    std::uint32_t width = 0, height = 0;
+    if (!TIFFGetField(tiff.Get(), TIFFTAG_IMAGEWIDTH, &width) ||
+        !TIFFGetField(tiff.Get(), TIFFTAG_IMAGELENGTH, &height) || width == 0 || height == 0)
         tiff.Fail("no image size");
-    CheckDecodedSize("TIFF", imageWidth, imageHeight);
+    CheckDecodedSize("TIFF", width, height);
 
-    const int width = std::min(static_cast<int>(imageWidth), std::max(limitWidth, 0));
-    const int height = std::min(static_cast<int>(imageHeight), std::max(limitHeight, 0));
-    DecodedMask mask{static_cast<int>(imageWidth), static_cast<int>(imageHeight),
-                     ObjectPlane(width, height)};
-    NativeLayout layout;
-    if (ReadNativeLayout(tiff, layout)) {
-        ReadNatively(tiff, layout, rule, imageWidth, mask.Plane);
-    } else {
-        ReadThroughRgba(tiff, rule, imageWidth, mask.Plane);
+    OrientedRows oriented(sink, tiff.Field16(TIFFTAG_ORIENTATION), static_cast<int>(width),
+                          static_cast<int>(height), limitWidth, limitHeight);
+    const std::optional<NativeLayout> layout = ReadNativeLayout(tiff);
+    if (!layout) {
+        ReadThroughRgba(tiff, oriented, width);
+        return;
     }
-    return mask;
+    oriented.Begin(layout->Format);
+    NativeRows rows(tiff, *layout, width);
+    rows.Read(static_cast<std::uint32_t>(oriented.FirstStoredRow()),
+              static_cast<std::uint32_t>(oriented.EndStoredRow()),
+              [&](int r, const std::uint8_t* samples) { oriented.Put(r, samples); });
+    oriented.End();
 }

@@ -47,8 +47,11 @@ _FIELDS = """
         width, height        the mask's size
         object, object_uncertain
                              which class was measured ("black", "white": the darker or the
-                             lighter; "opaque": drawn in alpha), and whether the choice was a
-                             guess (both classes share the image's border almost evenly)
+                             lighter; "opaque": drawn in alpha; "label": one of a label image),
+                             and whether the choice was a guess (both classes share the
+                             image's border almost evenly)
+        label, bbox          in measure_labels' rows: the label, and [x, y, width, height] of
+                             the smallest box holding its pixels
         cut_to_pane          measured only as far as it lies on the window's 400 x 449 pane
         pieces, holes, touches_edge
                              checks that catch a wrong mask
@@ -124,6 +127,14 @@ def _row(line):
     return _json.loads(line)
 
 
+def _array_row(line):
+    """A row of pixels in memory: without the fields that name a file."""
+    row = _json.loads(line)
+    for field in _FILE_FIELDS:
+        row.pop(field, None)
+    return row
+
+
 def measure(mask, *, descriptors=False, pixel_size=None, object="auto",
             largest=False, fill_holes=False):
     """Measure the object of a 2-D mask array; one row, as korvane-measure's JSON gives.
@@ -155,10 +166,7 @@ def measure(mask, *, descriptors=False, pixel_size=None, object="auto",
     array = _numpy.asarray(mask)
     options = {"descriptors": bool(descriptors), "pixel_size": size,
                "largest": bool(largest), "fill_holes": bool(fill_holes)}
-    row = _row(_korvane.measure_array(array, object == "black", options))
-    for field in _FILE_FIELDS:
-        row.pop(field, None)
-    return row
+    return _array_row(_korvane.measure_array(array, object == "black", options))
 
 
 def measure_file(path, **options):
@@ -215,10 +223,12 @@ def measure_labels(labels, *, descriptors=False, pixel_size=None, largest=False,
     descriptors, pixel_size, largest, fill_holes: as in measure.
     jobs: the workers sharing the objects; None gives one per core.
 
-    Returns a list of dicts in ascending label order: "label", then exactly the row
-    measure(labels == label) gives, then "bbox": [x, y, width, height], the smallest box
-    holding the object's pixels. Each object is measured on its own box, so a large image
-    with many small objects costs little more than reading it once; the GIL is released.
+    Returns a list of dicts in ascending label order, each the row korvane-measure --labels
+    --format json gives for the label (without "file" and "image_name"): "label", "bbox"
+    ([x, y, width, height], the smallest box holding its pixels), "object": "label", and
+    every measure and check exactly as measure(labels == label) gives them. Each object is
+    measured on its own box, so a large image with many small objects costs little more than
+    reading it once; the GIL is released.
     """
     size = _array_pixel_size(pixel_size)
     array = _numpy.asarray(labels)
@@ -232,13 +242,7 @@ def measure_labels(labels, *, descriptors=False, pixel_size=None, largest=False,
                         "whole numbers")
     options = {"descriptors": bool(descriptors), "pixel_size": size,
                "largest": bool(largest), "fill_holes": bool(fill_holes)}
-    rows = []
-    for label, line, box in _korvane.measure_labels(array, _jobs(jobs), options):
-        row = {"label": label}
-        row.update((k, v) for k, v in _row(line).items() if k not in _FILE_FIELDS)
-        row["bbox"] = list(box)
-        rows.append(row)
-    return rows
+    return [_array_row(line) for line in _korvane.measure_labels(array, _jobs(jobs), options)]
 
 
 def _jobs(jobs):

@@ -17,14 +17,20 @@ MEASURE = os.environ.get("KORVANE_MEASURE",
 
 def write_png(path, mask):
     """An 8-bit grey PNG of a bool mask, as lesion sets ship them: the object 255 on 0."""
-    rows = numpy.where(numpy.asarray(mask, dtype=bool), 255, 0).astype(numpy.uint8)
+    write_grey_png(path, numpy.where(numpy.asarray(mask, dtype=bool), 255, 0).astype(numpy.uint8))
+
+
+def write_grey_png(path, pixels):
+    """A grey PNG of a uint8 or uint16 array, sample for sample."""
+    depth = 8 * pixels.dtype.itemsize
+    rows = pixels.astype(">u%d" % pixels.dtype.itemsize)
     raw = b"".join(b"\0" + row.tobytes() for row in rows)
 
     def chunk(kind, data):
         return (struct.pack(">I", len(data)) + kind + data
                 + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
 
-    header = struct.pack(">IIBBBBB", rows.shape[1], rows.shape[0], 8, 0, 0, 0, 0)
+    header = struct.pack(">IIBBBBB", rows.shape[1], rows.shape[0], depth, 0, 0, 0, 0)
     with open(path, "wb") as out:
         out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
                   + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))

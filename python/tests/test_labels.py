@@ -1,9 +1,10 @@
-"""korvane.measure_labels: each object's row is the row of the mask holding it alone."""
+"""korvane.measure_labels: korvane-measure --labels's rows, each the row of the label alone."""
 
 import numpy
 import pytest
 
 import korvane
+from conftest import command_rows, write_grey_png
 
 
 def cells():
@@ -26,8 +27,8 @@ def expected_rows(labels, **options):
         ys, xs = numpy.nonzero(labels == label)
         box = [int(xs.min()), int(ys.min()), int(xs.max() - xs.min() + 1),
                int(ys.max() - ys.min() + 1)]
-        rows.append({"label": int(label), **korvane.measure(labels == label, **options),
-                     "bbox": box})
+        rows.append({**korvane.measure(labels == label, **options), "label": int(label),
+                     "bbox": box, "object": "label"})
     return rows
 
 
@@ -40,6 +41,16 @@ def test_each_row_is_the_row_of_the_label_alone():
     rows = korvane.measure_labels(labels)
     assert [row["label"] for row in rows] == [1, 2, 3, 4, 70001]
     assert (rows[2]["pieces"], rows[4]["holes"], rows[3]["touches_edge"]) == (2, 1, True)
+
+
+def test_rows_equal_the_command_lines_for_the_same_label_file(tmp_path):
+    labels = numpy.where(cells() == 70001, 40000, cells()).astype(numpy.uint16)
+    path = str(tmp_path / "cells.png")
+    write_grey_png(path, labels)
+    expected = [{k: v for k, v in row.items() if k not in ("file", "image_name")}
+                for row in command_rows("--labels", "--descriptors", path)]
+    assert korvane.measure_labels(labels, descriptors=True) == expected
+    assert [row["label"] for row in expected] == [1, 2, 3, 4, 40000]
 
 
 def test_every_container_and_layout_gives_the_same_rows():

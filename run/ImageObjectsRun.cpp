@@ -1,0 +1,226 @@
+#include "ImageObjectsRun.h"
+
+#include <new>
+
+#include "BatchMaskLoader.h"
+#include "DecodeLimits.h"
+#include "DecodedMask.h"
+#include "ImageName.h"
+#include "LabelFile.h"
+#include "LabelObjects.h"
+#include "PieceObjects.h"
+#include "ResultTexts.h"
+
+namespace {
+
+// What a label image's rows name as their object.
+constexpr const char* kLabelObject = "label";
+
+ObjectOptions OptionsOf(const BatchSettings& settings, const std::optional<PixelSize>& size) {
+    ObjectOptions options;
+    options.CountPiecesAndHoles = settings.CountPiecesAndHoles;
+    options.Largest = settings.Largest;
+    options.FillHoles = settings.FillHoles;
+    options.Descriptors = settings.Descriptors;
+    options.PixelSizeMm = size;
+    return options;
+}
+
+std::string KeptText(const BatchSettings& settings) {
+    if (settings.Largest && settings.FillHoles) return "largest piece, holes filled";
+    if (settings.Largest) return "largest piece";
+    return settings.FillHoles ? "holes filled" : "";
+}
+
+// The image's own result, without measures, that the objects' rows are copied from.
+MaskResult ImageResult(const MaskInput& input) {
+    MaskResult result;
+    result.Path = input.Name;
+    result.ImageName = ImageNameOf(input.Name);
+    result.PerObject = true;
+    return result;
+}
+
+void AddObjectRows(const std::vector<ObjectRecord>& records, const BatchSettings& settings,
+                   MaskResult& image) {
+    const std::string kept = KeptText(settings);
+    image.Objects.reserve(records.size());
+    for (const ObjectRecord& record : records) {
+        MaskResult row;
+        row.Path = image.Path;
+        row.ImageName = image.ImageName;
+        row.PerObject = true;
+        row.Outcome = MaskResult::Kind::Measured;
+        row.Status = MaskStatus::Measured;
+        row.Reason = image.Reason;
+        row.Object = image.Object;
+        row.Format = image.Format;
+        row.Width = image.Width;
+        row.Height = image.Height;
+        row.Measures = record.Measures;
+        row.Pieces = record.Pieces;
+        row.Holes = record.Holes;
+        row.TouchesEdge = record.TouchesEdge;
+        row.TouchesAllEdges = record.TouchesAllEdges;
+        row.Kept = kept;
+        row.Descriptors = record.Descriptors;
+        row.Millimetres = record.Millimetres;
+        row.Identity = ObjectIdentity{record.Label, record.Box.X, record.Box.Y, record.Box.Width,
+                                      record.Box.Height};
+        image.Objects.push_back(std::move(row));
+    }
+    image.Outcome = MaskResult::Kind::Measured;
+    image.Status = MaskStatus::Measured;
+}
+
+void Fail(MaskResult& result, MaskStatus status, std::string text) {
+    result.Outcome = MaskResult::Kind::Failed;
+    result.Status = status;
+    result.Text = std::move(text);
+}
+
+void NoObject(MaskResult& result, MaskStatus status, std::string reason) {
+    result.Outcome = MaskResult::Kind::NoObject;
+    result.Status = status;
+    result.Text = kNoObjectMessage;
+    result.Reason = std::move(reason);
+}
+
+// The pieces of the object the mask rule finds, each on its own; --largest and --fill-holes
+// apply to each piece, so the loader keeps the whole object.
+void MeasurePieces(const MaskInput& input, const BatchSettings& settings,
+                   const ObjectOptions& options, int workers, MaskResult& result) {
+    BatchSettings whole = settings;
+    whole.Largest = false;
+    whole.FillHoles = false;
+    whole.CountPiecesAndHoles = false;
+    const BatchMaskLoader loader(whole, input);
+    const LoadedMask mask = loader.Load(input.Name);
+    result.Format = mask.Facts.Format;
+    result.Width = mask.Facts.Width;
+    result.Height = mask.Facts.Height;
+    result.Object = mask.Facts.Object;
+    result.ObjectUncertain = mask.Facts.ObjectUncertain;
+    if (!mask.Image) {
+        NoObject(result, mask.Status, mask.Reason);
+        result.NotAMaskFile = mask.NotAMaskFile;
+        return;
+    }
+    const std::vector<ObjectRecord> records = MeasureEachPiece(mask.Plane, options, workers);
+    if (records.empty()) {
+        NoObject(result, MaskStatus::NoObject, loader.NoObjectReason(mask));
+        return;
+    }
+    AddObjectRows(records, settings, result);
+}
+
+void MeasureLabelImage(const MaskInput& input, const BatchSettings& settings,
+                       const ObjectOptions& options, int workers, MaskResult& result) {
+    const MaskBytes bytes = ReadMaskBytes(input);
+    if (!bytes.Source) {
+        NoObject(result, bytes.Status, bytes.Reason);
+        return;
+    }
+    if (bytes.Source->Size() == 0) {
+        NoObject(result, MaskStatus::NotAnImage, "empty file");
+        result.NotAMaskFile = true;
+        return;
+    }
+    LabelImage labels;
+    try {
+        labels = DecodeLabelImage(*bytes.Source);
+    } catch (const EUnknownImageFormat& error) {
+        NoObject(result, MaskStatus::NotAnImage,
+                 std::string("not an image: a ") + kReadImageKinds +
+                     " file was expected (it begins with " + error.Signature + ")");
+        result.NotAMaskFile = true;
+        return;
+    } catch (const ENotALabelImage& error) {
+        // A photo beside the label images of a folder is skipped, as any non-label file.
+        NoObject(result, MaskStatus::NotAMask, error.what());
+        result.NotAMaskFile = true;
+        return;
+    }
+    result.Width = labels.Width();
+    result.Height = labels.Height();
+    result.Object = kLabelObject;
+    const LabelImageView view = labels.View();
+    const NeighbourAgreement agreement = MeasureNeighbourAgreement(view);
+    if (!LooksLikeLabels(agreement)) {
+        NoObject(result, MaskStatus::NotAMask,
+                 "not a label image: " + std::to_string(agreement.NonZero - agreement.Agreeing) +
+                     " of " + std::to_string(agreement.NonZero) +
+                     " non-zero pixels share their value with no neighbour, as in a photo");
+        result.NotAMaskFile = true;
+        return;
+    }
+    const std::vector<ObjectRecord> records = MeasureLabels(view, options, workers);
+    if (records.empty()) {
+        NoObject(result, MaskStatus::NoObject, "every pixel is 0: the label image has no label");
+        return;
+    }
+    AddObjectRows(records, settings, result);
+}
+
+}  // namespace
+
+MaskResult MeasureImageObjects(const MaskInput& input, const BatchSettings& settings, int workers) {
+    MaskResult result = ImageResult(input);
+    try {
+        const std::optional<PixelSize> pixelSize =
+            settings.PixelSizes ? settings.PixelSizes->Find(input.Name) : settings.PixelSizeMm;
+        if (settings.PixelSizes && !pixelSize) {
+            result.Reason = "no pixel size for this mask in " + settings.PixelSizes->Source();
+        }
+        const ObjectOptions options = OptionsOf(settings, pixelSize);
+        if (settings.Objects == ObjectsOfImage::EachLabel) {
+            MeasureLabelImage(input, settings, options, workers, result);
+        } else {
+            MeasurePieces(input, settings, options, workers, result);
+        }
+    } catch (const std::bad_alloc&) {
+        Fail(result, MaskStatus::TooLarge, "Not enough memory to measure this mask.");
+    } catch (const EInvalidGraphic& error) {
+        Fail(result, MaskStatus::NotAnImage, ErrorReportText(error.what()));
+    } catch (const EImageTooLarge& error) {
+        Fail(result, MaskStatus::TooLarge, ErrorReportText(error.what()));
+    } catch (const std::exception& error) {
+        Fail(result, MaskStatus::Unreadable, ErrorReportText(error.what()));
+    }
+    result.Objects.shrink_to_fit();
+    return result;
+}
+
+MaskResult MeasureLabelView(const LabelImageView& image, const BatchSettings& settings,
+                            int workers) {
+    MaskResult result;
+    result.PerObject = true;
+    result.Width = image.Width;
+    result.Height = image.Height;
+    result.Object = kLabelObject;
+    const ObjectOptions options = OptionsOf(settings, settings.PixelSizeMm);
+    AddObjectRows(MeasureLabels(image, options, workers), settings, result);
+    return result;
+}
+
+std::optional<std::size_t> LabelImageLabels(const MaskInput& input) {
+    // A mask with soft edges has a few grey levels besides its object's; a label image has at
+    // least three objects of comparable size.
+    constexpr std::size_t kFewestLabels = 3;
+    try {
+        const MaskBytes bytes = ReadMaskBytes(input);
+        if (!bytes.Source || bytes.Source->Size() == 0) return std::nullopt;
+        const LabelImage labels = DecodeLabelImage(*bytes.Source);
+        const std::vector<LabelExtent> extents = FindLabels(labels.View());
+        if (extents.size() < kFewestLabels) return std::nullopt;
+        const NeighbourAgreement agreement = MeasureNeighbourAgreement(labels.View());
+        std::int64_t largest = 0;
+        for (const LabelExtent& extent : extents) largest = std::max(largest, extent.Pixels);
+        if (!LooksLikeLabels(agreement) || 10 * largest >= 9 * agreement.NonZero) {
+            return std::nullopt;
+        }
+        return extents.size();
+    } catch (const std::exception&) {
+        return std::nullopt;  // not a label image the tool can read: the mask's own result stands
+    }
+}

@@ -1,0 +1,247 @@
+// korvane-measure --labels and --each-piece as a user runs them: a row per object, the same
+// numbers in every container of the same labels and as measuring each label's own mask file.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "CommandRunner.h"
+#include "DecodeFixtures.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+// Touching cells 1 and 2, cell 3 in two pieces down the left edge, 5 in the corner, 7 with a
+// hole, 200 on the right edge.
+const std::vector<std::string> kCells = {
+    "ee..........",  //
+    "ee.aab..ss..",  //
+    "...aab..sss.",  //
+    "...abb......",  //
+    "c.....hhhh..",  //
+    "c.....h..h.z",  //
+    "......hhhh.z",  //
+    "cc.........z",  //
+};
+constexpr int kWidth = 12;
+constexpr int kHeight = 8;
+
+std::vector<unsigned> CellValues(unsigned s, unsigned z) {
+    std::vector<unsigned> values;
+    for (const std::string& row : kCells) {
+        for (const char c : row) {
+            switch (c) {
+                case 'a':
+                    values.push_back(1);
+                    break;
+                case 'b':
+                    values.push_back(2);
+                    break;
+                case 'c':
+                    values.push_back(3);
+                    break;
+                case 'e':
+                    values.push_back(5);
+                    break;
+                case 'h':
+                    values.push_back(7);
+                    break;
+                case 's':
+                    values.push_back(s);
+                    break;
+                case 'z':
+                    values.push_back(z);
+                    break;
+                default:
+                    values.push_back(0);
+            }
+        }
+    }
+    return values;
+}
+
+Bytes GreyPng(const std::vector<unsigned>& values, std::uint8_t bits) {
+    PngImage png{kWidth, kHeight, 0, bits, false, {}, {}};
+    png.Samples = bits == 16 ? Samples16(values) : Bytes(values.begin(), values.end());
+    return PngFile(png);
+}
+
+// The labels as palette indices; the colours say nothing (index 0 is not even black).
+Bytes PalettePng(const std::vector<unsigned>& values) {
+    PngImage png{kWidth, kHeight, 3, 8, false, {}, Bytes(values.begin(), values.end())};
+    for (unsigned i = 0; i < 256; ++i)
+        png.Palette.push_back(static_cast<TColor>(0x00FFFFFFu - i * 0x010203u));
+    return PngFile(png);
+}
+
+Bytes Tiff32(const std::vector<unsigned>& values) {
+    const std::vector<std::uint32_t> wide(values.begin(), values.end());
+    Bytes samples(wide.size() * 4);
+    std::memcpy(samples.data(), wide.data(), samples.size());
+    return samples;
+}
+
+// Every JSON line of the output.
+std::vector<Json> Lines(const std::string& out) {
+    std::vector<Json> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) lines.push_back(Json::parse(line));
+    return lines;
+}
+
+// A row without the fields that name the file it came from.
+Json Measures(Json row) {
+    for (const char* name : {"file", "image_name"}) row.erase(name);
+    return row;
+}
+
+class LabelCommand : public ::testing::Test {
+  protected:
+    TemporaryFolder folder_;
+};
+
+TEST_F(LabelCommand, EveryContainerOfTheSameLabelsGivesTheSameRows) {
+    const std::vector<unsigned> values = CellValues(9, 200);
+    folder_.Write("cells8.png", GreyPng(values, 8));
+    folder_.Write("cells16.png", GreyPng(values, 16));
+    WriteTiffFile(folder_.File("cells32.tif"),
+                  {kWidth, kHeight, 32, 1, 1, 1, 0, {}, Tiff32(values)});
+    folder_.Write("palette.png", PalettePng(values));
+    TiffImage signed16{kWidth, kHeight, 16, 1, 1, 1, 0, {}, Samples16(values)};
+    signed16.SampleFormat = 2;
+    WriteTiffFile(folder_.File("signed16.tif"), signed16);
+    const CommandOutcome run = RunMeasure(folder_,
+                                          "--labels --descriptors --format json cells8.png "
+                                          "cells16.png cells32.tif palette.png signed16.tif");
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const std::vector<Json> rows = Lines(run.Out);
+    ASSERT_EQ(rows.size(), 35u);
+    for (std::size_t i = 0; i < 7; ++i) {
+        for (std::size_t file = 1; file < 5; ++file) {
+            EXPECT_EQ(Measures(rows[i + 7 * file]), Measures(rows[i]))
+                << "file " << file << " row " << i;
+        }
+    }
+    const std::vector<unsigned> labels = {1, 2, 3, 5, 7, 9, 200};
+    for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(rows[i]["label"], labels[i]);
+    EXPECT_EQ(rows[2]["bbox"], Json::parse("[0,4,2,4]"));
+    EXPECT_EQ(rows[2]["pieces"], 2);
+    EXPECT_EQ(rows[4]["holes"], 1);
+    EXPECT_EQ(run.Err, "korvane-measure: 35 measured, 0 without measures, 0 errors\n");
+}
+
+TEST_F(LabelCommand, EachLabelIsWhatItsOwnMaskFileGives) {
+    // Sparse values: 70,001 and the largest 32-bit label.
+    const std::vector<unsigned> values = CellValues(70001, 4294967295u);
+    WriteTiffFile(folder_.File("cells.tif"), {kWidth, kHeight, 32, 1, 1, 1, 0, {}, Tiff32(values)});
+    std::string masks;
+    const unsigned labels[] = {1, 2, 3, 5, 7, 70001, 4294967295u};
+    for (const unsigned label : labels) {
+        std::vector<unsigned> mask;
+        for (const unsigned value : values) mask.push_back(value == label ? 255 : 0);
+        masks += " " + folder_.Write("label" + std::to_string(label) + ".png", GreyPng(mask, 8));
+    }
+    const CommandOutcome objects =
+        RunMeasure(folder_, "--labels --descriptors --pixel-size 0.5 --format json cells.tif");
+    const CommandOutcome files =
+        RunMeasure(folder_, "--object white --descriptors --pixel-size 0.5 --format json" + masks);
+    ASSERT_EQ(objects.Status, 0) << objects.Err;
+    ASSERT_EQ(files.Status, 0) << files.Err;
+    const std::vector<Json> objectRows = Lines(objects.Out);
+    const std::vector<Json> fileRows = Lines(files.Out);
+    ASSERT_EQ(objectRows.size(), 7u);
+    ASSERT_EQ(fileRows.size(), 7u);
+    for (std::size_t i = 0; i < 7; ++i) {
+        Json object = Measures(objectRows[i]);
+        EXPECT_EQ(object["label"], labels[i]);
+        for (const char* name : {"label", "bbox", "object"}) object.erase(name);
+        Json file = Measures(fileRows[i]);
+        file.erase("object");
+        EXPECT_EQ(object, file) << "label " << labels[i];
+    }
+}
+
+TEST_F(LabelCommand, CsvRowsCarryTheLabelAndBox) {
+    folder_.Write("cells.png", GreyPng(CellValues(9, 200), 8));
+    const CommandOutcome run = RunMeasure(folder_, "--labels cells.png");
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    std::istringstream out(run.Out);
+    std::string header, first;
+    std::getline(out, header);
+    std::getline(out, first);
+    EXPECT_EQ(header,
+              "file,image_name,status,label,bbox_x,bbox_y,bbox_width,bbox_height,area,perimeter,"
+              "ra_metric,pa_metric,shape_factor,object,object_uncertain,cut_to_pane,pieces,holes,"
+              "touches_edge,reason");
+    // Cell 1: five pixels in columns 3-4, rows 1-3.
+    EXPECT_EQ(first.substr(0, first.find(",5,")), "cells.png,cells.png,measured,1,3,1,2,3");
+}
+
+TEST_F(LabelCommand, EachPieceNumbersPiecesInScanOrder) {
+    // Two pixels touching at a corner are one piece; the piece starting in the top row is 1.
+    std::vector<unsigned> values(kWidth * kHeight, 0);
+    auto set = [&](int x, int y) { values[static_cast<std::size_t>(y * kWidth + x)] = 255; };
+    set(2, 3);
+    set(3, 4);
+    set(9, 1);
+    set(10, 1);
+    folder_.Write("pieces.png", GreyPng(values, 8));
+    const CommandOutcome run = RunMeasure(folder_, "--each-piece --format json pieces.png");
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const std::vector<Json> rows = Lines(run.Out);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]["label"], 1);
+    EXPECT_EQ(rows[0]["bbox"], Json::parse("[9,1,2,1]"));
+    EXPECT_EQ(rows[1]["label"], 2);
+    EXPECT_EQ(rows[1]["bbox"], Json::parse("[2,3,2,2]"));
+    EXPECT_EQ(rows[1]["area"], 2);
+    EXPECT_EQ(rows[1]["pieces"], 1);
+}
+
+// Grey noise: neighbours rarely share a value.
+Bytes NoisePng() {
+    std::vector<unsigned> values;
+    unsigned state = 12345;
+    for (int i = 0; i < kWidth * kHeight; ++i) {
+        state = state * 1103515245u + 12345u;
+        values.push_back(1 + (state >> 16) % 255);
+    }
+    return GreyPng(values, 8);
+}
+
+TEST_F(LabelCommand, APhotoIsRefusedWhenNamedAndSkippedInAFolder) {
+    folder_.Write("photo.png", NoisePng());
+    const CommandOutcome named = RunMeasure(folder_, "--labels photo.png");
+    EXPECT_EQ(named.Status, 1);
+    EXPECT_NE(named.Out.find("photo.png,,not_a_mask,"), std::string::npos) << named.Out;
+
+    std::filesystem::create_directory(folder_.File("set"));
+    folder_.Write("set/000_img.png", NoisePng());
+    folder_.Write("set/000_masks.png", GreyPng(CellValues(9, 200), 8));
+    const CommandOutcome found = RunMeasure(folder_, "--labels --format json set");
+    EXPECT_EQ(found.Status, 0) << found.Err;
+    EXPECT_EQ(Lines(found.Out).size(), 7u);
+    EXPECT_NE(found.Err.find("1 file skipped"), std::string::npos) << found.Err;
+}
+
+TEST_F(LabelCommand, ALabelImageMeasuredAsAMaskSaysWhatItIs) {
+    folder_.Write("cells.png", GreyPng(CellValues(9, 11), 8));
+    const CommandOutcome run = RunMeasure(folder_, "cells.png");
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out.substr(run.Out.find('\n') + 1),
+              "cells.png,,label_image,,,,,,,,,,,,7 labels; --labels measures each\n");
+}
+
+TEST_F(LabelCommand, UsageErrors) {
+    folder_.Write("cells.png", GreyPng(CellValues(9, 200), 8));
+    for (const char* arguments :
+         {"--labels --each-piece cells.png", "--labels --format log cells.png",
+          "--labels --threshold 1 cells.png", "--each-piece --pane cells.png"}) {
+        EXPECT_EQ(RunMeasure(folder_, arguments).Status, 2) << arguments;
+    }
+}
+
+}  // namespace
