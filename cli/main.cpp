@@ -29,6 +29,7 @@ struct Tally {
     std::size_t CutToPane = 0;
     std::size_t WithoutMeasures = 0;
     std::size_t Errors = 0;
+    std::size_t Photos = 0;  // photo-like images found beside masks, not measured
 };
 
 std::string Plural(std::size_t count, const char* word) {
@@ -40,6 +41,7 @@ std::string SummaryLine(const Tally& tally, std::size_t skipped) {
     if (tally.CutToPane) line += " (" + std::to_string(tally.CutToPane) + " cut to the pane)";
     line += ", " + std::to_string(tally.WithoutMeasures) + " without measures, " +
             Plural(tally.Errors, "error");
+    if (tally.Photos) line += ", " + Plural(tally.Photos, "photo-like image") + " not measured";
     if (skipped) line += ", " + Plural(skipped, "file") + " skipped";
     return line;
 }
@@ -256,20 +258,20 @@ class BatchCommand {
     }
 
     void CountAndWarn(const MaskResult& result, bool foundInFolder) {
+        // A photo beside the masks of a case folder is expected there: it has its row, but the
+        // batch did what was asked.
+        const bool expected = foundInFolder && result.Status == MaskStatus::NotAMask;
         switch (result.Outcome) {
             case MaskResult::Kind::Measured:
                 ++tally_.Measured;
                 break;
             case MaskResult::Kind::NoObject:
-                ++tally_.WithoutMeasures;
+                ++(expected ? tally_.Photos : tally_.WithoutMeasures);
                 break;
             case MaskResult::Kind::Failed:
                 ++tally_.Errors;
                 break;
         }
-        // A photo beside the masks of a case folder is expected there: it has its row, but the
-        // batch did what was asked.
-        const bool expected = foundInFolder && result.Status == MaskStatus::NotAMask;
         if (result.Outcome != MaskResult::Kind::Measured && !expected) status_ = 1;
         if (result.Outcome == MaskResult::Kind::Measured && result.ObjectUncertain) {
             status_ = 1;

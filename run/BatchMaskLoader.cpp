@@ -6,6 +6,7 @@
 #include "DecodeLimits.h"
 #include "DecodedMask.h"
 #include "Holes.h"
+#include "ObjectFinder.h"
 #include "PaneGeometry.h"
 #include "Pieces.h"
 #include "PlaneEdges.h"
@@ -75,9 +76,10 @@ void TakeObjectByRing(ObjectPlane whole, const char* markedClass, const char* ot
     if (!choice.MarkedIsObject) InvertPlane(whole);
     mask.Facts.Object = choice.MarkedIsObject ? markedClass : otherClass;
     mask.Facts.ObjectUncertain = choice.Uncertain;
-    mask.Plane = CropPlane(whole, width, height);
+    const bool cut = width < whole.Width() || height < whole.Height();
+    mask.Plane = cut ? CropPlane(whole, width, height) : std::move(whole);
     if (!HasPixels(mask.Plane)) {
-        mask.Reason = HasPixels(whole)
+        mask.Reason = cut && HasPixels(whole)
                           ? "no object pixel lies on the " + std::to_string(kPaneWidth) + " x " +
                                 std::to_string(kPaneHeight) +
                                 " pane, but the mask has some beyond it; leave out --pane to "
@@ -196,16 +198,49 @@ LoadedMask BatchMaskLoader::LoadDecoded(const ByteSource& source) const {
     return mask;
 }
 
-// The object found: the image split into its light and dark pixels, the object the class that
-// covers less of the outermost ring.
+// The object found: the image split into its light and dark pixels (at mid-scale or the
+// threshold; between its two colours when it has only two), the object the class that covers
+// less of the outermost ring. A mask drawn only in its alpha channel is its opaque pixels. An
+// image whose levels spread like a photo's is refused unless a threshold was given.
 LoadedMask BatchMaskLoader::LoadFoundObject(const ByteSource& source) const {
-    const ObjectRule light{ObjectColour::White, settings_.Threshold.value_or(kMidScale)};
-    DecodedMask decoded = DecodeMask(source, light, INT_MAX, INT_MAX);
+    const int split = settings_.Threshold.value_or(kMidScale);
+    ObjectFinderSink finder(split, true);
+    DecodeImage(source, finder);
     LoadedMask mask;
-    mask.Facts.Width = decoded.Width;
-    mask.Facts.Height = decoded.Height;
-    TakeObjectByRing(std::move(decoded.Plane), "white", "black", MeasuredWidth(), MeasuredHeight(),
-                     mask);
+    mask.Facts.Width = finder.Width();
+    mask.Facts.Height = finder.Height();
+    if (finder.AlphaOnly()) {
+        mask.Facts.Object = "opaque";
+        mask.Plane =
+            CropPlane(std::move(finder).TakeOpaquePlane(), MeasuredWidth(), MeasuredHeight());
+        mask.Image = std::make_unique<PlaneImage>(mask.Plane);
+        return mask;
+    }
+    std::optional<ObjectPlane> light;
+    if (!settings_.Threshold && finder.TwoColours() && !finder.SplitLiesBetweenTwoLevels(split)) {
+        light = std::move(finder).TakeLighterOfTwo();
+        if (!light) {
+            light = DecodeMask(source, {ObjectColour::White, finder.LighterOfTwoSplit()}, INT_MAX,
+                               INT_MAX)
+                        .Plane;
+        }
+    } else if (!settings_.Threshold && !finder.TwoColours()) {
+        // Masks reaching 0 and 255 are told from their bands; others, and photos to be named
+        // with their grey levels, are counted level by level in a second reading.
+        std::optional<double> share = finder.QuickShareNearExtremes();
+        if (!share || *share < kMaskShareNearExtremes) {
+            ObjectFinderSink counted(split, false);
+            DecodeImage(source, counted);
+            if (counted.ShareNearExtremes() < kMaskShareNearExtremes) {
+                return Without(MaskStatus::NotAMask,
+                               "not a mask: a photo-like image with " +
+                                   std::to_string(counted.GreyLevels()) +
+                                   " grey levels; give --threshold to measure it anyway");
+            }
+        }
+    }
+    if (!light) light = std::move(finder).TakeLightPlane();
+    TakeObjectByRing(std::move(*light), "white", "black", MeasuredWidth(), MeasuredHeight(), mask);
     mask.Image = std::make_unique<PlaneImage>(mask.Plane);
     return mask;
 }

@@ -75,18 +75,22 @@ Bytes JpegFile(const Bytes& grey, int width, int height) {
     return file;
 }
 
-// The same object in every way a set stores it: the file, and whether the object is light.
-std::vector<std::pair<Bytes, bool>> StoredForms(const std::vector<bool>& object) {
+// The same object in every way a set stores it: the file, and the object field it must get.
+std::vector<std::pair<Bytes, std::string>> StoredForms(const std::vector<bool>& object) {
     const auto side = static_cast<std::uint32_t>(kSide);
-    std::vector<std::pair<Bytes, bool>> forms;
+    std::vector<std::pair<Bytes, std::string>> forms;
     for (const bool light : {true, false}) {
+        const std::string field = light ? "white" : "black";
         const unsigned in = light ? 255 : 0;
         const unsigned out = 255 - in;
-        forms.emplace_back(PngFile({side, side, 0, 8, false, {}, Levels(object, in, out)}), light);
+        forms.emplace_back(PngFile({side, side, 0, 8, false, {}, Levels(object, in, out)}), field);
+        // Two levels on one side of mid-scale, as label-like masks store them.
+        forms.emplace_back(
+            PngFile({side, side, 0, 8, false, {}, Levels(object, in / 255, out / 255)}), field);
         // 16-bit, soft levels either side of mid-scale.
         std::vector<unsigned> deep;
         for (bool o : object) deep.push_back(o == light ? 50000u : 9000u);
-        forms.emplace_back(PngFile({side, side, 0, 16, false, {}, Samples16(deep)}), light);
+        forms.emplace_back(PngFile({side, side, 0, 16, false, {}, Samples16(deep)}), field);
         // Colour: every channel light, or not.
         Bytes rgb;
         for (bool o : object) {
@@ -96,9 +100,17 @@ std::vector<std::pair<Bytes, bool>> StoredForms(const std::vector<bool>& object)
                 rgb.push_back(c);
             }
         }
-        forms.emplace_back(PngFile({side, side, 2, 8, false, {}, rgb}), light);
-        forms.emplace_back(JpegFile(Levels(object, in, out), kSide, kSide), light);
+        forms.emplace_back(PngFile({side, side, 2, 8, false, {}, rgb}), field);
+        forms.emplace_back(JpegFile(Levels(object, in, out), kSide, kSide), field);
     }
+    // Drawn only in alpha: one colour everywhere, the object opaque.
+    Bytes rgba;
+    for (bool o : object) {
+        for (std::uint8_t c : {std::uint8_t{0}, std::uint8_t{0}, std::uint8_t{0}})
+            rgba.push_back(c);
+        rgba.push_back(o ? 255 : 0);
+    }
+    forms.emplace_back(PngFile({side, side, 6, 8, false, {}, rgba}), "opaque");
     return forms;
 }
 
@@ -133,16 +145,49 @@ TEST(MaskSetCommand, TheObjectIsFoundWhateverTheForm) {
         ASSERT_EQ(reference.Status, 0) << reference.Err;
         const std::vector<std::string> expected = MeasuredCells(SecondLine(reference.Out));
         int form = 0;
-        for (const auto& [file, light] : StoredForms(object)) {
+        for (const auto& [file, field] : StoredForms(object)) {
             const std::string name = "form" + std::to_string(form++);
             folder.Write(name, file);
             const CommandOutcome run = RunMeasure(folder, name);
             const std::string row = SecondLine(run.Out);
             EXPECT_EQ(run.Status, 0) << name << " touching " << edges << ": " << run.Err;
             EXPECT_EQ(MeasuredCells(row), expected) << name << " touching " << edges;
-            EXPECT_EQ(Cells(row).at(8), light ? "white" : "black") << name << " " << edges;
+            EXPECT_EQ(Cells(row).at(8), field) << name << " " << edges;
         }
     }
+}
+
+// A photo-like image is refused, never measured, unless a threshold is given.
+TEST(MaskSetCommand, PhotosAreRefusedUnlessAThresholdIsGiven) {
+    TemporaryFolder folder;
+    Bytes photo;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x)
+            photo.push_back(static_cast<std::uint8_t>((x * 7 + y * 3) % 200 + 20));
+    }
+    folder.Write("photo.png", PngFile({32, 32, 0, 8, false, {}, photo}));
+    const CommandOutcome refused = RunMeasure(folder, "photo.png");
+    EXPECT_EQ(refused.Status, 1);
+    const std::string reason =
+        "not a mask: a photo-like image with 200 grey levels; give --threshold to measure it "
+        "anyway";
+    EXPECT_EQ(SecondLine(refused.Out), "photo.png,,not_a_mask,,,,,,,,,,,," + reason);
+    EXPECT_EQ(refused.Err, "photo.png: " + reason +
+                               "\nkorvane-measure: 0 measured, 1 without measures, 0 errors\n");
+    const CommandOutcome measured = RunMeasure(folder, "--threshold 120 photo.png");
+    EXPECT_EQ(Cells(SecondLine(measured.Out)).at(2), "measured") << measured.Out;
+
+    // Beside a mask in a case folder, a photo has its row but is no error.
+    std::filesystem::create_directory(folder.File("case"));
+    std::filesystem::copy(folder.File("photo.png"), folder.File("case/photo.png"));
+    folder.Write("case/mask.bmp", OneBitBmp(FilledRectangle(2, 2, 4, 4, 12, 12)));
+    const CommandOutcome found = RunMeasure(folder, "case");
+    EXPECT_EQ(found.Status, 0);
+    EXPECT_EQ(Cells(found.Out.substr(found.Out.rfind('\n', found.Out.size() - 2) + 1)).at(2),
+              "not_a_mask");
+    EXPECT_EQ(found.Err, "case/photo.png: " + reason +
+                             "\nkorvane-measure: 1 measured, 0 without measures, 0 errors, 1 "
+                             "photo-like image not measured\n");
 }
 
 // Minimal ZIP writer over libzip: members added from memory, kept alive until the close.
@@ -304,6 +349,31 @@ TEST(MaskSetCommand, EveryStatusAndItsExitStatus) {
               "halves.png: the light and dark pixels share the image's border almost evenly; the "
               "black ones were measured as the object (--object black or white decides)\n"
               "korvane-measure: 1 measured, 0 without measures, 0 errors\n");
+}
+
+// Millimetres per mask from a table, looked up by path, file name or stem; a mask missing from
+// it is measured but fails the batch.
+TEST(MaskSetCommand, PixelSizesFromATable) {
+    TemporaryFolder folder;
+    std::filesystem::create_directory(folder.File("m"));
+    for (const char* name : {"m/a.bmp", "m/b.bmp", "m/c.bmp", "m/d.bmp"}) {
+        folder.Write(name, OneBitBmp(FilledRectangle(2, 2, 2, 2, 8, 8)));
+    }
+    folder.Write("sizes.csv", std::string("camera,image_name,mm\nx,a.bmp,0.5\ny,b,0.25\n"
+                                          "z,\"m/c.bmp\",2\n"));
+    const CommandOutcome run = RunMeasure(folder, "--format json --pixel-size sizes.csv m");
+    EXPECT_EQ(run.Status, 1);
+    const std::string areas[] = {"\"area_mm2\":1,", "\"area_mm2\":0.25,", "\"area_mm2\":16,",
+                                 "\"reason\":\"no pixel size for this mask in sizes.csv\""};
+    std::stringstream lines(run.Out);
+    for (const std::string& area : areas) {
+        std::string line;
+        std::getline(lines, line);
+        EXPECT_NE(line.find(area), std::string::npos) << line;
+    }
+    EXPECT_EQ(run.Err,
+              "m/d.bmp: no pixel size for this mask in sizes.csv\n"
+              "korvane-measure: 4 measured, 0 without measures, 0 errors\n");
 }
 
 // A file that cannot be opened is an error with the system's reason, never "not an image".

@@ -6,6 +6,7 @@
 #include "Exceptions.h"
 #include "ObjectPlane.h"
 #include "ObjectRule.h"
+#include "Signature.h"
 
 class ByteSource;
 
@@ -26,7 +27,7 @@ struct DecodedMask {
 class EUnknownImageFormat : public Exception {
   public:
     explicit EUnknownImageFormat(const std::string& signature)
-        : Exception("not a BMP, PNG or TIFF file (found: " + signature + ")"),
+        : Exception(std::string("not a ") + kReadImageKinds + " file (found: " + signature + ")"),
           Signature(signature) {}
     std::string Signature;
 };

@@ -1,0 +1,267 @@
+#include "ObjectFinder.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "RingChoice.h"
+
+namespace {
+
+// A sample on the 8-bit scale: the high bits of wider samples, low-depth grey stretched.
+unsigned Level8(std::uint32_t value, unsigned bits) {
+    switch (bits) {
+        case 8:
+            return value;
+        case 16:
+            return value >> 8;
+        case 32:
+            return value >> 24;
+        default:
+            return value * 255u / ((1u << bits) - 1u);
+    }
+}
+
+}  // namespace
+
+ObjectFinderSink::ObjectFinderSink(int split, bool quick)
+    : light_(ObjectRule{ObjectColour::White, split}, INT_MAX, INT_MAX), quick_(quick) {}
+
+void ObjectFinderSink::Begin(const ImageExtent& extent, const SampleFormat& format) {
+    extent_ = extent;
+    format_ = format;
+    light_.Begin(extent, format);
+    grey8_ = format.Kind == SampleKind::Grey && format.Bits == 8 && !format.Signed;
+    if (!grey8_) {
+        firstColourPlane_ = ObjectPlane(extent.KeptWidth, extent.KeptHeight);
+        if (format.Kind == SampleKind::GreyAlpha || format.Kind == SampleKind::Rgba ||
+            format.Kind == SampleKind::Palette) {
+            opaquePlane_ = ObjectPlane(extent.KeptWidth, extent.KeptHeight);
+        }
+    }
+}
+
+void ObjectFinderSink::Row(const SampleRow& row) {
+    light_.Row(row);
+    if (grey8_ && quick_ && row.First == 0 && row.Step == 1) {
+        BandGreyRow(row.Samples);
+    } else if (grey8_) {
+        CountGreyRow(row.Samples, row.First, row.Step);
+    } else {
+        CountPixels(row);
+    }
+}
+
+// The common mask: counted into four histograms in turn, so that neighbouring equal pixels do
+// not wait on each other's increment.
+void ObjectFinderSink::AddLevel(unsigned level) {
+    if (colours_ > 0 && levels_[0] == level) return;
+    if (colours_ > 1 && levels_[1] == level) return;
+    if (colours_ < 2) levels_[static_cast<std::size_t>(colours_)] = level;
+    colours_ = std::min(colours_ + 1, 3);
+}
+
+// A whole 8-bit grey row in loops the compiler vectorises: how many samples are 0, 255, or
+// between the bands next to them. A row of only 0 and 255 (most masks) takes that one loop;
+// any other row a second for its extremes and whether it holds only those two levels.
+void ObjectFinderSink::BandGreyRow(const std::uint8_t* samples) {
+    const int width = extent_.KeptWidth;
+    unsigned zeros = 0, fulls = 0, between = 0;
+    // Counted in byte lanes over blocks of 255 samples, which no byte count can overflow.
+    for (int start = 0; start < width; start += 255) {
+        const int end = std::min(width, start + 255);
+        std::uint8_t blockZeros = 0, blockFulls = 0, blockBetween = 0;
+        for (int x = start; x < end; ++x) {
+            const std::uint8_t sample = samples[x];
+            blockZeros = static_cast<std::uint8_t>(blockZeros + (sample == 0));
+            blockFulls = static_cast<std::uint8_t>(blockFulls + (sample == 255));
+            // Levels kPhotoBand + 1 to 254 - kPhotoBand (33 to 222), by one unsigned compare.
+            blockBetween = static_cast<std::uint8_t>(
+                blockBetween + (static_cast<std::uint8_t>(sample - (kPhotoBand + 1)) <=
+                                255 - 2 * (kPhotoBand + 1)));
+        }
+        zeros += blockZeros;
+        fulls += blockFulls;
+        between += blockBetween;
+    }
+    between_ += between;
+    samples_ += static_cast<std::uint64_t>(width);
+    if (zeros + fulls == static_cast<unsigned>(width)) {
+        if (zeros > 0) {
+            lowest_ = 0;
+            AddLevel(0);
+        }
+        if (fulls > 0) {
+            highest_ = 255;
+            AddLevel(255);
+        }
+        return;
+    }
+    std::uint8_t low = 255, high = 0;
+    for (int x = 0; x < width; ++x) {
+        low = std::min(low, samples[x]);
+        high = std::max(high, samples[x]);
+    }
+    lowest_ = std::min<unsigned>(lowest_, low);
+    highest_ = std::max<unsigned>(highest_, high);
+    if (colours_ >= 3) return;
+    unsigned others = 0;
+    for (int x = 0; x < width; ++x) others += samples[x] != low && samples[x] != high;
+    if (others > 0) {
+        colours_ = 3;
+        return;
+    }
+    AddLevel(low);
+    AddLevel(high);
+}
+
+void ObjectFinderSink::CountGreyRow(const std::uint8_t* samples, int first, int step) {
+    const int width = extent_.KeptWidth;
+    if (step != 1) {
+        for (int x = first; x < width; x += step) ++histogram_[samples[x]];
+        return;
+    }
+    auto& counts = greyCounts_;
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+        ++counts[0][samples[x]];
+        ++counts[1][samples[x + 1]];
+        ++counts[2][samples[x + 2]];
+        ++counts[3][samples[x + 3]];
+    }
+    for (; x < width; ++x) ++counts[0][samples[x]];
+}
+
+// Every other layout, pixel by pixel: its levels, its exact colours and its alpha.
+void ObjectFinderSink::CountPixels(const SampleRow& row) {
+    const unsigned bits = format_.Bits;
+    const unsigned channels = format_.Channels();
+    const bool alpha = format_.Kind == SampleKind::GreyAlpha || format_.Kind == SampleKind::Rgba;
+    const unsigned colourChannels = alpha ? channels - 1 : channels;
+    const std::uint32_t signFlip = format_.Signed ? std::uint32_t{1} << (bits - 1) : 0;
+    const std::uint32_t half = format_.Kind == SampleKind::Palette
+                                   ? (format_.PaletteBits == 16 ? 32768u : 128u)
+                                   : (bits >= 32 ? 0x80000000u : 1u << (bits - 1));
+    for (int x = row.First; x < extent_.KeptWidth; x += row.Step) {
+        const std::size_t first = static_cast<std::size_t>(x) * channels;
+        std::uint32_t colour[3] = {0, 0, 0};
+        std::uint32_t opacity = 0;
+        unsigned valueBits = bits;
+        unsigned count = colourChannels;
+        if (format_.Kind == SampleKind::Palette) {
+            const std::uint32_t index = SampleAt(row.Samples, bits, first);
+            const PaletteEntry entry =
+                index < format_.Palette.size() ? format_.Palette[index] : PaletteEntry{0, 0, 0, 0};
+            colour[0] = entry.Red;
+            colour[1] = entry.Green;
+            colour[2] = entry.Blue;
+            opacity = index < format_.Palette.size() ? entry.Alpha : (half * 2 - 1);
+            valueBits = format_.PaletteBits;
+            count = 3;
+        } else {
+            for (unsigned c = 0; c < colourChannels; ++c) {
+                colour[c] = SampleAt(row.Samples, bits, first + c) ^ signFlip;
+            }
+            if (alpha) opacity = SampleAt(row.Samples, bits, first + colourChannels);
+        }
+        unsigned levelSum = 0;
+        for (unsigned c = 0; c < count; ++c) {
+            const unsigned level = Level8(colour[c], valueBits);
+            ++histogram_[level];
+            levelSum += level;
+        }
+        const std::uint64_t key =
+            count == 1
+                ? colour[0]
+                : (std::uint64_t{colour[0]} << 32 | std::uint64_t{colour[1]} << 16 | colour[2]);
+        if (colours_ == 0) {
+            firstColour_ = key;
+            colourLevels_[0] = levelSum;
+            colours_ = 1;
+        } else if (key != firstColour_ && colours_ == 1) {
+            secondColour_ = key;
+            colourLevels_[1] = levelSum;
+            colours_ = 2;
+        } else if (key != firstColour_ && key != secondColour_) {
+            colours_ = 3;
+        }
+        if (colours_ <= 2 && key == firstColour_) firstColourPlane_.Set(x, row.Y);
+        if (opaquePlane_.Width() > 0) {
+            alphaLow_ = std::min(alphaLow_, opacity);
+            alphaHigh_ = std::max(alphaHigh_, opacity);
+            if (opacity >= half) opaquePlane_.Set(x, row.Y);
+        }
+    }
+}
+
+void ObjectFinderSink::End() {
+    light_.End();
+    for (const auto& counts : greyCounts_) {
+        for (std::size_t v = 0; v < 256; ++v) histogram_[v] += counts[v];
+    }
+}
+
+ObjectPlane ObjectFinderSink::TakeLightPlane() && {
+    return std::move(light_).Take().Plane;
+}
+
+std::optional<double> ObjectFinderSink::QuickShareNearExtremes() const {
+    if (!quick_ || !grey8_) return std::nullopt;
+    if (colours_ <= 2) return 1.0;
+    if (lowest_ != 0 || highest_ != 255 || samples_ == 0) return std::nullopt;
+    return 1.0 - static_cast<double>(between_) / static_cast<double>(samples_);
+}
+
+int ObjectFinderSink::GreyLevels() const {
+    if (quick_ && grey8_ && colours_ <= 2) return colours_;
+    return static_cast<int>(std::count_if(histogram_.begin(), histogram_.end(),
+                                          [](std::uint64_t count) { return count > 0; }));
+}
+
+double ObjectFinderSink::ShareNearExtremes() const {
+    int low = 0;
+    while (low < 255 && histogram_[static_cast<std::size_t>(low)] == 0) ++low;
+    int high = 255;
+    while (high > 0 && histogram_[static_cast<std::size_t>(high)] == 0) --high;
+    std::uint64_t near = 0, all = 0;
+    for (int level = 0; level < 256; ++level) {
+        const std::uint64_t count = histogram_[static_cast<std::size_t>(level)];
+        all += count;
+        if (level <= low + kPhotoBand || level >= high - kPhotoBand) near += count;
+    }
+    return all == 0 ? 1.0 : static_cast<double>(near) / static_cast<double>(all);
+}
+
+bool ObjectFinderSink::TwoColours() const {
+    return grey8_ && !quick_ ? GreyLevels() == 2 : colours_ == 2;
+}
+
+std::optional<ObjectPlane> ObjectFinderSink::TakeLighterOfTwo() && {
+    if (grey8_) return std::nullopt;
+    if (colourLevels_[0] < colourLevels_[1]) InvertPlane(firstColourPlane_);
+    return std::move(firstColourPlane_);
+}
+
+bool ObjectFinderSink::SplitLiesBetweenTwoLevels(int split) const {
+    if (quick_ && grey8_) {
+        const auto [low, high] = std::minmax(levels_[0], levels_[1]);
+        return static_cast<int>(low) < split && split <= static_cast<int>(high);
+    }
+    int low = 0;
+    while (low < 255 && histogram_[static_cast<std::size_t>(low)] == 0) ++low;
+    return low < split && split <= LighterOfTwoSplit();
+}
+
+int ObjectFinderSink::LighterOfTwoSplit() const {
+    if (quick_ && grey8_) return static_cast<int>(std::max(levels_[0], levels_[1]));
+    int high = 255;
+    while (high > 0 && histogram_[static_cast<std::size_t>(high)] == 0) --high;
+    return high;
+}
+
+bool ObjectFinderSink::AlphaOnly() const {
+    return opaquePlane_.Width() > 0 && colours_ == 1 && alphaLow_ != alphaHigh_;
+}
+
+ObjectPlane ObjectFinderSink::TakeOpaquePlane() && {
+    return std::move(opaquePlane_);
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "ObjectPlane.h"
+#include "ObjectRuleSink.h"
+#include "SampleRows.h"
+
+// One pass over a decoded image that keeps what finding its object needs: the light pixels
+// (every colour channel at least the split level), how the image's levels spread (for the photo
+// test), whether it has only two colours, and whether only its alpha varies.
+class ObjectFinderSink : public RowSink {
+  public:
+    // split: 0-255, on the 8-bit scale (16-bit channels compare with split × 257). A quick
+    // finder counts 8-bit grey rows in three bands only (see QuickShareNearExtremes); otherwise
+    // every level is counted.
+    ObjectFinderSink(int split, bool quick);
+
+    void Begin(const ImageExtent& extent, const SampleFormat& format) override;
+    void Row(const SampleRow& row) override;
+    void End() override;
+
+    int Width() const { return extent_.Width; }
+    int Height() const { return extent_.Height; }
+    // Every colour channel ≥ the split: the light class.
+    ObjectPlane TakeLightPlane() &&;
+
+    // Levels of the colour channels seen, on the 8-bit scale; not known to a quick finder of an
+    // image of more than two levels.
+    int GreyLevels() const;
+    // The share below, from a quick finder's bands where the image reaches both 0 and 255 (as
+    // nearly every mask does); nothing where the full count is needed.
+    std::optional<double> QuickShareNearExtremes() const;
+    // The share of colour samples within kPhotoBand levels of the darkest or lightest level seen:
+    // a mask's two levels, even with soft or lossy edges, hold nearly all of them.
+    double ShareNearExtremes() const;
+
+    // Exactly two colours, alpha aside (two grey levels for 8-bit grey).
+    bool TwoColours() const;
+    // Of an image of two colours: the plane of the lighter one (by the sum of its channels on the
+    // 8-bit scale) where the pass kept it; empty for 8-bit grey, whose light plane is right when
+    // the split lies between its two levels and is otherwise made again at LighterOfTwoSplit().
+    std::optional<ObjectPlane> TakeLighterOfTwo() &&;
+    bool SplitLiesBetweenTwoLevels(int split) const;
+    int LighterOfTwoSplit() const;
+
+    // One colour everywhere, alpha varying: the opaque pixels (alpha at least half its scale).
+    bool AlphaOnly() const;
+    ObjectPlane TakeOpaquePlane() &&;
+
+  private:
+    void CountGreyRow(const std::uint8_t* samples, int first, int step);
+    void BandGreyRow(const std::uint8_t* samples);
+    void AddLevel(unsigned level);
+    void CountPixels(const SampleRow& row);
+
+    ObjectRuleSink light_;
+    ImageExtent extent_;
+    SampleFormat format_;
+    bool quick_ = false;
+    bool grey8_ = false;
+    // A quick finder's 8-bit grey counts: samples between the bands next to 0 and 255, the
+    // darkest and lightest seen, and the levels seen while there are at most two.
+    std::uint64_t between_ = 0;
+    std::uint64_t samples_ = 0;
+    unsigned lowest_ = 255;
+    unsigned highest_ = 0;
+    std::array<unsigned, 2> levels_{};
+    std::array<std::uint64_t, 256> histogram_{};
+    // 8-bit grey rows are counted into four histograms in turn, added up at the end.
+    std::array<std::array<std::uint64_t, 256>, 4> greyCounts_{};
+    // Exact colours: the first two seen, and how many (3 for more).
+    std::uint64_t firstColour_ = 0;
+    std::uint64_t secondColour_ = 0;
+    std::array<unsigned, 2> colourLevels_{};  // their channel sums on the 8-bit scale
+    int colours_ = 0;
+    ObjectPlane firstColourPlane_;  // where the first colour is, while there are at most two
+    ObjectPlane opaquePlane_;       // where alpha is at least half its scale
+    std::uint32_t alphaLow_ = UINT32_MAX;
+    std::uint32_t alphaHigh_ = 0;
+};
+
+// The band around each extreme within which a mask's pixels lie: 32 levels of 255 holds a soft
+// or JPEG edge's ringing, while a photo's levels spread across the scale.
+constexpr int kPhotoBand = 32;
+// The share of pixels a mask has within the bands: a little room for the edge pixels between.
+constexpr double kMaskShareNearExtremes = 0.98;
