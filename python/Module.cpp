@@ -6,7 +6,6 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
-#include <atomic>
 #include <chrono>
 #include <climits>
 #include <optional>
@@ -18,6 +17,7 @@
 #include "BatchMaskLoader.h"
 #include "BatchRun.h"
 #include "ImageObjectsRun.h"
+#include "ObjectWorkers.h"
 #include "OutputFormats.h"
 #include "PixelSize.h"
 #include "PixelSizeTable.h"
@@ -181,23 +181,9 @@ std::vector<std::string> MeasureFiles(const std::vector<std::string>& paths, int
     const BatchSettings settings = SettingsOf(options);
     std::vector<std::string> rows(paths.size());
     py::gil_scoped_release released;
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i = next++; i < paths.size(); i = next++) {
-            rows[i] = JsonLine(MeasureMaskFile(paths[i], settings, {}));
-        }
-    };
-    std::vector<std::jthread> workers;
-    const std::size_t extra =
-        std::min<std::size_t>(static_cast<std::size_t>(std::max(jobs, 1)) - 1, paths.size());
-    for (std::size_t k = 0; k < extra; ++k) {
-        try {
-            workers.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;  // the workers already started share the work
-        }
-    }
-    work();
+    ForEachIndex(paths.size(), jobs, [&](std::size_t i) {
+        rows[i] = JsonLine(MeasureMaskFile(paths[i], settings, {}));
+    });
     return rows;
 }
 
