@@ -1,8 +1,10 @@
 # Set-up and everyday commands; CMake does the building in build/.
-#   make        install what is missing, build the two programs, say where they are
+#   make        install what is missing, build the two programs and the Python module, say
+#               where they are
 #   make run    the same, then open the window (when there is a display)
-#   make test   install what is missing, build everything, run every test (also under the
-#               sanitizers), build as a packager does (Release), check the formatting
+#   make test   install what is missing, build everything, run every test (the C++ ones also
+#               under the sanitizers, the Python module's with pytest), build as a packager
+#               does (Release), check the formatting
 #               WARNINGS_AS_ERRORS=ON (as CI runs it) makes every compiler warning an error
 
 BUILD_DIR      := build
@@ -12,16 +14,19 @@ WARNINGS_AS_ERRORS ?= OFF
 CMAKE_WARNINGS := -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WARNINGS_AS_ERRORS)
 JOBS           := $(shell nproc 2>/dev/null || echo 2)
 SUDO           := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+# Debian's interpreter, which the module is built for, whatever python3 comes first on PATH.
+PYTHON         := /usr/bin/python3
 
 # Debian 12 packages the build and the tests need.
 PACKAGES       := cmake g++ make pkg-config qt6-base-dev libgl-dev googletest libgtest-dev \
                   libgmock-dev libbenchmark-dev fonts-liberation2 desktop-file-utils man-db dpkg-dev clang-format \
-                  libspng-dev libtiff-dev libjpeg62-turbo-dev libzip-dev libcli11-dev nlohmann-json3-dev chromium
+                  libspng-dev libtiff-dev libjpeg62-turbo-dev libzip-dev libcli11-dev nlohmann-json3-dev chromium \
+                  pybind11-dev python3-dev python3-numpy python3-pytest python3-pandas
 # Only for looking at the window, timing whole commands and fuzzing.
 EXTRA_PACKAGES := xvfb xauth xdotool imagemagick hyperfine clang libclang-rt-14-dev python3-skimage
 
-.PHONY: all setup setup-extra programs build run install package test test-fast test-sanitize \
-        test-release check-format bench bench-command bench-labels fuzz format clean
+.PHONY: all setup setup-extra programs build run install package test test-fast test-python \
+        test-sanitize test-release check-format bench bench-command bench-labels fuzz format clean
 
 all: programs
 
@@ -34,10 +39,11 @@ setup-extra:
 $(BUILD_DIR)/CMakeCache.txt:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_WARNINGS)
 
-# Only the window and the batch tool, not the tests and benchmarks.
+# Only the window, the batch tool and the Python module, not the tests and benchmarks.
 programs: setup $(BUILD_DIR)/CMakeCache.txt
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target korvane korvane-measure
-	@echo "built: $(BUILD_DIR)/shell/korvane (the window) and $(BUILD_DIR)/cli/korvane-measure"
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target korvane korvane-measure _korvane
+	@echo "built: $(BUILD_DIR)/shell/korvane (the window), $(BUILD_DIR)/cli/korvane-measure and"
+	@echo "       the Python package korvane in $(BUILD_DIR)/python (PYTHONPATH=$(BUILD_DIR)/python)"
 
 build: setup $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -46,7 +52,7 @@ run: programs
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then $(BUILD_DIR)/shell/korvane; \
 	else echo "built; no display here, so the window was not opened"; fi
 
-test: check-format test-fast test-sanitize test-release
+test: check-format test-fast test-python test-sanitize test-release
 
 # The committed .clang-format is the style; a file that differs fails the check.
 check-format: setup
@@ -58,7 +64,13 @@ test-fast: setup
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-# The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# The Python module against arrays and against korvane-measure of the same build; pytest's own
+# summary line ends the output, and any failure (or no test found) fails make.
+test-python: build
+	PYTHONPATH=$(BUILD_DIR)/python KORVANE_MEASURE=$(CURDIR)/$(BUILD_DIR)/cli/korvane-measure \
+	  PYTHONDONTWRITEBYTECODE=1 $(PYTHON) -m pytest -p no:cacheprovider python/tests
+
+# The same C++ tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize: setup
 	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON $(CMAKE_WARNINGS)
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)

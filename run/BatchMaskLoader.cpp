@@ -126,8 +126,7 @@ LoadedMask BatchMaskLoader::Load(const std::string&) const {
         !settings_.Whole && (mask.Facts.Width > kPaneWidth || mask.Facts.Height > kPaneHeight);
     mask.Facts.PaneWidth = settings_.Whole ? mask.Facts.Width : kPaneWidth;
     mask.Facts.PaneHeight = settings_.Whole ? mask.Facts.Height : kPaneHeight;
-    CountPiecesAndHoles(mask, settings_.CountPiecesAndHoles);
-    KeepWhatTheSettingsSay(mask);
+    CheckAndKeep(mask, settings_);
     return mask;
 }
 
@@ -160,8 +159,7 @@ LoadedMask BatchMaskLoader::LoadAsTheWindowDoes(const ByteSource& source) const 
     mask.Facts.CutToPane = bitmap->Width() > kPaneWidth || bitmap->Height() > kPaneHeight;
     mask.Facts.Object = "black";
     mask.Image = std::move(bitmap);
-    CountPiecesAndHoles(mask, settings_.CountPiecesAndHoles);
-    KeepWhatTheSettingsSay(mask);
+    CheckAndKeep(mask, settings_);
     return mask;
 }
 
@@ -248,14 +246,15 @@ LoadedMask BatchMaskLoader::LoadFoundObject(const ByteSource& source) const {
     return mask;
 }
 
-void BatchMaskLoader::KeepWhatTheSettingsSay(LoadedMask& mask) const {
-    if (!settings_.Largest && !settings_.FillHoles) return;
+void CheckAndKeep(LoadedMask& mask, const BatchSettings& settings) {
+    CountPiecesAndHoles(mask, settings.CountPiecesAndHoles);
+    if (!settings.Largest && !settings.FillHoles) return;
     std::string kept;
-    if (settings_.Largest) {
+    if (settings.Largest) {
         mask.Plane = KeepLargestPiece(mask.Plane);
         kept = "largest piece";
     }
-    if (settings_.FillHoles) {
+    if (settings.FillHoles) {
         mask.Plane = FillHoles(mask.Plane);
         kept += kept.empty() ? "holes filled" : ", holes filled";
     }

@@ -27,9 +27,11 @@ class BatchMaskLoader : public MaskLoader {
     LoadedMask LoadOneBitBmp(std::unique_ptr<TBitmap> bitmap) const;
     LoadedMask LoadDecoded(const ByteSource& source) const;
     LoadedMask LoadFoundObject(const ByteSource& source) const;
-    // --largest and --fill-holes, before anything is drawn or measured.
-    void KeepWhatTheSettingsSay(LoadedMask& mask) const;
 
     BatchSettings settings_;
     MaskInput input_;
 };
+
+// What every loaded mask goes through before anything is drawn or measured, wherever its
+// pixels came from: pieces, holes and edges counted, then --largest and --fill-holes.
+void CheckAndKeep(LoadedMask& mask, const BatchSettings& settings);

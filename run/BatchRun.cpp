@@ -150,7 +150,117 @@ bool TellLabelImage(const MaskInput& input, MaskResult& result) {
     return true;
 }
 
+// Measures the mask the loader gives for the name as the window's run does; a mask without an
+// object gets the reason the caller names. A file (input) that looks like a label image is told
+// as one. Never raises: errors become the result's status and text.
+template <typename NoObjectReasonOf>
+MaskResult MeasureLoadedMask(const std::string& name, const MaskInput* input,
+                             const MaskLoader& loader, const BatchSettings& settings,
+                             const PictureTargets& pictures, NoObjectReasonOf noObjectReason) {
+    MaskResult result;
+    result.Path = name;
+    try {
+        BatchRunView view(name);
+        RunRecord record;
+        const RunOutcome outcome = ExecuteRun(view, loader, record);
+        CopyFacts(record.Mask, result);
+        if (outcome == RunOutcome::NoObject) {
+            result.Outcome = MaskResult::Kind::NoObject;
+            result.Text = kNoObjectMessage;
+            result.Status = record.Mask.Image ? MaskStatus::NoObject : record.Mask.Status;
+            result.Reason = record.Mask.Image ? noObjectReason(record.Mask) : record.Mask.Reason;
+            result.NotAMaskFile = record.Mask.NotAMaskFile;
+            if (input && (record.Mask.Image || record.Mask.Status == MaskStatus::NotAMask)) {
+                TellLabelImage(*input, result);
+            }
+            return result;
+        }
+        constexpr std::int64_t kPiecesOfALabelImage = 3;
+        if (input && record.Mask.Facts.Pieces >= kPiecesOfALabelImage &&
+            TellLabelImage(*input, result)) {
+            return result;
+        }
+        result.Outcome = MaskResult::Kind::Measured;
+        result.Status = MaskStatus::Measured;
+        result.Measures = record.Measures;
+        result.ImageName = record.ImageName;
+        result.LogLine = view.LogLine;
+        const std::optional<PixelSize> pixelSize =
+            settings.PixelSizes ? settings.PixelSizes->Find(name) : settings.PixelSizeMm;
+        if (settings.PixelSizes && !pixelSize) {
+            result.Reason = "no pixel size for this mask in " + settings.PixelSizes->Source();
+        }
+        if (settings.Descriptors || pixelSize) {
+            result.Descriptors = DescribeShape(record.Mask.Plane);
+            if (pixelSize) {
+                result.Millimetres =
+                    InMillimetres(*result.Descriptors, record.Measures.Perimeter, *pixelSize);
+            }
+        }
+        try {
+            if (pictures.Any()) WritePictures(record, pictures, result);
+        } catch (const std::bad_alloc&) {
+            result.PictureError =
+                PrintableLine(name) + ": not enough memory to write its pictures";
+        } catch (const std::exception& error) {
+            result.PictureError = error.what();
+        }
+    } catch (const std::bad_alloc&) {
+        return OutOfMemoryResult(name);
+    } catch (const EInvalidGraphic& error) {
+        result.Outcome = MaskResult::Kind::Failed;
+        result.Status = MaskStatus::NotAnImage;
+        result.Text = ErrorReportText(error.what());
+    } catch (const EImageTooLarge& error) {
+        result.Outcome = MaskResult::Kind::Failed;
+        result.Status = MaskStatus::TooLarge;
+        result.Text = ErrorReportText(error.what());
+    } catch (const std::exception& error) {
+        result.Outcome = MaskResult::Kind::Failed;
+        result.Status = MaskStatus::Unreadable;
+        result.Text = ErrorReportText(error.what());
+    }
+    return result;
+}
+
+// Hands over object pixels that are already in memory, whole: the mask is its own pane.
+class PlaneLoader : public MaskLoader {
+  public:
+    PlaneLoader(ObjectPlane plane, std::string objectClass, const BatchSettings& settings)
+        : plane_(std::move(plane)), objectClass_(std::move(objectClass)), settings_(settings) {}
+    LoadedMask Load(const std::string&) const override {
+        LoadedMask mask;
+        mask.Facts.Width = mask.Facts.PaneWidth = plane_.Width();
+        mask.Facts.Height = mask.Facts.PaneHeight = plane_.Height();
+        mask.Facts.Object = objectClass_;
+        // The run takes the plane once: moving it spares a copy of a large mask.
+        mask.Plane = std::move(plane_);
+        mask.Image = std::make_unique<PlaneImage>(mask.Plane);
+        CheckAndKeep(mask, settings_);
+        return mask;
+    }
+
+  private:
+    mutable ObjectPlane plane_;
+    std::string objectClass_;
+    const BatchSettings& settings_;
+};
+
 }  // namespace
+
+MaskResult MeasureMaskFile(const MaskInput& input, const BatchSettings& settings,
+                           const PictureTargets& pictures) {
+    const BatchMaskLoader loader(settings, input);
+    return MeasureLoadedMask(input.Name, &input, loader, settings, pictures,
+                             [&](const LoadedMask& mask) { return loader.NoObjectReason(mask); });
+}
+
+MaskResult MeasureMaskPlane(ObjectPlane plane, const std::string& objectClass,
+                            const BatchSettings& settings, const std::string& noObjectReason) {
+    const PlaneLoader loader(std::move(plane), objectClass, settings);
+    return MeasureLoadedMask({}, nullptr, loader, settings, {},
+                             [&](const LoadedMask&) { return noObjectReason; });
+}
 
 std::string ObjectRuleText(const BatchSettings& settings) {
     const bool white = settings.Object == ObjectSetting::White;
@@ -170,74 +280,5 @@ MaskResult OutOfMemoryResult(const std::string& path) {
     result.Outcome = MaskResult::Kind::Failed;
     result.Status = MaskStatus::TooLarge;
     result.Text = "Not enough memory to measure this mask.";
-    return result;
-}
-
-MaskResult MeasureMaskFile(const MaskInput& input, const BatchSettings& settings,
-                           const PictureTargets& pictures) {
-    MaskResult result;
-    result.Path = input.Name;
-    try {
-        BatchRunView view(input.Name);
-        RunRecord record;
-        const BatchMaskLoader loader(settings, input);
-        const RunOutcome outcome = ExecuteRun(view, loader, record);
-        CopyFacts(record.Mask, result);
-        if (outcome == RunOutcome::NoObject) {
-            result.Outcome = MaskResult::Kind::NoObject;
-            result.Text = kNoObjectMessage;
-            result.Status = record.Mask.Image ? MaskStatus::NoObject : record.Mask.Status;
-            result.Reason =
-                record.Mask.Image ? loader.NoObjectReason(record.Mask) : record.Mask.Reason;
-            result.NotAMaskFile = record.Mask.NotAMaskFile;
-            if (record.Mask.Image || record.Mask.Status == MaskStatus::NotAMask) {
-                TellLabelImage(input, result);
-            }
-            return result;
-        }
-        constexpr std::int64_t kPiecesOfALabelImage = 3;
-        if (record.Mask.Facts.Pieces >= kPiecesOfALabelImage && TellLabelImage(input, result)) {
-            return result;
-        }
-        result.Outcome = MaskResult::Kind::Measured;
-        result.Status = MaskStatus::Measured;
-        result.Measures = record.Measures;
-        result.ImageName = record.ImageName;
-        result.LogLine = view.LogLine;
-        const std::optional<PixelSize> pixelSize =
-            settings.PixelSizes ? settings.PixelSizes->Find(input.Name) : settings.PixelSizeMm;
-        if (settings.PixelSizes && !pixelSize) {
-            result.Reason = "no pixel size for this mask in " + settings.PixelSizes->Source();
-        }
-        if (settings.Descriptors || pixelSize) {
-            result.Descriptors = DescribeShape(record.Mask.Plane);
-            if (pixelSize) {
-                result.Millimetres =
-                    InMillimetres(*result.Descriptors, record.Measures.Perimeter, *pixelSize);
-            }
-        }
-        try {
-            if (pictures.Any()) WritePictures(record, pictures, result);
-        } catch (const std::bad_alloc&) {
-            result.PictureError =
-                PrintableLine(input.Name) + ": not enough memory to write its pictures";
-        } catch (const std::exception& error) {
-            result.PictureError = error.what();
-        }
-    } catch (const std::bad_alloc&) {
-        return OutOfMemoryResult(input.Name);
-    } catch (const EInvalidGraphic& error) {
-        result.Outcome = MaskResult::Kind::Failed;
-        result.Status = MaskStatus::NotAnImage;
-        result.Text = ErrorReportText(error.what());
-    } catch (const EImageTooLarge& error) {
-        result.Outcome = MaskResult::Kind::Failed;
-        result.Status = MaskStatus::TooLarge;
-        result.Text = ErrorReportText(error.what());
-    } catch (const std::exception& error) {
-        result.Outcome = MaskResult::Kind::Failed;
-        result.Status = MaskStatus::Unreadable;
-        result.Text = ErrorReportText(error.what());
-    }
     return result;
 }

@@ -9,6 +9,7 @@
 
 #include "MaskResult.h"
 #include "MaskSource.h"
+#include "ObjectPlane.h"
 #include "PaneGeometry.h"
 #include "PixelSize.h"
 #include "PixelSizeTable.h"
@@ -63,6 +64,13 @@ inline MaskResult MeasureMaskFile(const std::string& path, const BatchSettings& 
 
 // The result of a mask that could not be measured for want of memory.
 MaskResult OutOfMemoryResult(const std::string& path);
+
+// Object pixels already in memory (an array a program hands over), measured whole as a mask
+// file's are: the same checks, kept pieces, descriptors and result, with no pictures. The
+// object class ("black" or "white") is the result's Object; a mask without an object pixel
+// gets the reason given.
+MaskResult MeasureMaskPlane(ObjectPlane plane, const std::string& objectClass,
+                            const BatchSettings& settings, const std::string& noObjectReason);
 
 // The rule in force, as the reasons name it ("exactly black", "every channel ≥ 200").
 std::string ObjectRuleText(const BatchSettings& settings);

@@ -23,6 +23,9 @@ ObjectOptions ObjectOptionsOf(const BatchSettings& settings, const std::optional
 
 namespace {
 
+// What a label image's rows name as their object.
+constexpr const char* kLabelObject = "label";
+
 std::string KeptText(const BatchSettings& settings) {
     if (settings.Largest && settings.FillHoles) return "largest piece, holes filled";
     if (settings.Largest) return "largest piece";
@@ -115,7 +118,7 @@ void MeasureLabelImage(const MaskInput& input, const BatchSettings& settings,
     }
     result.Width = labels.Width();
     result.Height = labels.Height();
-    result.Object = "label";
+    result.Object = kLabelObject;
     const LabelImageView view = labels.View();
     const NeighbourAgreement agreement = MeasureNeighbourAgreement(view);
     if (!LooksLikeLabels(agreement)) {
@@ -190,6 +193,18 @@ MaskResult MeasureImageObjects(const MaskInput& input, const BatchSettings& sett
     } catch (const std::exception& error) {
         Fail(result, MaskStatus::Unreadable, ErrorReportText(error.what()));
     }
+    return result;
+}
+
+MaskResult MeasureLabelView(const LabelImageView& image, const BatchSettings& settings,
+                            int workers) {
+    MaskResult result;
+    result.PerObject = true;
+    result.Width = image.Width;
+    result.Height = image.Height;
+    result.Object = kLabelObject;
+    const ObjectOptions options = ObjectOptionsOf(settings, settings.PixelSizeMm);
+    AddObjectRows(MeasureLabels(image, options, workers), settings, result);
     return result;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BatchRun.h"
+#include "LabelImage.h"
 #include "MaskResult.h"
 #include "MaskSource.h"
 #include "ObjectMeasurement.h"
@@ -25,6 +26,13 @@ std::vector<MaskResult> ObjectRows(const std::vector<ObjectRecord>& records,
 // measured gets the status and reason MeasureMaskFile would give, and a photo under EachLabel
 // is refused as not_a_mask. `workers` threads share the objects. Never raises.
 MaskResult MeasureImageObjects(const MaskInput& input, const BatchSettings& settings, int workers);
+
+// A label image already in memory (an array a program hands over), measured label by label as
+// a label file is: one row per label in Objects, ascending, with the file's facts left empty.
+// The caller vouches that it holds labels, so no photo test is made. Raises Exception for a
+// negative label.
+MaskResult MeasureLabelView(const LabelImageView& image, const BatchSettings& settings,
+                            int workers);
 
 // How many labels the input holds when it is a label image: at least three distinct non-zero
 // values, piecewise constant (LooksLikeLabels), none holding nine in ten of the non-zero pixels

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the build into a temporary DESTDIR and checks what lands there: the programs, the
-# desktop entry (desktop-file-validate), the icons and the manual pages (rendered by man -l,
-# carrying the version and every option of --help).
+# desktop entry (desktop-file-validate), the icons, the manual pages (rendered by man -l,
+# carrying the version and every option of --help) and the Python package (imported).
 set -eu
 build_dir=$1
 version=$2
@@ -18,6 +18,14 @@ check share/icons/hicolor/scalable/apps/korvane.svg
 check share/icons/hicolor/48x48/apps/korvane.png
 check share/man/man1/korvane.1
 check share/man/man1/korvane-measure.1
+# The Python package, where Debian's python3 looks for it under /usr/local, importable from there.
+python=$(/usr/bin/python3 -c 'import sys; print("python%d.%d" % sys.version_info[:2])')
+check "lib/$python/dist-packages/korvane/__init__.py"
+check "lib/$python/dist-packages/korvane/__init__.pyi"
+PYTHONPATH="$root/lib/$python/dist-packages" /usr/bin/python3 -c '
+import numpy, korvane
+assert korvane.__file__.startswith("'"$root"'"), korvane.__file__
+assert korvane.measure(numpy.ones((3, 3), bool))["area"] == 9' || { echo "korvane does not import"; status=1; }
 desktop-file-validate "$root/share/applications/korvane.desktop" || status=1
 for page in korvane korvane-measure; do
     out=$(MANWIDTH=80 man -l "$root/share/man/man1/$page.1" 2>&1 >/dev/null) || status=1

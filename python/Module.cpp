@@ -1,0 +1,273 @@
+// The compiled half of the korvane package: numpy arrays and file paths in, the batch tool's
+// JSON rows out. Options arrive already checked by the Python half (korvane/__init__.py); what
+// could still crash (an array's layout, its element type) is checked again here.
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <chrono>
+#include <climits>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ArrayPlane.h"
+#include "BatchMaskLoader.h"
+#include "BatchRun.h"
+#include "ImageObjectsRun.h"
+#include "ObjectWorkers.h"
+#include "OutputFormats.h"
+#include "PixelSize.h"
+#include "PixelSizeTable.h"
+
+namespace py = pybind11;
+
+namespace {
+
+// An option as the Python half passed it on; None when it did not.
+py::object Option(const py::dict& options, const char* name) {
+    if (!options.contains(name)) return py::none();
+    return options[name];
+}
+
+bool Flag(const py::dict& options, const char* name) {
+    const py::object value = Option(options, name);
+    return !value.is_none() && value.cast<bool>();
+}
+
+// The batch tool's settings from the options the Python half passes on by name, checked there
+// as korvane-measure checks its command line.
+BatchSettings SettingsOf(const py::dict& options) {
+    BatchSettings settings;
+    const py::object object = Option(options, "object");
+    const std::string colour = object.is_none() ? "auto" : object.cast<std::string>();
+    settings.Object = colour == "white"   ? ObjectSetting::White
+                      : colour == "black" ? ObjectSetting::Black
+                                          : ObjectSetting::Auto;
+    const py::object threshold = Option(options, "threshold");
+    if (!threshold.is_none()) settings.Threshold = threshold.cast<int>();
+    settings.AsWindow = Flag(options, "as_window");
+    settings.Whole = !Flag(options, "pane") && !settings.AsWindow;
+    settings.Largest = Flag(options, "largest");
+    settings.FillHoles = Flag(options, "fill_holes");
+    settings.Descriptors = Flag(options, "descriptors");
+    const py::object pixelSize = Option(options, "pixel_size");
+    if (pixelSize.is_none()) return settings;
+    const std::string text = pixelSize.cast<std::string>();
+    settings.PixelSizeMm = ParsePixelSize(text);
+    if (settings.PixelSizeMm) return settings;
+    if (!text.ends_with(".csv") && !text.ends_with(".CSV")) {
+        throw py::value_error(
+            "pixel_size takes millimetres per pixel above 0 (at most 15 significant digits, "
+            "such as 0.0125) or a FILE.csv table of them");
+    }
+    try {
+        settings.PixelSizes = std::make_shared<const PixelSizeTable>(PixelSizeTable::Read(text));
+    } catch (const std::runtime_error& error) {
+        throw py::value_error("pixel_size table " + text + " " + error.what());
+    }
+    return settings;
+}
+
+// The array's memory as the measuring code reads it; raises what the user must change.
+StridedArray StridedArrayOf(const py::array& array) {
+    if (array.ndim() == 3) {
+        throw py::value_error(
+            "give a 2-D mask; for colour images use measure_file or pick a channel "
+            "(mask[..., 0])");
+    }
+    if (array.ndim() != 2) {
+        throw py::value_error("give a 2-D mask (rows x columns); this array has " +
+                              std::to_string(array.ndim()) + " dimensions");
+    }
+    const py::dtype type = array.dtype();
+    const char kind = type.kind();
+    const auto size = type.itemsize();
+    const bool integer = kind == 'b' || kind == 'i' || kind == 'u';
+    const bool real = kind == 'f' && (size == 2 || size == 4 || size == 8);
+    if (kind == 'O') {
+        throw py::type_error(
+            "an array of Python objects cannot be measured; give a bool or integer array, "
+            "such as numpy.asarray(mask, dtype=bool)");
+    }
+    if (!(integer && (size == 1 || size == 2 || size == 4 || size == 8)) && !real) {
+        throw py::type_error("give a bool, integer or float array; this one holds " +
+                             py::str(static_cast<const py::handle&>(type)).cast<std::string>());
+    }
+    if (real && !type.attr("isnative").cast<bool>()) {
+        throw py::type_error(
+            "give the float array in this machine's byte order: "
+            "mask.astype(mask.dtype.newbyteorder('='))");
+    }
+    if (array.shape(0) > INT_MAX || array.shape(1) > INT_MAX) {
+        throw py::value_error("the mask is too large: at most 2147483647 rows and columns");
+    }
+    StridedArray strided;
+    strided.Data = static_cast<const std::byte*>(array.data());
+    strided.Height = static_cast<int>(array.shape(0));
+    strided.Width = static_cast<int>(array.shape(1));
+    strided.RowStep = array.strides(0);
+    strided.ColumnStep = array.strides(1);
+    strided.Kind = real ? StridedArray::Element::Float : StridedArray::Element::Integer;
+    strided.ItemSize = static_cast<int>(size);
+    return strided;
+}
+
+// The object plane of an array, measured by the caller with the GIL released.
+struct ArrayMeasurement {
+    StridedArray Array;
+    ObjectElements Object;
+    std::string ObjectClass;  // as a row names it: non-zero is the light class, zero the dark
+    BatchSettings Settings;
+    std::string NoObjectReason;
+};
+
+ArrayMeasurement Prepare(const py::array& mask, bool objectIsZero, const py::dict& options) {
+    ArrayMeasurement measurement{StridedArrayOf(mask),
+                                 objectIsZero ? ObjectElements::Zero : ObjectElements::NonZero,
+                                 objectIsZero ? "black" : "white", SettingsOf(options),
+                                 objectIsZero ? "no element of the array is zero (object: zero)"
+                                              : "no element of the array is non-zero (object: "
+                                                "non-zero)"};
+    bool nan = false;
+    {
+        py::gil_scoped_release released;
+        nan = HasNaN(measurement.Array);
+    }
+    if (nan) {
+        throw py::value_error(
+            "the mask holds NaN; give a bool mask, such as numpy.nan_to_num(mask) > 0.5");
+    }
+    return measurement;
+}
+
+std::string MeasureArray(const py::array& mask, bool objectIsZero, const py::dict& options) {
+    const ArrayMeasurement m = Prepare(mask, objectIsZero, options);
+    py::gil_scoped_release released;
+    return JsonLine(MeasureMaskPlane(PlaneOfArray(m.Array, m.Object), m.ObjectClass, m.Settings,
+                                     m.NoObjectReason));
+}
+
+// Seconds per call of the measuring the module wraps, for the same array: the object plane
+// made, measured and its row written, as korvane-measure does after decoding a file. For the
+// benchmark in bench/, which compares it with a whole call from Python.
+double EngineSeconds(const py::array& mask, bool objectIsZero, const py::dict& options,
+                     int repeats) {
+    const ArrayMeasurement m = Prepare(mask, objectIsZero, options);
+    py::gil_scoped_release released;
+    const auto start = std::chrono::steady_clock::now();
+    std::size_t written = 0;
+    for (int i = 0; i < repeats; ++i) {
+        written += JsonLine(MeasureMaskPlane(PlaneOfArray(m.Array, m.Object), m.ObjectClass,
+                                             m.Settings, m.NoObjectReason))
+                       .size();
+    }
+    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+    return written == 0 ? 0.0 : spent.count() / repeats;
+}
+
+std::string MeasureFile(const std::string& path, const py::dict& options) {
+    const BatchSettings settings = SettingsOf(options);
+    py::gil_scoped_release released;
+    return JsonLine(MeasureMaskFile(path, settings, {}));
+}
+
+// Every file measured by `jobs` workers, one of them the calling thread; the rows come back in
+// the order of the paths. All of them are kept, as the caller makes one table of them anyway.
+std::vector<std::string> MeasureFiles(const std::vector<std::string>& paths, int jobs,
+                                      const py::dict& options) {
+    const BatchSettings settings = SettingsOf(options);
+    std::vector<std::string> rows(paths.size());
+    py::gil_scoped_release released;
+    ForEachIndex(paths.size(), jobs, [&](std::size_t i) {
+        rows[i] = JsonLine(MeasureMaskFile(paths[i], settings, {}));
+    });
+    return rows;
+}
+
+// The pixels the batch tool measures for a file, as a bool array (True is the object).
+py::array_t<bool> ReadMask(const std::string& path, const py::dict& options) {
+    const BatchSettings settings = SettingsOf(options);
+    LoadedMask mask;
+    std::string error;
+    {
+        py::gil_scoped_release released;
+        try {
+            mask = BatchMaskLoader(settings, MaskInput{path, {}, 0}).Load(path);
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+    }
+    if (!error.empty()) throw py::value_error(path + ": " + error);
+    if (!mask.Image) throw py::value_error(path + ": " + mask.Reason);
+    const ObjectPlane& plane = mask.Plane;
+    py::array_t<bool> pixels({plane.Height(), plane.Width()});
+    auto view = pixels.mutable_unchecked<2>();
+    for (int y = 0; y < plane.Height(); ++y) {
+        for (int x = 0; x < plane.Width(); ++x) view(y, x) = plane.Test(x, y);
+    }
+    return pixels;
+}
+
+// A label array as the label engine reads it: 8, 16 or 32 bits, signed or unsigned (bool as
+// 8 bits); the Python half narrows 64-bit labels first.
+LabelImageView LabelViewOf(const py::array& labels) {
+    const StridedArray strided = StridedArrayOf(labels);
+    const char kind = labels.dtype().kind();
+    if (strided.Kind != StridedArray::Element::Integer || strided.ItemSize == 8) {
+        throw py::type_error(
+            "labels are integers of 8, 16 or 32 bits (or bool); this array holds " +
+            py::str(static_cast<const py::handle&>(labels.dtype())).cast<std::string>());
+    }
+    const bool sign = kind == 'i';
+    const LabelSample sample = strided.ItemSize == 1 ? (sign ? LabelSample::I8 : LabelSample::U8)
+                               : strided.ItemSize == 2
+                                   ? (sign ? LabelSample::I16 : LabelSample::U16)
+                                   : (sign ? LabelSample::I32 : LabelSample::U32);
+    return {strided.Data,    strided.Width,      strided.Height,
+            strided.RowStep, strided.ColumnStep, sample};
+}
+
+// Every label's row, in ascending label order, measured by `jobs` workers as korvane-measure
+// --labels measures a label file's.
+std::vector<std::string> MeasureLabelArray(const py::array& labels, int jobs,
+                                           const py::dict& options) {
+    const LabelImageView image = LabelViewOf(labels);
+    const BatchSettings settings = SettingsOf(options);
+    std::vector<std::string> rows;
+    std::string error;
+    {
+        py::gil_scoped_release released;
+        try {
+            const MaskResult result = MeasureLabelView(image, settings, jobs);
+            rows.reserve(result.Objects.size());
+            for (const MaskResult& object : result.Objects) rows.push_back(JsonLine(object));
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+    }
+    if (!error.empty()) throw py::value_error(error);
+    return rows;
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_korvane, module) {
+    module.doc() = "The compiled half of korvane; use the functions of the korvane package.";
+    module.def("measure_array", &MeasureArray, py::arg("mask"), py::arg("object_is_zero"),
+               py::arg("options"));
+    module.def("engine_seconds", &EngineSeconds, py::arg("mask"), py::arg("object_is_zero"),
+               py::arg("options"), py::arg("repeats"));
+    module.def("measure_file", &MeasureFile, py::arg("path"), py::arg("options"));
+    module.def("measure_files", &MeasureFiles, py::arg("paths"), py::arg("jobs"),
+               py::arg("options"));
+    module.def("read_mask", &ReadMask, py::arg("path"), py::arg("options"));
+    module.def("measure_labels", &MeasureLabelArray, py::arg("labels"), py::arg("jobs"),
+               py::arg("options"));
+    module.def("worker_limit", [] {
+        // As korvane-measure: four workers per core at most.
+        return 4 * static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    });
+}

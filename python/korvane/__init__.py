@@ -1,0 +1,269 @@
+"""Korvane: the shape of segmented objects in masks, measured from Python.
+
+The same engine and digits as ``korvane-measure``: every function returns the fields of that
+program's JSON rows (``--format json``), with the same names and values.
+
+    >>> import numpy, korvane
+    >>> mask = numpy.zeros((20, 20), dtype=bool)
+    >>> mask[10:14, 10:14] = True
+    >>> row = korvane.measure(mask)
+    >>> row["area"], row["perimeter"], row["ra_metric"], row["pa_metric"], row["shape_factor"]
+    (16, 13, 31.2, 43.8, 0.84)
+
+Functions:
+    measure(mask)           a 2-D numpy array (bool, integer or float) -> one row (dict)
+    measure_labels(labels)  a 2-D integer label array -> one row per non-zero label (list)
+    measure_file(path)      a mask file read as korvane-measure reads it -> dict
+    measure_files(paths)    many files, measured in parallel -> pandas.DataFrame (or list of dicts)
+    read_mask(path)         the pixels korvane-measure measures for a file -> 2-D bool array
+
+The fields of a row are listed under measure: help(korvane.measure).
+"""
+
+import decimal as _decimal
+import json as _json
+import numbers as _numbers
+import os as _os
+
+import numpy as _numpy
+
+from . import _korvane
+
+__all__ = ["measure", "measure_labels", "measure_file", "measure_files", "read_mask"]
+
+# The options of measure_file, measure_files and read_mask: korvane-measure's options, with "_"
+# for "-" (--fill-holes is fill_holes).
+_FILE_OPTIONS = ("object", "threshold", "pane", "whole", "as_window", "largest", "fill_holes",
+                 "descriptors", "pixel_size")
+# Every row's fields, for the functions' help.
+_FIELDS = """
+    Fields of a row (every one is defined in docs/MEASURES.md):
+        area, perimeter, ra_metric, pa_metric, shape_factor   the five measures
+        centroid             [x, y], rounded to whole pixels
+        boundary_count, inner_radius, radial_count, point_count
+                             what the five are derived from
+        status               "measured", or why not: "no_object", "not_found", "not_an_image",
+                             "not_a_mask", "unreadable", "too_large"
+        width, height        the mask's size
+        object, object_uncertain
+                             which class was measured ("black", "white": the darker or the
+                             lighter; "opaque": drawn in alpha; "label": one of a label image),
+                             and whether the choice was a guess (both classes share the
+                             image's border almost evenly)
+        label, bbox          in measure_labels' rows: the label, and [x, y, width, height] of
+                             the smallest box holding its pixels
+        cut_to_pane          measured only as far as it lies on the window's 400 x 449 pane
+        pieces, holes, touches_edge
+                             checks that catch a wrong mask
+        kept                 "largest piece" and/or "holes filled", when asked for
+    with descriptors=True also axis_major, axis_minor, eccentricity, orientation,
+    asymmetry_major, asymmetry_minor, feret_max, feret_max_angle, feret_min, convex_area,
+    solidity, perimeter_crofton, circularity, equivalent_diameter, euler_number; with a
+    pixel_size also pixel_size_mm, area_mm2, perimeter_mm, perimeter_crofton_mm, feret_max_mm,
+    feret_min_mm, axis_major_mm, axis_minor_mm, equivalent_diameter_mm. A mask with nothing to
+    measure gives its "status" with "message" and "reason" instead of measures; a file that
+    cannot be read its "status" with "error" (and "reason" where more is known).
+"""
+# The fields that name a file; an array has none.
+_FILE_FIELDS = ("file", "file_bytes", "image_name")
+
+
+def _pixel_size_text(pixel_size):
+    """The pixel size as korvane-measure's --pixel-size reads it: the shortest decimal that is
+    the float given (0.0125, not 0.012500000000000001), or the text given."""
+    if pixel_size is None:
+        return None
+    if isinstance(pixel_size, (str, _os.PathLike)):
+        return _os.fspath(pixel_size)
+    if isinstance(pixel_size, bool) or not isinstance(pixel_size, _numbers.Real):
+        raise TypeError("pixel_size takes millimetres per pixel as a number, such as 0.0125, "
+                        "or a FILE.csv table of them")
+    value = float(pixel_size)
+    if not value > 0 or value == float("inf"):
+        raise ValueError("pixel_size takes millimetres per pixel above 0, such as 0.0125")
+    return format(_decimal.Decimal(repr(value)), "f")
+
+
+def _array_pixel_size(pixel_size):
+    """The pixel size of an array, which has no name to look up in a table."""
+    size = _pixel_size_text(pixel_size)
+    if size is not None and size.lower().endswith(".csv"):
+        raise ValueError("an array takes its pixel size in millimetres, such as 0.0125; tables of "
+                         "sizes are for measure_file and measure_files")
+    return size
+
+
+def _checked_options(options, names):
+    unknown = sorted(set(options) - set(names))
+    if unknown:
+        raise TypeError("unknown option %s; the options are %s"
+                        % (", ".join(unknown), ", ".join(names)))
+    checked = dict(options)
+    if checked.get("object", "auto") not in ("auto", "black", "white"):
+        raise ValueError('object is "auto" (the class covering less of the image\'s border), '
+                         '"black" or "white"')
+    threshold = checked.get("threshold")
+    if threshold is not None:
+        if isinstance(threshold, bool) or not isinstance(threshold, _numbers.Integral) \
+                or not 0 <= threshold <= 255:
+            raise ValueError("threshold takes a whole number from 0 to 255")
+        checked["threshold"] = int(threshold)
+    for flag in ("pane", "whole", "as_window", "largest", "fill_holes", "descriptors"):
+        if flag in checked:
+            checked[flag] = bool(checked[flag])
+    if checked.get("pane") and checked.get("whole"):
+        raise ValueError("pane and whole contradict each other; give one")
+    if checked.get("as_window") and (
+            checked.get("object", "auto") != "auto" or threshold is not None
+            or any(checked.get(flag) for flag in ("whole", "largest", "fill_holes"))):
+        raise ValueError("as_window measures exactly as the window does: leave out object, "
+                         "threshold, whole, largest and fill_holes")
+    if "pixel_size" in checked:
+        checked["pixel_size"] = _pixel_size_text(checked["pixel_size"])
+    return checked
+
+
+def _row(line):
+    return _json.loads(line)
+
+
+def _array_row(line):
+    """A row of pixels in memory: without the fields that name a file."""
+    row = _json.loads(line)
+    for field in _FILE_FIELDS:
+        row.pop(field, None)
+    return row
+
+
+def measure(mask, *, descriptors=False, pixel_size=None, object="auto",
+            largest=False, fill_holes=False):
+    """Measure the object of a 2-D mask array; one row, as korvane-measure's JSON gives.
+
+    mask: a 2-D numpy array (or anything numpy.asarray takes) of bool, integers or floats, in
+        any layout (slices, transposes and steps are read where they lie, not copied). The
+        whole array is measured: row 0 is the top, column 0 the left.
+    object: which elements are the object. "auto" (the default) and "white": True, or not zero
+        (as segmentation tools give masks); "black": False, or zero.
+    descriptors: add the shape descriptors (axes, Feret diameters, solidity, ...).
+    pixel_size: millimetres per pixel (a number, or text such as "0.0125"); adds the areas and
+        lengths in millimetres, and the descriptors.
+    largest, fill_holes: keep only the largest 8-connected piece, fill the holes, before
+        measuring (korvane-measure's --largest and --fill-holes).
+
+    Returns a dict with the fields of korvane-measure's JSON row for the same pixels, without
+    "file" and "image_name"; "object" is "white" when the non-zero elements are measured,
+    "black" for the zero ones. A mask without object pixels gives the row with status
+    "no_object", "message" and "reason" rather than an exception.
+
+    Raises ValueError for an array that is not 2-D or holds NaN, TypeError for an element type
+    that is no number; the message says what to give instead. The GIL is released while
+    measuring, so threads measure in parallel.
+    """
+    if object not in ("auto", "white", "black"):
+        raise ValueError('object is "auto", "white" (True or non-zero is the object) or '
+                         '"black" (False or zero is the object)')
+    size = _array_pixel_size(pixel_size)
+    array = _numpy.asarray(mask)
+    options = {"descriptors": bool(descriptors), "pixel_size": size,
+               "largest": bool(largest), "fill_holes": bool(fill_holes)}
+    return _array_row(_korvane.measure_array(array, object == "black", options))
+
+
+def measure_file(path, **options):
+    """Measure one mask file as korvane-measure does; one row (a dict), as its JSON gives.
+
+    path: a mask file (BMP, PNG, TIFF, JPEG; str or os.PathLike). A folder's masks are given one
+        by one (glob.glob); ZIP archives are read by korvane-measure.
+    options: korvane-measure's options, "-" written "_", True for a flag:
+        object: "auto" (the default: the class, light or dark, covering less of the image's
+            outermost ring), "black" or "white"
+        threshold: 0-255, where light and dark are split (default: mid-scale)
+        pane: measure only as far as the mask lies on the window's 400 x 449 pane (the default
+            is whole; whole=True is accepted)
+        as_window: exactly as the window measures: 1-bit BMPs, exactly black, on the pane
+        largest, fill_holes, descriptors: as in measure
+        pixel_size: millimetres per pixel, or a FILE.csv table (file or image_name, mm)
+
+    A file with nothing to measure gives a row with its status and "reason", one that cannot be
+    read a row with "error": never an exception, so a set of files runs to its end. Suited to
+    spreading a set over a cluster: dask.bag.from_sequence(paths).map(korvane.measure_file).
+    """
+    checked = _checked_options(options, _FILE_OPTIONS)
+    return _row(_korvane.measure_file(_os.fspath(path), checked))
+
+
+def measure_files(paths, jobs=None, **options):
+    """Measure many mask files in parallel, as korvane-measure -j JOBS does.
+
+    paths: mask files (str or os.PathLike); one row each, in the order given.
+    jobs: the number of workers; None gives one per core.
+    options: as measure_file's.
+
+    Returns a pandas.DataFrame with one row per file when pandas is installed, else a list of
+    dicts.
+    """
+    checked = _checked_options(options, _FILE_OPTIONS)
+    jobs = _jobs(jobs)
+    paths = [_os.fspath(path) for path in paths]
+    rows = [_row(line) for line in _korvane.measure_files(paths, jobs, checked)]
+    try:
+        import pandas
+    except ImportError:
+        return rows
+    return pandas.DataFrame(rows)
+
+
+def measure_labels(labels, *, descriptors=False, pixel_size=None, largest=False,
+                   fill_holes=False, jobs=None):
+    """Measure every object of a label image: one row per distinct non-zero value.
+
+    labels: a 2-D integer array (8 to 64 bits, signed or unsigned, any layout), 0 the
+        background, each other value one object, as segmentation tools write them. 64-bit
+        arrays are narrowed to 32 bits (a copy): labels go up to 4294967295.
+    descriptors, pixel_size, largest, fill_holes: as in measure.
+    jobs: the workers sharing the objects; None gives one per core.
+
+    Returns a list of dicts in ascending label order, each the row korvane-measure --labels
+    --format json gives for the label (without "file" and "image_name"): "label", "bbox"
+    ([x, y, width, height], the smallest box holding its pixels), "object": "label", and
+    every measure and check exactly as measure(labels == label) gives them. Each object is
+    measured on its own box, so a large image with many small objects costs little more than
+    reading it once; the GIL is released.
+    """
+    size = _array_pixel_size(pixel_size)
+    array = _numpy.asarray(labels)
+    if array.dtype.kind in "iu" and array.dtype.itemsize == 8:
+        if array.size and (array.min() < 0 or array.max() > 0xFFFFFFFF):
+            raise ValueError("labels go from 1 to 4294967295; this array holds %d to %d"
+                             % (array.min(), array.max()))
+        array = array.astype(_numpy.uint32)
+    elif array.dtype.kind == "f":
+        raise TypeError("labels are integers; give labels.astype(numpy.int32) if the floats are "
+                        "whole numbers")
+    options = {"descriptors": bool(descriptors), "pixel_size": size,
+               "largest": bool(largest), "fill_holes": bool(fill_holes)}
+    return [_array_row(line) for line in _korvane.measure_labels(array, _jobs(jobs), options)]
+
+
+def _jobs(jobs):
+    """The number of workers, checked as korvane-measure's -j is."""
+    limit = _korvane.worker_limit()
+    if jobs is None:
+        jobs = _os.cpu_count() or 1
+    if isinstance(jobs, bool) or not isinstance(jobs, _numbers.Integral) \
+            or not 1 <= jobs <= limit:
+        raise ValueError("jobs takes a whole number of workers from 1 to %d" % limit)
+    return int(jobs)
+
+
+measure.__doc__ += _FIELDS
+measure_file.__doc__ += _FIELDS
+
+
+def read_mask(path, **options):
+    """The pixels korvane-measure measures for a mask file, as a 2-D bool array (True is the
+    object): decoded, the object chosen, cut to the window's pane with pane=True, after
+    largest and fill_holes. Options as measure_file's. Raises ValueError naming the cause for a
+    file that gives no mask."""
+    checked = _checked_options(options, _FILE_OPTIONS)
+    return _korvane.read_mask(_os.fspath(path), checked)
