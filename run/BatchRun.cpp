@@ -7,8 +7,8 @@
 #include "BatchMaskLoader.h"
 #include "DecodeLimits.h"
 #include "Exceptions.h"
-#include "MarkedPane.h"
 #include "ImageObjectsRun.h"
+#include "MarkedPane.h"
 #include "PaneMarks.h"
 #include "PanePainting.h"
 #include "PngFile.h"
@@ -200,8 +200,7 @@ MaskResult MeasureLoadedMask(const std::string& name, const MaskInput* input,
         try {
             if (pictures.Any()) WritePictures(record, pictures, result);
         } catch (const std::bad_alloc&) {
-            result.PictureError =
-                PrintableLine(name) + ": not enough memory to write its pictures";
+            result.PictureError = PrintableLine(name) + ": not enough memory to write its pictures";
         } catch (const std::exception& error) {
             result.PictureError = error.what();
         }
