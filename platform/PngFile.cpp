@@ -172,12 +172,14 @@ void EncodeRows(int width, int height, const std::vector<TColor>& palette, Outpu
     Encoder encoder(spng_ctx_new(SPNG_CTX_ENCODER));
     // Out of memory is the only reason an encoder cannot be made.
     if (!encoder) fail(ENOMEM);
-    // Every failure of the encoder other than a failed write is a picture it refuses; EINVAL
-    // ("Invalid argument") names that best among the system's descriptions.
+    // The encoder fails for memory (its own, or zlib's deflate state: every deflate setting
+    // here is valid, so only memory can fail its start), or refuses the picture; EINVAL
+    // ("Invalid argument") names a refusal best among the system's descriptions.
     const auto check = [&](int result) {
         if (output.WriteFailure) std::rethrow_exception(output.WriteFailure);
         // SPNG_EOI is the encoder's "last row done".
-        if (result != 0 && result != SPNG_EOI) fail(EINVAL);
+        if (result == 0 || result == SPNG_EOI) return;
+        fail(result == SPNG_EMEM || result == SPNG_EZLIB_INIT ? ENOMEM : EINVAL);
     };
     check(spng_set_png_stream(encoder.get(), WriteEncodedBytes, &output));
     // Pane pictures are a few flat colours in long runs: without row filters and with
