@@ -111,9 +111,9 @@ void MeasureLabelImage(const MaskInput& input, const BatchSettings& settings,
         result.NotAMaskFile = true;
         return;
     } catch (const ENotALabelImage& error) {
-        // A photo beside the label images of a folder is skipped, as any non-label file.
+        // A photo beside the label images of a folder has its row, as beside masks, and is
+        // counted, not measured.
         NoObject(result, MaskStatus::NotAMask, error.what());
-        result.NotAMaskFile = true;
         return;
     }
     result.Width = labels.Width();
@@ -126,7 +126,6 @@ void MeasureLabelImage(const MaskInput& input, const BatchSettings& settings,
                  "not a label image: " + std::to_string(agreement.NonZero - agreement.Agreeing) +
                      " of " + std::to_string(agreement.NonZero) +
                      " non-zero pixels share their value with no neighbour, as in a photo");
-        result.NotAMaskFile = true;
         return;
     }
     const std::vector<ObjectRecord> records = MeasureLabels(view, options, workers);

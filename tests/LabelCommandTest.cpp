@@ -212,7 +212,7 @@ Bytes NoisePng() {
     return GreyPng(values, 8);
 }
 
-TEST_F(LabelCommand, APhotoIsRefusedWhenNamedAndSkippedInAFolder) {
+TEST_F(LabelCommand, APhotoIsRefusedWhenNamedAndCountedInAFolder) {
     folder_.Write("photo.png", NoisePng());
     const CommandOutcome named = RunMeasure(folder_, "--labels photo.png");
     EXPECT_EQ(named.Status, 1);
@@ -223,8 +223,14 @@ TEST_F(LabelCommand, APhotoIsRefusedWhenNamedAndSkippedInAFolder) {
     folder_.Write("set/000_masks.png", GreyPng(CellValues(9, 200), 8));
     const CommandOutcome found = RunMeasure(folder_, "--labels --format json set");
     EXPECT_EQ(found.Status, 0) << found.Err;
-    EXPECT_EQ(Lines(found.Out).size(), 7u);
-    EXPECT_NE(found.Err.find("1 file skipped"), std::string::npos) << found.Err;
+    // The photo's row, then one per cell; the photo is counted, not an error.
+    const std::vector<Json> rows = Lines(found.Out);
+    ASSERT_EQ(rows.size(), 8u);
+    EXPECT_EQ(rows[0]["file"], "set/000_img.png");
+    EXPECT_EQ(rows[0]["status"], "not_a_mask");
+    EXPECT_EQ(found.Err,
+              "korvane-measure: 7 measured, 0 without measures, 0 errors, 1 photo-like image not "
+              "measured\n");
 }
 
 TEST_F(LabelCommand, ALabelImageMeasuredAsAMaskSaysWhatItIs) {
