@@ -5,6 +5,7 @@
 set -eu
 build_dir=$1
 version=$2
+python_package=${3:-with-python}  # without-python: a build that leaves the module out
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 DESTDIR="$stage" cmake --install "$build_dir" --prefix /usr/local >/dev/null
@@ -19,13 +20,15 @@ check share/icons/hicolor/48x48/apps/korvane.png
 check share/man/man1/korvane.1
 check share/man/man1/korvane-measure.1
 # The Python package, where Debian's python3 looks for it under /usr/local, importable from there.
-python=$(/usr/bin/python3 -c 'import sys; print("python%d.%d" % sys.version_info[:2])')
-check "lib/$python/dist-packages/korvane/__init__.py"
-check "lib/$python/dist-packages/korvane/__init__.pyi"
-PYTHONPATH="$root/lib/$python/dist-packages" /usr/bin/python3 -c '
+if [ "$python_package" = with-python ]; then
+    python=$(/usr/bin/python3 -c 'import sys; print("python%d.%d" % sys.version_info[:2])')
+    check "lib/$python/dist-packages/korvane/__init__.py"
+    check "lib/$python/dist-packages/korvane/__init__.pyi"
+    PYTHONPATH="$root/lib/$python/dist-packages" /usr/bin/python3 -c '
 import numpy, korvane
 assert korvane.__file__.startswith("'"$root"'"), korvane.__file__
 assert korvane.measure(numpy.ones((3, 3), bool))["area"] == 9' || { echo "korvane does not import"; status=1; }
+fi
 desktop-file-validate "$root/share/applications/korvane.desktop" || status=1
 for page in korvane korvane-measure; do
     out=$(MANWIDTH=80 man -l "$root/share/man/man1/$page.1" 2>&1 >/dev/null) || status=1
