@@ -142,7 +142,10 @@ TEST_F(LabelCommand, EachLabelIsWhatItsOwnMaskFileGives) {
     for (const unsigned label : labels) {
         std::vector<unsigned> mask;
         for (const unsigned value : values) mask.push_back(value == label ? 255 : 0);
-        masks += " " + folder_.Write("label" + std::to_string(label) + ".png", GreyPng(mask, 8));
+        // Appended piece by piece: GCC 12 at -O3 takes `"literal" + std::string` for an
+        // overlapping copy (a false -Wrestrict).
+        const std::string name = std::string("label").append(std::to_string(label)).append(".png");
+        masks.append(" ").append(folder_.Write(name, GreyPng(mask, 8)));
     }
     const CommandOutcome objects =
         RunMeasure(folder_, "--labels --descriptors --pixel-size 0.5 --format json cells.tif");

@@ -122,11 +122,16 @@ TEST(RowFields, EmptyOutputNamesAreWrongUsage) {
         {"--report", "the name of the page to write, such as results.html"},
     };
     for (const auto& [option, wanted] : cases) {
-        const CommandOutcome run = RunMeasure(folder, option + std::string(" '' square.bmp"));
+        const CommandOutcome run = RunMeasure(folder, std::string(option).append(" '' square.bmp"));
         EXPECT_EQ(run.Status, 2) << option;
         EXPECT_EQ(run.Out, "") << option;
-        EXPECT_EQ(run.Err, "korvane-measure: " + std::string(option) + " takes " + wanted +
-                               " (try 'korvane-measure --help')\n")
+        // Appended piece by piece: GCC 12 at -O3 takes `"literal" + std::string` for an
+        // overlapping copy (a false -Wrestrict).
+        EXPECT_EQ(run.Err, std::string("korvane-measure: ")
+                               .append(option)
+                               .append(" takes ")
+                               .append(wanted)
+                               .append(" (try 'korvane-measure --help')\n"))
             << option;
     }
 }
