@@ -125,14 +125,18 @@ TEST(IntakeCommand, ThresholdTakesSoftEdges) {
     }
     samples[7 * 3 + 3] = 255;
     folder.Write("soft.png", PngFile({7, 7, 0, 8, false, {}, samples}));
-    EXPECT_NE(RunMeasure(folder, "--object white soft.png").Out.find(",soft.png,measured,1,"),
-              std::string::npos);
-    EXPECT_NE(RunMeasure(folder, "--object white --threshold 200 soft.png")
-                  .Out.find(",soft.png,measured,9,"),
-              std::string::npos);
-    EXPECT_NE(RunMeasure(folder, "--object white --threshold 201 soft.png")
-                  .Out.find(",soft.png,measured,1,"),
-              std::string::npos);
+    // One pixel: perimeter 1.115 rounds to 1, shape factor 1 / 12.56 to 0.08. The 3 x 3 block:
+    // eight boundary pixels, 8.92 rounds to 9, shape factor 81 / (12.56 x 9) to 0.72.
+    const std::string header =
+        "file,image_name,status,area,perimeter,ra_metric,pa_metric,shape_factor,object,"
+        "object_uncertain,cut_to_pane,pieces,holes,touches_edge,reason\n";
+    const std::string centre =
+        "soft.png,soft.png,measured,1,1,0.000,0.000,0.0800,white,false,false,1,0,false,\n";
+    const std::string block =
+        "soft.png,soft.png,measured,9,9,0.000,0.000,0.7200,white,false,false,1,0,false,\n";
+    EXPECT_EQ(RunMeasure(folder, "--object white soft.png").Out, header + centre);
+    EXPECT_EQ(RunMeasure(folder, "--object white --threshold 200 soft.png").Out, header + block);
+    EXPECT_EQ(RunMeasure(folder, "--object white --threshold 201 soft.png").Out, header + centre);
 }
 
 // A mask larger than the pane is measured whole, or cut with a warning when asked.
