@@ -40,7 +40,8 @@ ShapeDescriptors DescribeShape(const ObjectPlane& plane) {
     d.AsymmetryMajor = folds.AboutAxis;
     d.AsymmetryMinor = folds.AboutPerpendicular;
 
-    const std::vector<Corner> hull = ConvexHullOfPixels(plane);
+    const std::vector<Corner> hull =
+        table.Kept() ? ConvexHullOfPixels(table) : ConvexHullOfPixels(plane);
     const FeretDiameters feret = MeasureFeret(hull);
     d.FeretMax = feret.Max;
     d.FeretMaxAngle = feret.MaxAngle;
