@@ -143,21 +143,36 @@ int RunEnd(std::span<const PixelRun> runs, std::size_t k) {
     return k % 2 == 0 ? run.Begin : run.End;
 }
 
-// The outline from the runs: the left and right ends of every run, and on each horizontal grid
-// line the stretches covered by the row above or the row below but not both.
+// The outline from the runs: vertical edges along the left and right ends of the runs, and on
+// each horizontal grid line the stretches covered by the row above or the row below but not
+// both.
 std::vector<OutlineEdge> OutlineEdges(const RunTable& table) {
     std::vector<OutlineEdge> edges;
     const int rows = table.Rows();
     std::vector<int> ends;  // the run ends of the two rows, merged: each flips the cover
+    // The vertical edges along the run ends of the row above and of the row below, by column.
+    std::vector<std::size_t> aboveSides, belowSides;
     for (int line = 0; line <= rows; ++line) {
         const std::span<const PixelRun> above =
             line > 0 ? table.Row(line - 1) : std::span<const PixelRun>();
         const std::span<const PixelRun> below =
             line < rows ? table.Row(line) : std::span<const PixelRun>();
-        for (const PixelRun run : below) {
-            edges.push_back({run.Begin, run.Begin, line, line + 1});
-            edges.push_back({run.End, run.End, line, line + 1});
+        // A run end below one at the same column above goes on with its vertical edge: fewer,
+        // longer edges on the steep sides of a shape, the same outline.
+        belowSides.clear();
+        std::size_t side = 0;
+        for (std::size_t j = 0; j < 2 * below.size(); ++j) {
+            const int x = RunEnd(below, j);
+            while (side < aboveSides.size() && edges[aboveSides[side]].X0 < x) ++side;
+            if (side < aboveSides.size() && edges[aboveSides[side]].X0 == x) {
+                edges[aboveSides[side]].Y1 = line + 1;
+                belowSides.push_back(aboveSides[side]);
+            } else {
+                belowSides.push_back(edges.size());
+                edges.push_back({x, x, line, line + 1});
+            }
         }
+        std::swap(aboveSides, belowSides);
         ends.clear();
         std::size_t i = 0, j = 0;
         const std::size_t aboveEnds = 2 * above.size(), belowEnds = 2 * below.size();
@@ -273,7 +288,16 @@ class EdgeFold {
     // For every edge, the rows whose line of images passes through the edge's box (the edge
     // widened by the margin on every side) and where: bucketed by row into sorted_.
     bool Windows(const RunTable& table, const std::vector<OutlineEdge>& edges, std::size_t most) {
-        windows_.clear();
+        // Each row's span from its first object pixel to its last; an empty row's is empty.
+        spanFirst_.assign(static_cast<std::size_t>(height_), 1.0);
+        spanLast_.assign(static_cast<std::size_t>(height_), 0.0);
+        for (int y = 0; y < height_; ++y) {
+            const std::span<const PixelRun> runs = table.Row(y);
+            if (runs.empty()) continue;
+            spanFirst_[static_cast<std::size_t>(y)] = runs.front().Begin;
+            spanLast_[static_cast<std::size_t>(y)] = runs.back().End - 1.0;
+        }
+        std::size_t count = 0;
         for (const OutlineEdge& e : edges) {
             const double left = e.X0 - margin_, right = e.X1 + margin_;
             const double top = e.Y0 - margin_, bottom = e.Y1 + margin_;
@@ -290,18 +314,23 @@ class EdgeFold {
             if (highest < 0.0 || lowest > height_ - 1.0) continue;
             const int firstRow = std::max(0, -FloorOf(-lowest));
             const int lastRow = std::min(height_ - 1, FloorOf(highest));
-            for (int y = firstRow; y <= lastRow; ++y) {
-                const std::span<const PixelRun> runs = table.Row(y);
-                if (runs.empty()) continue;
-                double low = runs.front().Begin, high = runs.back().End - 1.0;
-                if (!Clip(RowX(y), inverseAlong_, left, right, low, high) ||
-                    !Clip(RowY(y), inverseAcross_, top, bottom, low, high)) {
-                    continue;
-                }
-                if (windows_.size() == most) return false;
-                windows_.push_back({y, low, high});
+            // Every row's window is written and kept only if it holds something: most edges
+            // meet one row or none, and a branch on each would be mispredicted half the time.
+            // So always two rows at least, the loop then taken the same way almost every time.
+            const int lastWritten = std::max(lastRow, firstRow + 1);
+            const auto written = static_cast<std::size_t>(lastWritten - firstRow + 1);
+            if (windows_.size() < count + written) windows_.resize(2 * windows_.size() + written);
+            for (int y = firstRow; y <= lastWritten; ++y) {
+                const auto row = static_cast<std::size_t>(std::min(y, height_ - 1));
+                double low = spanFirst_[row], high = spanLast_[row];
+                Clip(RowX(y), inverseAlong_, left, right, low, high);
+                Clip(RowY(y), inverseAcross_, top, bottom, low, high);
+                windows_[count] = {y, low, high};
+                count += static_cast<std::size_t>(low <= high && y <= lastRow);
             }
+            if (count > most) return false;
         }
+        windows_.resize(count);
         // Bucketed by row, each row's windows then sorted by their start.
         rowStarts_.assign(static_cast<std::size_t>(height_) + 1, 0);
         for (const RowWindow& w : windows_) ++rowStarts_[static_cast<std::size_t>(w.Row) + 1];
@@ -323,16 +352,18 @@ class EdgeFold {
         return truncated > v ? truncated - 1 : truncated;
     }
 
-    // Narrows [low, high] to the x where start + slope·x lies in [from, to]; false when nothing
-    // is left. A slope too small to move the line by a margin across the plane counts as 0.
-    static bool Clip(double start, double inverseSlope, double from, double to, double& low,
+    // Narrows [low, high] to the x where start + slope·x lies in [from, to] (empty: low > high).
+    // A slope too small to move the line by a margin across the plane counts as 0.
+    static void Clip(double start, double inverseSlope, double from, double to, double& low,
                      double& high) {
-        if (inverseSlope == 0.0) return start >= from && start <= to && low <= high;
+        if (inverseSlope == 0.0) {  // the same way for every edge of a fold: well predicted
+            if (!(start >= from && start <= to)) high = -1.0;
+            return;
+        }
         double a = (from - start) * inverseSlope, b = (to - start) * inverseSlope;
         if (inverseSlope < 0.0) std::swap(a, b);
         low = std::max(low, a);
         high = std::min(high, b);
-        return low <= high;
     }
 
     // The run's pixels matched: windows computed one by one, and between windows (or between
@@ -371,6 +402,7 @@ class EdgeFold {
     double margin_ = kLeastMargin;
     bool usable_ = false;
     std::vector<RowWindow> windows_, sorted_;
+    std::vector<double> spanFirst_, spanLast_;
     std::vector<std::int64_t> rowStarts_, next_;
 };
 
