@@ -8,6 +8,7 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,15 @@ RunTable RunsOf(const ObjectPlane& plane) {
         table.AddRow(runs);
     }
     return table;
+}
+
+// The parts written one after another: what a failing case names.
+template <class... Parts>
+std::string Text(const Parts&... parts) {
+    std::ostringstream out;
+    out.precision(17);
+    (out << ... << parts);
+    return out.str();
 }
 
 using Random = std::mt19937;
@@ -157,9 +167,8 @@ void ExpectFoldsEqualThePlainFold(const ObjectPlane& plane, const RunTable& runs
                                   const std::vector<FoldLine>& lines, const std::string& name) {
     for (const FoldLine& f : lines) {
         const FoldMatches plain = PlainFoldMatches(plane, f.cx, f.cy, f.c, f.s);
-        const std::string what = name + " about (" + std::to_string(f.cx) + ", " +
-                                 std::to_string(f.cy) + ") along (" + std::to_string(f.c) + ", " +
-                                 std::to_string(f.s) + ")";
+        const std::string what =
+            Text(name, " about (", f.cx, ", ", f.cy, ") along (", f.c, ", ", f.s, ")");
         EXPECT_EQ(CountFoldMatches(plane, runs, f.cx, f.cy, f.c, f.s), plain) << what;
         EXPECT_EQ(CountFoldMatchesPixelByPixel(plane, f.cx, f.cy, f.c, f.s), plain) << what;
     }
@@ -176,10 +185,9 @@ TEST(CountFoldMatches, EqualsThePlainFoldOnSeededShapes) {
             const RunTable runs = RunsOf(plane);
             kept += runs.Kept();
             ++planes;
-            ExpectFoldsEqualThePlainFold(plane, runs, FoldLines(plane, random),
-                                         "seed " + std::to_string(seed) + " kind " +
-                                             std::to_string(kind) + " " + std::to_string(size[0]) +
-                                             "x" + std::to_string(size[1]));
+            ExpectFoldsEqualThePlainFold(
+                plane, runs, FoldLines(plane, random),
+                Text("seed ", seed, " kind ", kind, " ", size[0], "x", size[1]));
         }
     }
     EXPECT_EQ(kept, planes);  // such shapes have few runs: every one went by outline edges
@@ -193,7 +201,7 @@ TEST(CountFoldMatches, EqualsThePlainFoldOnNoiseAndOddAxes) {
         const ObjectPlane plane =
             RandomPlane(200, 150, density, 70 + static_cast<int>(density * 100));
         ExpectFoldsEqualThePlainFold(plane, RunsOf(plane), FoldLines(plane, random),
-                                     "density " + std::to_string(density));
+                                     Text("density ", density));
     }
     EXPECT_FALSE(RunsOf(RandomPlane(200, 150, 0.5, 1)).Kept());
 
@@ -216,8 +224,7 @@ TEST(CountFoldMatches, EqualsThePlainFoldOnLargeBlobs) {
         DrawBlob(plane, random);
         const RunTable runs = RunsOf(plane);
         EXPECT_TRUE(runs.Kept());
-        ExpectFoldsEqualThePlainFold(plane, runs, FoldLines(plane, random),
-                                     "seed " + std::to_string(seed));
+        ExpectFoldsEqualThePlainFold(plane, runs, FoldLines(plane, random), Text("seed ", seed));
     }
 }
 
@@ -243,7 +250,7 @@ TEST(CountFoldMatches, EqualsThePlainFoldWhereImagesLandOnEdges) {
             lines.push_back({std::floor(Uniform(random, 5, 35)) + quarterX,
                              std::floor(Uniform(random, 5, 30)) + quarterY, axis[0], axis[1]});
         }
-        ExpectFoldsEqualThePlainFold(plane, RunsOf(plane), lines, "seed " + std::to_string(seed));
+        ExpectFoldsEqualThePlainFold(plane, RunsOf(plane), lines, Text("seed ", seed));
     }
 }
 
