@@ -208,11 +208,9 @@ TEST(CountFoldMatches, EqualsThePlainFoldOnNoiseAndOddAxes) {
     ObjectPlane blob(90, 70);
     DrawBlob(blob, random);
     // A unit axis is what the descriptors give; the arithmetic is defined for any.
-    const std::vector<FoldLine> odd = {{45.2, 35.1, 0.6, 0.6},
-                                       {45.2, 35.1, 3.0, 4.0},
-                                       {45.2, 35.1, 0.0, 0.0},
-                                       {1e7, 35.1, 1.0, 0.0},
-                                       {45.2, 35.1, 0.8000001, 0.6}};
+    const std::vector<FoldLine> odd = {{45.2, 35.1, 0.6, 0.6}, {45.2, 35.1, 3.0, 4.0},
+                                       {45.2, 35.1, 0.0, 0.0}, {1e7, 35.1, 1.0, 0.0},
+                                       {4e8, -3e8, 0.6, 0.8},  {45.2, 35.1, 0.8000001, 0.6}};
     ExpectFoldsEqualThePlainFold(blob, RunsOf(blob), odd, "odd axes");
 }
 

@@ -312,8 +312,9 @@ class EdgeFold {
             const double lowest = middle - half + centreY_ - 0.5 - kRowSlack;
             const double highest = middle + half + centreY_ - 0.5 + kRowSlack;
             if (highest < 0.0 || lowest > height_ - 1.0) continue;
-            const int firstRow = std::max(0, -FloorOf(-lowest));
-            const int lastRow = std::min(height_ - 1, FloorOf(highest));
+            // Clamped to the plane's rows first, so that the conversions stay in range.
+            const int firstRow = -FloorOf(-std::max(lowest, 0.0));
+            const int lastRow = FloorOf(std::min(highest, height_ - 1.0));
             // Every row's window is written and kept only if it holds something: most edges
             // meet one row or none, and a branch on each would be mispredicted half the time.
             // So always two rows at least, the loop then taken the same way almost every time.
