@@ -26,7 +26,8 @@ PACKAGES       := cmake g++ make pkg-config qt6-base-dev libgl-dev googletest li
 EXTRA_PACKAGES := xvfb xauth xdotool imagemagick hyperfine clang libclang-rt-14-dev python3-skimage
 
 .PHONY: all setup setup-extra programs build run install package test test-fast test-python \
-        test-sanitize test-release check-format bench bench-command bench-labels fuzz format clean
+        test-sanitize test-release check-format bench bench-command bench-descriptors bench-labels \
+        fuzz format clean
 
 all: programs
 
@@ -102,6 +103,16 @@ bench-command: build setup-extra
 	$(BUILD_DIR)/bench/korvane_make_masks 1000 $(BUILD_DIR)/bench-masks
 	hyperfine --warmup 1 --runs 5 \
 	  '$(BUILD_DIR)/cli/korvane-measure -j $(JOBS) $(BUILD_DIR)/bench-masks > /dev/null'
+
+# korvane-measure --descriptors against a plain JSON batch on the same 1,000 masks, -j 1, timed
+# by hyperfine; the figure is the ratio of their CPU times (user + system).
+bench-descriptors: build setup-extra
+	rm -rf $(BUILD_DIR)/bench-masks && mkdir -p $(BUILD_DIR)/bench-masks
+	$(BUILD_DIR)/bench/korvane_make_masks 1000 $(BUILD_DIR)/bench-masks
+	hyperfine -N --warmup 2 --runs 15 --export-json $(BUILD_DIR)/bench-descriptors.json \
+	  '$(BUILD_DIR)/cli/korvane-measure -j 1 --format json $(BUILD_DIR)/bench-masks' \
+	  '$(BUILD_DIR)/cli/korvane-measure -j 1 --descriptors --format json $(BUILD_DIR)/bench-masks'
+	/usr/bin/python3 bench/hyperfine_cpu.py $(BUILD_DIR)/bench-descriptors.json
 
 # korvane-measure --labels on a 2048 x 2048 16-bit label image of 3,600 cells, beside
 # scikit-image's regionprops_table on the same file, timed by hyperfine.

@@ -4,10 +4,14 @@
 
 #include <cmath>
 
+#include "FoldAsymmetry.h"
 #include "Holes.h"
+#include "Moments.h"
 #include "ObjectPlane.h"
 #include "Pieces.h"
 #include "PlaneEdges.h"
+#include "PlaneRuns.h"
+#include "RunTable.h"
 #include "ShapeDescriptors.h"
 
 namespace {
@@ -65,9 +69,42 @@ void BM_DescribeShapePaneLesion(benchmark::State& state) {
 void BM_DescribeShapeLargeLesion(benchmark::State& state) {
     Measure(state, LargeLesion(), DescribeShape);
 }
-// The intake checks as the batch would make them: pieces, holes and edges.
+// The intake checks as the batch makes them: pieces and holes in one sweep, and edges.
 auto IntakeChecks(const ObjectPlane& plane) {
-    return CountPieces(plane) + CountHoles(plane) + FindTouchedEdges(plane).Any();
+    const PiecesAndHoles counts = CountPiecesAndHoles(plane);
+    return counts.Pieces + counts.Holes + FindTouchedEdges(plane).Any();
+}
+
+// Both folds about the lesion's own axes: by outline edges (from the runs a pass keeps), and
+// every pixel computed, as before.
+template <bool kByEdges>
+void MeasureFolds(benchmark::State& state, const ObjectPlane& plane) {
+    const EquivalentEllipse e = FitEllipse(SumMoments(plane));
+    RunTable runs;
+    std::vector<PixelRun> row;
+    for (int y = 0; y < plane.Height(); ++y) {
+        FindRowRuns(plane, y, true, row);
+        runs.AddRow(row);
+    }
+    for (auto _ : state) {
+        const FoldMatches m =
+            kByEdges
+                ? CountFoldMatches(plane, runs, e.CentroidX, e.CentroidY, e.MajorX, e.MajorY)
+                : CountFoldMatchesPixelByPixel(plane, e.CentroidX, e.CentroidY, e.MajorX, e.MajorY);
+        benchmark::DoNotOptimize(m);
+    }
+}
+void BM_FoldsPaneLesion(benchmark::State& state) {
+    MeasureFolds<true>(state, PaneLesion());
+}
+void BM_FoldsPixelByPixelPaneLesion(benchmark::State& state) {
+    MeasureFolds<false>(state, PaneLesion());
+}
+void BM_FoldsLargeLesion(benchmark::State& state) {
+    MeasureFolds<true>(state, LargeLesion());
+}
+void BM_FoldsPixelByPixelLargeLesion(benchmark::State& state) {
+    MeasureFolds<false>(state, LargeLesion());
 }
 void BM_IntakeChecksPaneLesion(benchmark::State& state) {
     Measure(state, PaneLesion(), IntakeChecks);
@@ -103,6 +140,10 @@ void BM_DescribeShapeGrowing(benchmark::State& state) {
 
 BENCHMARK(BM_DescribeShapePaneLesion)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IntakeChecksPaneLesion)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FoldsPaneLesion)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FoldsPixelByPixelPaneLesion)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FoldsLargeLesion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FoldsPixelByPixelLargeLesion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DescribeShapeLargeLesion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IntakeChecksLargeLesion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeepLargestPieceLargeLesion)->Unit(benchmark::kMillisecond);

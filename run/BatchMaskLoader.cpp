@@ -40,8 +40,9 @@ ObjectRule RuleOf(const BatchSettings& settings) {
 // Checks that catch a wrong mask: several pieces, holes, an object along the image's edges.
 void CountPiecesAndHoles(LoadedMask& mask, bool piecesAndHoles) {
     if (piecesAndHoles) {
-        mask.Facts.Pieces = CountPieces(mask.Plane);
-        mask.Facts.Holes = CountHoles(mask.Plane);
+        const PiecesAndHoles counts = ::CountPiecesAndHoles(mask.Plane);
+        mask.Facts.Pieces = counts.Pieces;
+        mask.Facts.Holes = counts.Holes;
     }
     const TouchedEdges edges = FindTouchedEdges(mask.Plane);
     mask.Facts.TouchesEdge = edges.Any();

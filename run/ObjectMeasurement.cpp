@@ -11,8 +11,9 @@
 ObjectRecord MeasureObject(const ObjectPlane& plane, const ObjectOptions& options) {
     ObjectRecord record;
     if (options.CountPiecesAndHoles) {
-        record.Pieces = CountPieces(plane);
-        record.Holes = CountHoles(plane);
+        const PiecesAndHoles counts = CountPiecesAndHoles(plane);
+        record.Pieces = counts.Pieces;
+        record.Holes = counts.Holes;
     }
     const TouchedEdges edges = FindTouchedEdges(plane);
     record.TouchesEdge = edges.Any();

@@ -14,6 +14,8 @@
 #include "FoldAsymmetry.h"
 #include "Moments.h"
 #include "PlanePictures.h"
+#include "PlaneRuns.h"
+#include "RunTable.h"
 #include "ShapeDescriptors.h"
 
 namespace {
@@ -652,6 +654,13 @@ TEST(ConvexHullAndFeret, AgreeWithBruteForceOnRandomPlanes) {
             const std::vector<Corner> corners = AllPixelCorners(plane);
             const std::vector<Corner> hull = ConvexHullOfPixels(plane);
             const std::string name = "seed " + std::to_string(seed - 1);
+            RunTable runs;
+            std::vector<PixelRun> row;
+            for (int y = 0; y < plane.Height(); ++y) {
+                FindRowRuns(plane, y, true, row);
+                runs.AddRow(row);
+            }
+            EXPECT_EQ(ConvexHullOfPixels(runs), hull) << name;
             if (corners.empty()) {
                 EXPECT_TRUE(hull.empty()) << name;
                 continue;

@@ -45,6 +45,7 @@ TEST(PiecesAndHoles, CountsOnFewPixelPlanes) {
         const ObjectPlane plane = PlaneFromPicture(c.picture);
         EXPECT_EQ(CountPieces(plane), c.pieces) << c.name;
         EXPECT_EQ(CountHoles(plane), c.holes) << c.name;
+        EXPECT_EQ(CountPiecesAndHoles(plane), (PiecesAndHoles{c.pieces, c.holes})) << c.name;
     }
 }
 
@@ -212,6 +213,9 @@ TEST(PiecesAndHoles, AgreeWithAFloodFillOnRandomPlanes) {
             EXPECT_EQ(CountPieces(plane), static_cast<std::int64_t>(pieces.size.size())) << name;
             EXPECT_EQ(CountHoles(plane), holes) << name;
             EXPECT_EQ(CountPieces(plane) - CountHoles(plane), EulerNumberFromWindows(plane))
+                << name;
+            EXPECT_EQ(CountPiecesAndHoles(plane),
+                      (PiecesAndHoles{static_cast<std::int64_t>(pieces.size.size()), holes}))
                 << name;
 
             ObjectPlane largest(plane.Width(), plane.Height());

@@ -22,14 +22,15 @@ bool RowEnds(const ObjectPlane& plane, int y, std::int64_t& left, std::int64_t& 
 
 // Corners on the horizontal line y come from the rows above and below it; only the leftmost
 // and the rightmost of them can be hull corners. So at most two per line, already in order of
-// y, then x.
-std::vector<Corner> CandidateCorners(const ObjectPlane& plane) {
+// y, then x. `rowEnds(y, left, right)` gives a row's outer edges as RowEnds does.
+template <class RowEndsOf>
+std::vector<Corner> CandidateCorners(int height, RowEndsOf rowEnds) {
     std::vector<Corner> corners;
     bool above = false;  // the row above the current line has object pixels
     std::int64_t aboveLeft = 0, aboveRight = 0;
-    for (int line = 0; line <= plane.Height(); ++line) {
+    for (int line = 0; line <= height; ++line) {
         std::int64_t left = 0, right = 0;
-        const bool below = line < plane.Height() && RowEnds(plane, line, left, right);
+        const bool below = line < height && rowEnds(line, left, right);
         if (above && below) {
             corners.push_back({std::min(left, aboveLeft), line});
             corners.push_back({std::max(right, aboveRight), line});
@@ -67,7 +68,21 @@ std::vector<Corner> MonotoneChain(const std::vector<Corner>& points) {
 }  // namespace
 
 std::vector<Corner> ConvexHullOfPixels(const ObjectPlane& plane) {
-    return MonotoneChain(CandidateCorners(plane));
+    return MonotoneChain(
+        CandidateCorners(plane.Height(), [&plane](int y, std::int64_t& left, std::int64_t& right) {
+            return RowEnds(plane, y, left, right);
+        }));
+}
+
+std::vector<Corner> ConvexHullOfPixels(const RunTable& runs) {
+    return MonotoneChain(
+        CandidateCorners(runs.Rows(), [&runs](int y, std::int64_t& left, std::int64_t& right) {
+            const std::span<const PixelRun> row = runs.Row(y);
+            if (row.empty()) return false;
+            left = row.front().Begin;
+            right = row.back().End;
+            return true;
+        }));
 }
 
 std::int64_t TwiceArea(const std::vector<Corner>& polygon) {

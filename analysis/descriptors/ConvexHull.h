@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ObjectPlane.h"
+#include "RunTable.h"
 
 // A pixel corner: pixel (x, y) is the square [x, x + 1] × [y, y + 1], so its corners are
 // (x, y), (x + 1, y), (x, y + 1) and (x + 1, y + 1).
@@ -23,6 +24,8 @@ struct Corner {
 // after one pass over the rows' words, for a plane of h rows. Empty for an empty plane; any
 // object pixel gives at least a unit square, so a hull never has fewer than 4 corners.
 std::vector<Corner> ConvexHullOfPixels(const ObjectPlane& plane);
+// The same from the plane's object runs, kept by a pass that found them (runs.Kept()).
+std::vector<Corner> ConvexHullOfPixels(const RunTable& runs);
 
 // Twice the area of the polygon (shoelace formula, exact): the hull's area is a multiple of ½.
 std::int64_t TwiceArea(const std::vector<Corner>& polygon);

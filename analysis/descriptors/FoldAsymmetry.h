@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "ObjectPlane.h"
+#include "RunTable.h"
 
 // The object folded about a line through (centreX, centreY) along the unit vector (axisX,
 // axisY), and about the line through the same point at right angles to it, (−axisY, axisX); all
@@ -18,7 +19,15 @@
 // arithmetic leaves errors of about 10⁻¹³ on a large plane; the nudge of 10⁻⁹ is far above them
 // and far below the half pixel that separates a centre from an edge.
 //
-// Both folds in one pass over the object pixels, the arithmetic of 64 pixels at a time in
+// Both folds in one pass over the object's rows. The result is the one of taking the pixels one
+// by one, but most are not visited: the exact (real-number) image of a row of centres is a
+// straight line, and along it the mirrored pixel can only change between object and background
+// where the line crosses the outline of the object's pixel squares. So only the pixels whose
+// exact image lies within a small margin of an outline edge are computed one by one as above;
+// between two of them, one pixel tells the whole stretch. The margin is far above the rounding
+// errors of the arithmetic, so every pixel that is not computed has an exact image well away
+// from the outline, where its computed image falls on the same side. A plane of many short
+// runs, or an axis far from unit length, is folded pixel by pixel, 64 pixels at a time in
 // vector registers. An empty plane gives 0 for both.
 struct FoldAsymmetries {
     double AboutAxis = 0.0;
@@ -26,6 +35,25 @@ struct FoldAsymmetries {
 };
 FoldAsymmetries FoldAboutAxes(const ObjectPlane& plane, double centreX, double centreY,
                               double axisX, double axisY);
+// The same with the plane's object runs already found by the caller's pass (`runs` holds every
+// row of the plane, or none when !runs.Kept()).
+FoldAsymmetries FoldAboutAxes(const ObjectPlane& plane, const RunTable& runs, double centreX,
+                              double centreY, double axisX, double axisY);
+
+// The counts behind the percentages: object pixels, and those whose mirror is an object pixel
+// for each fold.
+struct FoldMatches {
+    std::int64_t Pixels = 0;
+    std::int64_t AboutAxis = 0;
+    std::int64_t AboutPerpendicular = 0;
+
+    bool operator==(const FoldMatches&) const = default;
+};
+FoldMatches CountFoldMatches(const ObjectPlane& plane, const RunTable& runs, double centreX,
+                             double centreY, double axisX, double axisY);
+// Every object pixel computed one by one (64 at a time in vector registers).
+FoldMatches CountFoldMatchesPixelByPixel(const ObjectPlane& plane, double centreX, double centreY,
+                                         double axisX, double axisY);
 
 // The percentage of `count` pixels that are not among `matched`, with the RA metric's steps on
 // 64-bit counts: the quotient times 100 in extended precision, stored as double, then rounded

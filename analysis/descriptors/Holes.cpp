@@ -45,7 +45,7 @@ struct HoleFiller {
 
 std::int64_t CountHoles(const ObjectPlane& plane) {
     // Counting needs no background labels: Euler's formula gives pieces − holes from the runs.
-    return CountPieces(plane) - EulerNumber(plane);
+    return CountPiecesAndHoles(plane).Holes;
 }
 
 ObjectPlane FillHoles(const ObjectPlane& plane) {

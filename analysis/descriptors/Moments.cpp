@@ -40,24 +40,28 @@ long double AxisAngleDegrees(long double x, long double y) {
 
 }  // namespace
 
+void AddRowMoments(MomentSums& sums, int y, const std::vector<PixelRun>& runs) {
+    std::int64_t count = 0, sumX = 0, sumXX = 0;
+    for (const PixelRun run : runs) {
+        const std::int64_t length = run.Length();
+        count += length;
+        sumX += (std::int64_t{run.Begin} + run.End - 1) * length / 2;
+        sumXX += SumOfSquaresBelow(run.End) - SumOfSquaresBelow(run.Begin);
+    }
+    sums.Count += count;
+    sums.SumX += sumX;
+    sums.SumY += count * y;
+    sums.SumXX += sumXX;
+    sums.SumYY += count * y * y;
+    sums.SumXY += sumX * y;
+}
+
 MomentSums SumMoments(const ObjectPlane& plane) {
     MomentSums sums;
     std::vector<PixelRun> runs;
     for (int y = 0; y < plane.Height(); ++y) {
         FindRowRuns(plane, y, true, runs);
-        std::int64_t count = 0, sumX = 0, sumXX = 0;
-        for (const PixelRun run : runs) {
-            const std::int64_t length = run.Length();
-            count += length;
-            sumX += (std::int64_t{run.Begin} + run.End - 1) * length / 2;
-            sumXX += SumOfSquaresBelow(run.End) - SumOfSquaresBelow(run.Begin);
-        }
-        sums.Count += count;
-        sums.SumX += sumX;
-        sums.SumY += count * y;
-        sums.SumXX += sumXX;
-        sums.SumYY += count * y * y;
-        sums.SumXY += sumX * y;
+        AddRowMoments(sums, y, runs);
     }
     return sums;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "ObjectPlane.h"
+#include "PlaneRuns.h"
 
 // Sums over the object pixels of 1, x, y, x², y² and x·y, with (x, y) the pixel's column and
 // row. Exact in 64-bit integers for any plane up to 50,000 pixels a side (the largest, the sum
@@ -19,6 +21,9 @@ struct MomentSums {
 };
 
 MomentSums SumMoments(const ObjectPlane& plane);
+
+// Adds the object runs of row y, for a caller that goes through the runs for other sums too.
+void AddRowMoments(MomentSums& sums, int y, const std::vector<PixelRun>& runs);
 
 // The ellipse with the same second moments as the object's pixel centres (x + ½, y + ½).
 // With λ₁ ≥ λ₂ the eigenvalues of their covariance matrix (second central moments over the

@@ -65,6 +65,16 @@ std::int64_t EulerNumber(const ObjectPlane& plane) {
     return counter.runs - touchingPairs;
 }
 
+PiecesAndHoles CountPiecesAndHoles(const ObjectPlane& plane) {
+    PieceTally tally;
+    std::vector<PixelRun> runs;
+    for (int y = 0; y < plane.Height(); ++y) {
+        FindRowRuns(plane, y, kObject, runs);
+        tally.AddRow(y, runs);
+    }
+    return tally.Counts();
+}
+
 ObjectPlane KeepLargestPiece(const ObjectPlane& plane) {
     ObjectPlane out(plane.Width(), plane.Height());
     PieceSizes sizes;

@@ -28,47 +28,71 @@ class LabelSets {
     std::size_t sets_ = 0;
 };
 
-// Visits the runs of one kind (object or background) in scan order and gives each a provisional
-// label: the label of the first run of the row above that it touches, or a new label when it
-// touches none. Every further run above that it touches is reported as joined with it.
+// Gives runs of one kind (object or background), fed one row at a time from the top, each a
+// provisional label: the label of the first run of the row above that it touches, or a new
+// label when it touches none. Every further run above that it touches is reported as joined
+// with it.
 //
 // The visitor offers NewLabel() -> std::uint32_t, Joined(a, b) and Visit(y, run, label). The
-// labels depend only on the plane, so a second sweep with the same counting of new labels
-// gives every run the label the first sweep gave it: the first sweep joins the sets, the
-// second reads them, and no label per pixel or per run is ever stored. Memory: two rows of
-// runs, and whatever the visitor keeps per label. Returns the number of touching pairs of runs.
+// labels depend only on the runs, so a second pass with the same counting of new labels gives
+// every run the label the first pass gave it: the first pass joins the sets, the second reads
+// them, and no label per pixel or per run is ever stored. Memory: two rows of runs, and
+// whatever the visitor keeps per label.
+template <class Visitor>
+class RunLabeller {
+  public:
+    RunLabeller(Neighbours neighbours, Visitor& visitor)
+        : reach_(neighbours == Neighbours::Eight ? 1 : 0), visitor_(visitor) {}
+
+    // Labels row y's runs against the row fed before it.
+    void AddRow(int y, const std::vector<PixelRun>& current) {
+        currentLabels_.clear();
+        std::size_t first = 0;  // the first run above that can still touch a run of this row
+        for (const PixelRun run : current) {
+            while (first < above_.size() && above_[first].End + reach_ <= run.Begin) ++first;
+            std::uint32_t label = 0;
+            bool labelled = false;
+            for (std::size_t k = first; k < above_.size() && above_[k].Begin < run.End + reach_;
+                 ++k) {
+                ++touchingPairs_;
+                if (!labelled) {
+                    label = aboveLabels_[k];
+                    labelled = true;
+                } else {
+                    visitor_.Joined(label, aboveLabels_[k]);
+                }
+            }
+            if (!labelled) label = visitor_.NewLabel();
+            currentLabels_.push_back(label);
+            visitor_.Visit(y, run, label);
+        }
+        above_ = current;
+        std::swap(aboveLabels_, currentLabels_);
+    }
+
+    // Pairs of runs in neighbouring rows that touch, so far.
+    std::int64_t TouchingPairs() const { return touchingPairs_; }
+
+  private:
+    // Runs in neighbouring rows touch when their column ranges overlap; with corners they also
+    // touch when one ends just before the other begins.
+    int reach_;
+    Visitor& visitor_;
+    std::int64_t touchingPairs_ = 0;
+    std::vector<PixelRun> above_;
+    std::vector<std::uint32_t> aboveLabels_, currentLabels_;
+};
+
+// Feeds every row's runs of one kind to a RunLabeller. Returns the number of touching pairs of
+// runs.
 template <class Visitor>
 std::int64_t SweepRuns(const ObjectPlane& plane, bool object, Neighbours neighbours,
                        Visitor& visitor) {
-    std::int64_t touchingPairs = 0;
-    // Runs in neighbouring rows touch when their column ranges overlap; with corners they also
-    // touch when one ends just before the other begins.
-    const int reach = neighbours == Neighbours::Eight ? 1 : 0;
-    std::vector<PixelRun> above, current;
-    std::vector<std::uint32_t> aboveLabels, currentLabels;
+    RunLabeller<Visitor> labeller(neighbours, visitor);
+    std::vector<PixelRun> runs;
     for (int y = 0; y < plane.Height(); ++y) {
-        FindRowRuns(plane, y, object, current);
-        currentLabels.clear();
-        std::size_t first = 0;  // the first run above that can still touch a run of this row
-        for (const PixelRun run : current) {
-            while (first < above.size() && above[first].End + reach <= run.Begin) ++first;
-            std::uint32_t label = 0;
-            bool labelled = false;
-            for (std::size_t k = first; k < above.size() && above[k].Begin < run.End + reach; ++k) {
-                ++touchingPairs;
-                if (!labelled) {
-                    label = aboveLabels[k];
-                    labelled = true;
-                } else {
-                    visitor.Joined(label, aboveLabels[k]);
-                }
-            }
-            if (!labelled) label = visitor.NewLabel();
-            currentLabels.push_back(label);
-            visitor.Visit(y, run, label);
-        }
-        std::swap(above, current);
-        std::swap(aboveLabels, currentLabels);
+        FindRowRuns(plane, y, object, runs);
+        labeller.AddRow(y, runs);
     }
-    return touchingPairs;
+    return labeller.TouchingPairs();
 }

@@ -9,10 +9,23 @@
 #include "FoldAsymmetry.h"
 #include "Moments.h"
 #include "Pieces.h"
+#include "PlaneRuns.h"
+#include "RunTable.h"
 
 ShapeDescriptors DescribeShape(const ObjectPlane& plane) {
     ShapeDescriptors d;
-    const MomentSums sums = SumMoments(plane);
+    // One pass finds the runs of every row for the moments, the pieces and the Euler number,
+    // and keeps them for the folds.
+    MomentSums sums;
+    PieceTally pieces;
+    RunTable table;
+    std::vector<PixelRun> runs;
+    for (int y = 0; y < plane.Height(); ++y) {
+        FindRowRuns(plane, y, true, runs);
+        AddRowMoments(sums, y, runs);
+        pieces.AddRow(y, runs);
+        table.AddRow(runs);
+    }
     if (sums.Count == 0) return d;
     const auto area = static_cast<double>(sums.Count);
     d.Area = sums.Count;
@@ -22,12 +35,13 @@ ShapeDescriptors DescribeShape(const ObjectPlane& plane) {
     d.AxisMinor = ellipse.AxisMinor;
     d.Eccentricity = ellipse.Eccentricity;
     d.Orientation = ellipse.Orientation;
-    const FoldAsymmetries folds =
-        FoldAboutAxes(plane, ellipse.CentroidX, ellipse.CentroidY, ellipse.MajorX, ellipse.MajorY);
+    const FoldAsymmetries folds = FoldAboutAxes(plane, table, ellipse.CentroidX, ellipse.CentroidY,
+                                                ellipse.MajorX, ellipse.MajorY);
     d.AsymmetryMajor = folds.AboutAxis;
     d.AsymmetryMinor = folds.AboutPerpendicular;
 
-    const std::vector<Corner> hull = ConvexHullOfPixels(plane);
+    const std::vector<Corner> hull =
+        table.Kept() ? ConvexHullOfPixels(table) : ConvexHullOfPixels(plane);
     const FeretDiameters feret = MeasureFeret(hull);
     d.FeretMax = feret.Max;
     d.FeretMaxAngle = feret.MaxAngle;
@@ -39,8 +53,8 @@ ShapeDescriptors DescribeShape(const ObjectPlane& plane) {
     d.Circularity = 4.0 * std::numbers::pi * area / (d.PerimeterCrofton * d.PerimeterCrofton);
     d.EquivalentDiameter = std::sqrt(4.0 * area / std::numbers::pi);
 
-    d.Pieces = CountPieces(plane);
-    d.EulerNumber = EulerNumber(plane);
+    d.Pieces = pieces.Pieces();
+    d.EulerNumber = pieces.EulerNumber();
     d.Holes = d.Pieces - d.EulerNumber;
     return d;
 }

@@ -1,0 +1,15 @@
+#include "RunTable.h"
+
+void RunTable::AddRow(const std::vector<PixelRun>& runs) {
+    if (!kept_) return;
+    for (const PixelRun run : runs) pixels_ += run.Length();
+    const auto total = static_cast<std::int64_t>(runs_.size() + runs.size());
+    if (total > kFreeRuns + pixels_ / kPixelsPerRun) {
+        kept_ = false;
+        std::vector<PixelRun>().swap(runs_);
+        std::vector<std::size_t>().swap(rowStarts_);
+        return;
+    }
+    runs_.insert(runs_.end(), runs.begin(), runs.end());
+    rowStarts_.push_back(runs_.size());
+}
