@@ -1,8 +1,10 @@
 // Times a window program from exec to its first top-level window being mapped, on the X display
 // that DISPLAY names (Xvfb for steady figures: no window manager, so a map is seen at once).
 //   korvane_window_start RUNS PROGRAM [ARGUMENTS...]
-// prints each run's milliseconds, then the median and the mean.
+// prints each run's milliseconds, wall and CPU (user + system, taken when the program is ended
+// at the map), then their medians. The CPU time is the steadier figure on a busy machine.
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -12,34 +14,44 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <numeric>
 #include <vector>
 
 namespace {
 
-// Milliseconds from the exec to the map; negative when the program ended without a window.
-double TimeOneStart(xcb_connection_t* connection, char** program) {
+struct StartTime {
+    double Wall = -1;  // negative when the program ended without a window
+    double Cpu = 0;
+};
+
+double Milliseconds(const timeval& time) {
+    return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_usec) / 1e3;
+}
+
+// From the exec to the map.
+StartTime TimeOneStart(xcb_connection_t* connection, char** program) {
     const auto started = std::chrono::steady_clock::now();
     const pid_t child = ::fork();
     if (child == 0) {
         ::execv(program[0], program);
         ::_exit(127);
     }
-    double milliseconds = -1;
+    StartTime time;
     while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) {
         const std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> owned(event, &std::free);
         const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
         if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY && !map->override_redirect) {
-            milliseconds = std::chrono::duration<double, std::milli>(
-                               std::chrono::steady_clock::now() - started)
-                               .count();
+            time.Wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                                  started)
+                            .count();
             break;
         }
     }
     ::kill(child, SIGKILL);
     int status = 0;
-    ::waitpid(child, &status, 0);
-    return milliseconds;
+    rusage usage{};
+    ::wait4(child, &status, 0, &usage);
+    time.Cpu = Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime);
+    return time;
 }
 
 }  // namespace
@@ -61,19 +73,23 @@ int main(int argc, char** argv) {
     xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &events);
     xcb_flush(connection);
 
-    std::vector<double> times;
+    std::vector<double> walls, cpus;
     for (int run = 0; run < runs; ++run) {
-        const double milliseconds = TimeOneStart(connection, argv + 2);
-        if (milliseconds < 0) {
+        const StartTime time = TimeOneStart(connection, argv + 2);
+        if (time.Wall < 0) {
             std::fprintf(stderr, "korvane_window_start: no window mapped\n");
             return 1;
         }
-        std::printf("%.1f\n", milliseconds);
-        times.push_back(milliseconds);
+        std::printf("%.1f %.1f\n", time.Wall, time.Cpu);
+        walls.push_back(time.Wall);
+        cpus.push_back(time.Cpu);
     }
-    std::sort(times.begin(), times.end());
-    std::printf("median %.1f ms, mean %.1f ms over %d runs\n", times[times.size() / 2],
-                std::accumulate(times.begin(), times.end(), 0.0) / static_cast<double>(runs), runs);
+    const auto median = [](std::vector<double> times) {
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
+    };
+    std::printf("median %.1f ms wall, %.1f ms CPU over %d runs\n", median(walls), median(cpus),
+                runs);
     xcb_disconnect(connection);
     return 0;
 }
