@@ -57,8 +57,8 @@ WindowSystemStart::WindowSystemStart(std::string failure)
 }
 
 WindowSystemStart::~WindowSystemStart() {
+    // passOn stays: a message of another of Qt's threads may be under way in OnMessage.
     qInstallMessageHandler(previousHandler_);
-    passOn = nullptr;
     realStandardError = -1;
     if (standardError_ >= 0) {
         ::dup2(standardError_, STDERR_FILENO);
