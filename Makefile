@@ -23,7 +23,7 @@ PACKAGES       := cmake g++ make pkg-config qt6-base-dev libgl-dev googletest li
                   libspng-dev libtiff-dev libjpeg62-turbo-dev libzip-dev libcli11-dev nlohmann-json3-dev chromium \
                   pybind11-dev python3-dev python3-numpy python3-pytest python3-pandas
 # Only for looking at the window, timing whole commands and fuzzing.
-EXTRA_PACKAGES := xvfb xauth xdotool imagemagick hyperfine clang libclang-rt-14-dev python3-skimage
+EXTRA_PACKAGES := xvfb xauth xdotool libxcb1-dev imagemagick hyperfine clang libclang-rt-14-dev python3-skimage
 
 .PHONY: all setup setup-extra programs build run install package test test-fast test-python \
         test-sanitize test-release check-format bench bench-command bench-descriptors bench-labels \

@@ -37,13 +37,23 @@ bool BitmapPixelFormat::ReadBlackBitsOfOneBitRow(const std::uint8_t* row, std::u
     // A bit value is black or not through the table, the same for every pixel.
     const std::uint64_t blackWhereSet = table_[1] == clBlack ? ~std::uint64_t{0} : 0;
     const std::uint64_t blackWhereClear = table_[0] == clBlack ? ~std::uint64_t{0} : 0;
+    const auto black = [&](std::uint64_t stored) {
+        return ReverseBitsOfEachByte((stored & blackWhereSet) | (~stored & blackWhereClear));
+    };
+    // Eight stored bytes are 64 pixels; little-endian, the first byte lands lowest. Whole words
+    // are loaded with one fixed-size copy each; only a last, partial word copies just the bytes
+    // the row has, as the stored row may end there.
     const std::size_t bytes = (static_cast<std::size_t>(count) + 7) / 8;
-    for (std::size_t start = 0; start < bytes; start += 8) {
-        // Eight stored bytes are 64 pixels; little-endian, the first byte lands lowest.
+    const std::size_t wholeWords = bytes / 8;
+    for (std::size_t i = 0; i < wholeWords; ++i) {
+        std::uint64_t stored;
+        std::memcpy(&stored, row + 8 * i, sizeof stored);
+        words[i] = black(stored);
+    }
+    if (bytes % 8) {
         std::uint64_t stored = 0;
-        std::memcpy(&stored, row + start, std::min<std::size_t>(8, bytes - start));
-        words[start / 8] =
-            ReverseBitsOfEachByte((stored & blackWhereSet) | (~stored & blackWhereClear));
+        std::memcpy(&stored, row + 8 * wholeWords, bytes % 8);
+        words[wholeWords] = black(stored);
     }
     // The stored row's padding bits are not pixels.
     if (count % 64) words[(count - 1) / 64] &= (std::uint64_t{1} << (count % 64)) - 1;

@@ -10,15 +10,17 @@
 #include "Exceptions.h"
 #include "FileSystem.h"
 
-namespace {
-
-// Files up to 1 MiB (every mask of a few thousand pixels a side at 1 bit, any 400 x 449 mask at
-// up to 32 bits) are read with one open, read and close: a reader asks for headers, colour table
-// and rows separately, and one read costs less than those several. Larger files are read where
-// asked, so a huge or sparse file costs only the rows used.
-constexpr std::uint64_t kWholeReadLimit = std::uint64_t{1} << 20;
-
-}  // namespace
+void ReadFileAt(int descriptor, std::uint64_t offset, void* destination, std::size_t count) {
+    auto* bytes = static_cast<char*>(destination);
+    while (count > 0) {
+        const ssize_t got = ::pread(descriptor, bytes, count, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) throw EReadError();
+        bytes += got;
+        offset += static_cast<std::uint64_t>(got);
+        count -= static_cast<std::size_t>(got);
+    }
+}
 
 void MemoryByteSource::ReadAt(std::uint64_t offset, void* destination, std::size_t count) const {
     if (offset > size_ || count > size_ - offset) throw EReadError();
@@ -70,13 +72,5 @@ void FileByteSource::ReadAt(std::uint64_t offset, void* destination, std::size_t
         std::memcpy(destination, contents_.data() + offset, count);
         return;
     }
-    auto* bytes = static_cast<char*>(destination);
-    while (count > 0) {
-        const ssize_t got = ::pread(descriptor_, bytes, count, static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) throw EReadError();
-        bytes += got;
-        offset += static_cast<std::uint64_t>(got);
-        count -= static_cast<std::size_t>(got);
-    }
+    ReadFileAt(descriptor_, offset, destination, count);
 }

@@ -16,6 +16,16 @@ class ByteSource {
     virtual const std::uint8_t* InMemory() const { return nullptr; }
 };
 
+// Files up to 1 MiB (every mask of a few thousand pixels a side at 1 bit, any 400 x 449 mask at
+// up to 32 bits) are read with one open, read and close: a reader asks for headers, colour table
+// and rows separately, and one read costs less than those several. Larger files are read where
+// asked, so a huge or sparse file costs only the rows used.
+constexpr std::uint64_t kWholeReadLimit = std::uint64_t{1} << 20;
+
+// Reads exactly `count` bytes at `offset` of an open file, in as many reads as the system needs;
+// raises EReadError when a read fails or the file ends first.
+void ReadFileAt(int descriptor, std::uint64_t offset, void* destination, std::size_t count);
+
 class MemoryByteSource : public ByteSource {
   public:
     MemoryByteSource(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}

@@ -13,10 +13,6 @@
 
 namespace {
 
-// Files up to 1 MiB are read with one read; larger ones where asked, so that a huge or sparse
-// file costs only the rows used.
-constexpr std::uint64_t kWholeReadLimit = std::uint64_t{1} << 20;
-
 // Bytes held in memory.
 class OwnedBytes : public ByteSource {
   public:
@@ -41,15 +37,7 @@ class OpenFile : public ByteSource {
     std::uint64_t Size() const override { return size_; }
     void ReadAt(std::uint64_t offset, void* destination, std::size_t count) const override {
         if (offset > size_ || count > size_ - offset) throw EReadError();
-        auto* bytes = static_cast<char*>(destination);
-        while (count > 0) {
-            const ssize_t got = ::pread(descriptor_, bytes, count, static_cast<off_t>(offset));
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) throw EReadError();
-            bytes += got;
-            offset += static_cast<std::uint64_t>(got);
-            count -= static_cast<std::size_t>(got);
-        }
+        ReadFileAt(descriptor_, offset, destination, count);
     }
 
   private:

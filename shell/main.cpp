@@ -1,11 +1,13 @@
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "Application.h"
-#include "DisplayProbe.h"
 #include "ProcessSetup.h"
 #include "Unit1.h"
+#include "WindowSystemStart.h"
 
 namespace {
 
@@ -30,14 +32,13 @@ int main(int argc, char** argv) {
             stderr);
         return 1;
     }
-    if (!WindowSystemStarts(argc, argv)) {
-        std::fprintf(stderr,
-                     "korvane: cannot open the window on the display %s (run korvane-measure "
-                     "for masks without a window)\n",
-                     DisplaySettingsText(argc, argv).c_str());
-        return 1;
-    }
+    // Qt takes its own options out of argv as it starts, so the settings are named first.
+    std::string unopened = "korvane: cannot open the window on the display ";
+    unopened += DisplaySettingsText(argc, argv);
+    unopened += " (run korvane-measure for masks without a window)\n";
+    std::optional<WindowSystemStart> start(std::in_place, std::move(unopened));
     TApplication application(argc, argv);
+    start.reset();  // only the start is watched: later messages go out as they come
     application.CreateForm(Form1);
     return application.Run();
 }

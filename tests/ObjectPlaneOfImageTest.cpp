@@ -3,6 +3,7 @@
 // colour table or the row order.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <random>
 
 #include "Bitmap.h"
@@ -44,6 +45,33 @@ TEST(BlackPixelsOf, OneBitRowsGiveWhatTheDrawnPaneShows) {
                     << ink << ", paper " << paper << (topDown ? ", top-down" : "");
             }
         }
+    }
+}
+
+// Whole rows of any width, not cut to the pane: the bits read a word at a time from the stored
+// rows against the colours decoded pixel by pixel. Every width up to three words, so that a last,
+// partial word comes in every length, the colour tables in turn; the last stored row ends the
+// held bytes, so a read past a row's end shows under the sanitizers.
+TEST(BlackPixelsOf, OneBitWordsMatchTheColoursOfEveryPixel) {
+    std::mt19937 random(20261217);
+    const std::pair<TColor, TColor> tables[] = {
+        {clBlack, clWhite}, {clWhite, clBlack}, {clBlack, clBlack}, {clWhite, RGBColor(0, 0, 1)}};
+    for (int width = 1; width <= 3 * 64 + 1; ++width) {
+        const auto& [ink, paper] = tables[static_cast<std::size_t>(width) % std::size(tables)];
+        Mask mask{width, 1 + static_cast<int>(random() % 9), {}, ink, paper};
+        for (int y = 0; y < mask.Height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                if (random() % 2 == 0) mask.Black.emplace_back(x, y);
+            }
+        }
+        const std::vector<std::uint8_t> file = OneBitBmp(mask, width % 2 == 0);
+        TBitmap bitmap;
+        bitmap.LoadFromBytes(file.data(), file.size());
+        ObjectPlane throughColours(width, mask.Height);
+        for (int y = 0; y < mask.Height; ++y) {
+            bitmap.MaskImage::ReadBlackBits(y, throughColours.Row(y), width);
+        }
+        EXPECT_EQ(BlackPixelsOf(bitmap, INT_MAX, INT_MAX), throughColours) << "width " << width;
     }
 }
 

@@ -59,6 +59,36 @@ TEST(ProgramStart, DisplayNobodyAnswersAtIsNamedInOneLineAndExitsWithOne) {
     }
 }
 
+// What Qt writes while it starts is held back only in case the start fails: once the window
+// system is up it reaches standard error. Qt's plugin diagnostics name the platform plugin as it
+// is loaded, in the middle of the start.
+TEST(ProgramStart, QtsMessagesDuringAStartThatWorksAreShown) {
+    TemporaryFolder folder;
+    const std::string err = folder.File("stderr");
+    const pid_t window = ::fork();
+    if (window == 0) {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::setenv("QT_DEBUG_PLUGINS", "1", 1);
+        if (::chdir(folder.Path().c_str()) != 0) ::_exit(126);
+        if (!std::freopen(err.c_str(), "w", stderr)) ::_exit(126);
+        ::execl(KORVANE, KORVANE, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_GT(window, 0);
+    // Long enough for a slow, sanitised start.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    bool shown = false;
+    int status = 0;
+    while (!shown && std::chrono::steady_clock::now() < deadline &&
+           ::waitpid(window, &status, WNOHANG) == 0) {
+        shown = ReadWholeFile(err).find("libqoffscreen.so") != std::string::npos;
+        if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ::kill(window, SIGKILL);
+    ::waitpid(window, &status, 0);
+    EXPECT_TRUE(shown) << ReadWholeFile(err);
+}
+
 bool IgnoresFileSizeSignal(pid_t process) {
     std::ifstream status("/proc/" + std::to_string(process) + "/status");
     for (std::string line; std::getline(status, line);) {

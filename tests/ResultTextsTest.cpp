@@ -1,6 +1,11 @@
 // Number texts, label texts and log lines, character for character.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <random>
+
 #include "NumberText.h"
 #include "ResultTexts.h"
 
@@ -46,6 +51,65 @@ TEST(RealText, FixedPointWithHalvesAwayFromZero) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(RealText(c.value, c.width, c.decimals), c.text) << c.value;
+    }
+}
+
+// Values of every kind a double can hold, for comparing RealText with its printf reference.
+double RandomValue(std::mt19937_64& random) {
+    const auto pick = random() % 6;
+    const double sign = random() % 2 ? -1.0 : 1.0;
+    switch (pick) {
+        case 0:  // any bits: huge, tiny, subnormal, infinite, NaN
+            return std::bit_cast<double>(random());
+        case 1:  // an odd multiple of a small power of two: exact halves at some decimals
+            return sign * std::ldexp(static_cast<double>(2 * (random() % 100000) + 1),
+                                     -static_cast<int>(random() % 12 + 1));
+        case 2:  // a value as measures have: 0 to 10,000, 3 or 4 digits after the point
+            return sign * static_cast<double>(random() % 100000000) / 10000.0;
+        case 3: {  // next to an exact half, one step up or down
+            const double half = std::ldexp(static_cast<double>(2 * (random() % 1000) + 1), -3);
+            return sign * std::nextafter(half, random() % 2 ? 0.0 : 1e9);
+        }
+        case 4:  // around where the scaled digits pass 2^63
+            return sign * std::ldexp(1.0 + std::ldexp(static_cast<double>(random() % 1024), -10),
+                                     50 + static_cast<int>(random() % 14));
+        default:  // any size, from far below one to far above 2^63
+            return sign * std::ldexp(std::uniform_real_distribution<double>(1.0, 2.0)(random),
+                                     static_cast<int>(random() % 240) - 120);
+    }
+}
+
+TEST(RealText, DigitsMatchPrintfOnSeededValues) {
+    std::mt19937_64 random(20260415);
+    for (int i = 0; i < 400000; ++i) {
+        const double value = RandomValue(random);
+        const int decimals = static_cast<int>(random() % 5);
+        const int width = static_cast<int>(random() % 12);
+        ASSERT_EQ(RealText(value, width, decimals), RealTextByPrintf(value, width, decimals))
+            << std::hexfloat << value << " decimals " << decimals << " width " << width;
+    }
+    const double edges[] = {0.0,
+                            -0.0,
+                            0x1p63,
+                            0x1p63 / 10000,
+                            std::nextafter(0x1p63, 0.0),
+                            -0x1p63 / 10,
+                            5e-324,
+                            -5e-324,
+                            0.5,
+                            -0.5,
+                            0.05,
+                            0.00005,
+                            9.99995,
+                            std::numeric_limits<double>::max(),
+                            HUGE_VAL,
+                            -HUGE_VAL,
+                            std::numeric_limits<double>::quiet_NaN()};
+    for (const double value : edges) {
+        for (int decimals = 0; decimals <= 4; ++decimals) {
+            EXPECT_EQ(RealText(value, 3, decimals), RealTextByPrintf(value, 3, decimals))
+                << std::hexfloat << value << " decimals " << decimals;
+        }
     }
 }
 
