@@ -109,6 +109,8 @@ TEST_F(MeasureCommand, WrongUsageGivesStatusTwoAndSaysWhatToType) {
         {"--bogus square.bmp", "--bogus: not an option of korvane-measure"},
         {"--panes '' square.bmp", "--panes takes the name of a folder for the pictures"},
         {"--log '' square.bmp", "--log takes the name of a file to append the results lines to"},
+        {"--report '' square.bmp",
+         "--report takes the name of the page to write, such as results.html"},
         {"--threshold 256 square.bmp", threshold},
         {"--threshold 0.5 square.bmp", threshold},
         {"--threshold -1 square.bmp", threshold},
