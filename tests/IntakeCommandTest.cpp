@@ -330,4 +330,47 @@ TEST(IntakeCommand, ReportWritesThePageAndEveryPicture) {
     EXPECT_EQ(thumbnails, 3u);
 }
 
+std::string FromBase64(const std::string& text) {
+    static const std::string kDigits =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string bytes;
+    unsigned group = 0;
+    int bits = 0;
+    for (const char c : text) {
+        const std::size_t digit = kDigits.find(c);
+        if (digit == std::string::npos) break;  // '=' or the closing quote
+        group = (group << 6) | static_cast<unsigned>(digit);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            bytes.push_back(static_cast<char>((group >> bits) & 0xFF));
+        }
+    }
+    return bytes;
+}
+
+// A thumbnail shows the object's box and a margin of an eighth of its longer side, cut to the
+// pane. The object's last column here is 63, the last bit of a 64-bit word of the plane.
+TEST(IntakeCommand, ThumbnailsCropTheObjectsBox) {
+    TemporaryFolder folder;
+    // Columns 10-63, rows 5-58: a 54 x 54 box, a margin of 7; the crop is columns 3-70 of the
+    // pane and rows 0-65, 68 x 66, small enough to be shown at its own size.
+    folder.Write("edge.bmp", OneBitBmp(FilledRectangle(10, 5, 54, 54, 100, 80)));
+    ASSERT_EQ(RunMeasure(folder, "--report page.html edge.bmp").Status, 0);
+    const std::string page = ReadWholeFile(folder.File("page.html"));
+    const std::string start = "data-src=\"data:image/png;base64,";
+    const std::size_t at = page.find(start);
+    ASSERT_NE(at, std::string::npos);
+    const std::string png = FromBase64(page.substr(at + start.size()));
+    ASSERT_GT(png.size(), 24u);
+    // The PNG header's width and height, big-endian at bytes 16 and 20.
+    auto be32 = [&](std::size_t offset) {
+        return static_cast<unsigned char>(png[offset]) << 24 |
+               static_cast<unsigned char>(png[offset + 1]) << 16 |
+               static_cast<unsigned char>(png[offset + 2]) << 8 |
+               static_cast<unsigned char>(png[offset + 3]);
+    };
+    EXPECT_EQ(std::make_pair(be32(16), be32(20)), std::make_pair(68, 66));
+}
+
 }  // namespace
