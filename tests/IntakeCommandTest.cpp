@@ -146,18 +146,32 @@ TEST(IntakeCommand, LargerMasksAreMeasuredWholeOrCutWithAWarning) {
     folder.Write("wide.bmp", OneBitBmp(FilledRectangle(350, 20, 100, 10, 600, 450)));
     const CommandOutcome cut = RunMeasure(folder, "--format json --pane wide.bmp");
     EXPECT_EQ(cut.Status, 0);
-    EXPECT_NE(cut.Out.find("\"area\":500,"), std::string::npos) << cut.Out;
-    EXPECT_NE(cut.Out.find("\"cut_to_pane\":true"), std::string::npos);
+    // 50 of the bar's columns lie on the pane, the cut touching the pane's edge.
+    EXPECT_EQ(cut.Out,
+              R"({"file":"wide.bmp","status":"measured","image_name":"wide.bmp","area":500,)"
+              R"("perimeter":129,"ra_metric":84,"pa_metric":11.8,"shape_factor":2.65,)"
+              R"("centroid":[374,24],"boundary_count":116,"inner_radius":4,"radial_count":80,)"
+              R"("point_count":441,"width":600,"height":450,"object":"black",)"
+              R"("object_uncertain":false,"cut_to_pane":true,"pieces":1,"holes":0,)"
+              R"("touches_edge":true})"
+              "\n");
     EXPECT_EQ(cut.Err,
               "wide.bmp: 600 x 450 mask measured as far as it lies on the 400 x 449 pane; "
               "leave out --pane to measure all of it\n"
               "korvane-measure: 1 measured (1 cut to the pane), 0 without measures, 0 errors\n");
 
+    const std::string whole =
+        R"({"file":"wide.bmp","status":"measured","image_name":"wide.bmp","area":1000,)"
+        R"("perimeter":241,"ra_metric":92,"pa_metric":10.9,"shape_factor":4.62,)"
+        R"("centroid":[400,24],"boundary_count":216,"inner_radius":4,"radial_count":80,)"
+        R"("point_count":891,"width":600,"height":450,"object":"black",)"
+        R"("object_uncertain":false,"cut_to_pane":false,"pieces":1,"holes":0,)"
+        R"("touches_edge":false})"
+        "\n";
     for (const char* options : {"", "--whole"}) {
-        const CommandOutcome whole =
-            RunMeasure(folder, "--format json " + std::string(options) + " wide.bmp");
-        EXPECT_NE(whole.Out.find("\"area\":1000,"), std::string::npos) << whole.Out;
-        EXPECT_NE(whole.Out.find("\"cut_to_pane\":false"), std::string::npos);
+        EXPECT_EQ(RunMeasure(folder, "--format json " + std::string(options) + " wide.bmp").Out,
+                  whole)
+            << options;
     }
 
     // Pictures of a whole mask have the mask's size.
@@ -181,23 +195,41 @@ TEST(IntakeCommand, PiecesHolesLargestAndFilled) {
     folder.Write("lesion.bmp", OneBitBmp(MaskOfPicture(PictureFromRows(kLesion))));
     // The ring of 29 pixels, the dot in its hole and the speck: 31 object pixels in 3 pieces;
     // the hole around the dot has 8 background pixels.
-    const std::pair<const char*, const char*> cases[] = {
-        {"", "\"area\":31,"},
-        {"--largest", "\"area\":29,"},
-        {"--fill-holes", "\"area\":39,"},
-        {"--largest --fill-holes", "\"area\":38,"},
+    // Every row has "pieces":3,"holes":1: both are counted before anything is left out.
+    const std::string lesion =
+        R"({"file":"lesion.bmp","status":"measured","image_name":"lesion.bmp",)";
+    const std::pair<const char*, std::string> cases[] = {
+        {"", R"("area":31,"perimeter":32,"ra_metric":77.4,"pa_metric":41.9,"shape_factor":2.63,)"
+             R"("centroid":[6,3],"boundary_count":29,"inner_radius":1,"radial_count":7,)"
+             R"("point_count":18,"width":14,"height":9,"object":"black","object_uncertain":false,)"
+             R"("cut_to_pane":false,"pieces":3,"holes":1,"touches_edge":false})"
+             "\n"},
+        {"--largest",
+         R"("area":29,"perimeter":30,"ra_metric":79.3,"pa_metric":44.8,"shape_factor":2.47,)"
+         R"("centroid":[6,3],"boundary_count":27,"inner_radius":1,"radial_count":6,)"
+         R"("point_count":16,"width":14,"height":9,"object":"black","object_uncertain":false,)"
+         R"("cut_to_pane":false,"pieces":3,"holes":1,"touches_edge":false,)"
+         R"("kept":"largest piece"})"
+         "\n"},
+        {"--fill-holes",
+         R"("area":39,"perimeter":21,"ra_metric":28.2,"pa_metric":20.5,"shape_factor":0.9,)"
+         R"("centroid":[6,4],"boundary_count":19,"inner_radius":2,"radial_count":28,)"
+         R"("point_count":31,"width":14,"height":9,"object":"black","object_uncertain":false,)"
+         R"("cut_to_pane":false,"pieces":3,"holes":1,"touches_edge":false,"kept":"holes filled"})"
+         "\n"},
+        {"--largest --fill-holes",
+         R"("area":38,"perimeter":20,"ra_metric":26.3,"pa_metric":18.4,"shape_factor":0.84,)"
+         R"("centroid":[6,4],"boundary_count":18,"inner_radius":2,"radial_count":28,)"
+         R"("point_count":31,"width":14,"height":9,"object":"black","object_uncertain":false,)"
+         R"("cut_to_pane":false,"pieces":3,"holes":1,"touches_edge":false,)"
+         R"("kept":"largest piece, holes filled"})"
+         "\n"},
     };
-    for (const auto& [options, area] : cases) {
+    for (const auto& [options, line] : cases) {
         const CommandOutcome run =
             RunMeasure(folder, "--format json " + std::string(options) + " lesion.bmp");
-        EXPECT_NE(run.Out.find(area), std::string::npos) << options << ": " << run.Out;
-        EXPECT_NE(run.Out.find("\"pieces\":3,\"holes\":1,\"touches_edge\":false"),
-                  std::string::npos)
-            << options << ": " << run.Out;
+        EXPECT_EQ(run.Out, lesion + line) << options;
     }
-    EXPECT_NE(RunMeasure(folder, "--format json --largest --fill-holes lesion.bmp")
-                  .Out.find("\"kept\":\"largest piece, holes filled\""),
-              std::string::npos);
 }
 
 // One object pixel: its descriptors worked by hand.
@@ -206,14 +238,34 @@ TEST(IntakeCommand, DescriptorsAndMillimetres) {
     folder.Write("dot.bmp", OneBitBmp(FilledRectangle(5, 5, 1, 1, 12, 12)));
     const CommandOutcome run = RunMeasure(folder, "--format json --pixel-size 0.5 dot.bmp");
     EXPECT_EQ(run.Status, 0);
-    for (const char* field :
-         {"\"feret_max\":1.4142135623730951,", "\"feret_min\":1,", "\"convex_area\":1,",
-          "\"solidity\":1,", "\"euler_number\":1,", "\"pixel_size_mm\":0.5,", "\"area_mm2\":0.25,",
-          "\"feret_max_mm\":0.7071067811865476,"}) {
-        EXPECT_NE(run.Out.find(field), std::string::npos) << field << " in " << run.Out;
-    }
+    EXPECT_EQ(
+        run.Out,
+        R"({"file":"dot.bmp","status":"measured","image_name":"dot.bmp","area":1,"perimeter":1,)"
+        R"("ra_metric":0,"pa_metric":0,"shape_factor":0.08,"centroid":[5,5],"boundary_count":1,)"
+        R"("inner_radius":0,"radial_count":1,"point_count":1,"width":12,"height":12,)"
+        R"("object":"black","object_uncertain":false,"cut_to_pane":false,"pieces":1,"holes":0,)"
+        R"("touches_edge":false,"axis_major":0,"axis_minor":0,"eccentricity":0,"orientation":0,)"
+        R"("asymmetry_major":0,"asymmetry_minor":0,"feret_max":1.4142135623730951,)"
+        R"("feret_max_angle":45,"feret_min":1,"convex_area":1,"solidity":1,)"
+        R"("perimeter_crofton":2.681517061334488,"circularity":1.7476269566165104,)"
+        R"("equivalent_diameter":1.1283791670955126,"euler_number":1,"pixel_size_mm":0.5,)"
+        R"("area_mm2":0.25,"perimeter_mm":0.5,"perimeter_crofton_mm":1.340758530667244,)"
+        R"("feret_max_mm":0.7071067811865476,"feret_min_mm":0.5,"axis_major_mm":0,)"
+        R"("axis_minor_mm":0,"equivalent_diameter_mm":0.5641895835477563})"
+        "\n");
     const CommandOutcome csv = RunMeasure(folder, "--format csv --descriptors dot.bmp");
-    EXPECT_NE(csv.Out.find(",touches_edge,axis_major,"), std::string::npos) << csv.Out;
+    EXPECT_EQ(
+        csv.Out,
+        R"(file,image_name,status,area,perimeter,ra_metric,pa_metric,shape_factor,object,)"
+        R"(object_uncertain,cut_to_pane,pieces,holes,touches_edge,axis_major,axis_minor,)"
+        R"(eccentricity,orientation,asymmetry_major,asymmetry_minor,feret_max,feret_max_angle,)"
+        R"(feret_min,convex_area,solidity,perimeter_crofton,circularity,equivalent_diameter,)"
+        R"(euler_number,reason)"
+        "\n"
+        R"(dot.bmp,dot.bmp,measured,1,1,0.000,0.000,0.0800,black,false,false,1,0,false,0,0,0,0,)"
+        R"(0,0,1.4142135623730951,45,1,1,1,2.681517061334488,1.7476269566165104,)"
+        R"(1.1283791670955126,1,)"
+        "\n");
     EXPECT_EQ(RunMeasure(folder, "--pixel-size 0 dot.bmp").Status, 2);
     EXPECT_EQ(RunMeasure(folder, "--pixel-size 1e-3 dot.bmp").Status, 2);
 }
@@ -276,6 +328,49 @@ TEST(IntakeCommand, ReportWritesThePageAndEveryPicture) {
     for (auto at = page.find(thumbnail); at != std::string::npos; at = page.find(thumbnail, at + 1))
         ++thumbnails;
     EXPECT_EQ(thumbnails, 3u);
+}
+
+std::string FromBase64(const std::string& text) {
+    static const std::string kDigits =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string bytes;
+    unsigned group = 0;
+    int bits = 0;
+    for (const char c : text) {
+        const std::size_t digit = kDigits.find(c);
+        if (digit == std::string::npos) break;  // '=' or the closing quote
+        group = (group << 6) | static_cast<unsigned>(digit);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            bytes.push_back(static_cast<char>((group >> bits) & 0xFF));
+        }
+    }
+    return bytes;
+}
+
+// A thumbnail shows the object's box and a margin of an eighth of its longer side, cut to the
+// pane. The object's last column here is 63, the last bit of a 64-bit word of the plane.
+TEST(IntakeCommand, ThumbnailsCropTheObjectsBox) {
+    TemporaryFolder folder;
+    // Columns 10-63, rows 5-58: a 54 x 54 box, a margin of 7; the crop is columns 3-70 of the
+    // pane and rows 0-65, 68 x 66, small enough to be shown at its own size.
+    folder.Write("edge.bmp", OneBitBmp(FilledRectangle(10, 5, 54, 54, 100, 80)));
+    ASSERT_EQ(RunMeasure(folder, "--report page.html edge.bmp").Status, 0);
+    const std::string page = ReadWholeFile(folder.File("page.html"));
+    const std::string start = "data-src=\"data:image/png;base64,";
+    const std::size_t at = page.find(start);
+    ASSERT_NE(at, std::string::npos);
+    const std::string png = FromBase64(page.substr(at + start.size()));
+    ASSERT_GT(png.size(), 24u);
+    // The PNG header's width and height, big-endian at bytes 16 and 20.
+    auto be32 = [&](std::size_t offset) {
+        return static_cast<unsigned char>(png[offset]) << 24 |
+               static_cast<unsigned char>(png[offset + 1]) << 16 |
+               static_cast<unsigned char>(png[offset + 2]) << 8 |
+               static_cast<unsigned char>(png[offset + 3]);
+    };
+    EXPECT_EQ(std::make_pair(be32(16), be32(20)), std::make_pair(68, 66));
 }
 
 }  // namespace

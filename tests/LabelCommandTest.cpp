@@ -180,7 +180,10 @@ TEST_F(LabelCommand, CsvRowsCarryTheLabelAndBox) {
               "ra_metric,pa_metric,shape_factor,object,object_uncertain,cut_to_pane,pieces,holes,"
               "touches_edge,reason");
     // Cell 1: five pixels in columns 3-4, rows 1-3.
-    EXPECT_EQ(first.substr(0, first.find(",5,")), "cells.png,cells.png,measured,1,3,1,2,3");
+    EXPECT_EQ(
+        first,
+        R"(cells.png,cells.png,measured,1,3,1,2,3,5,6,20.000,40.000,0.5700,label,false,false,1,)"
+        R"(0,false,)");
 }
 
 TEST_F(LabelCommand, EachPieceNumbersPiecesInScanOrder) {
@@ -219,7 +222,11 @@ TEST_F(LabelCommand, APhotoIsRefusedWhenNamedAndCountedInAFolder) {
     folder_.Write("photo.png", NoisePng());
     const CommandOutcome named = RunMeasure(folder_, "--labels photo.png");
     EXPECT_EQ(named.Status, 1);
-    EXPECT_NE(named.Out.find("photo.png,,not_a_mask,"), std::string::npos) << named.Out;
+    EXPECT_EQ(named.Out.substr(named.Out.find('\n') + 1),
+              R"(photo.png,,not_a_mask,,,,,,,,,,,,,,,,,)"
+              R"("not a label image: 92 of 96 non-zero pixels share their value with no neighbour,)"
+              R"( as in a photo")"
+              "\n");
 
     std::filesystem::create_directory(folder_.File("set"));
     folder_.Write("set/000_img.png", NoisePng());

@@ -175,7 +175,9 @@ TEST(MaskSetCommand, PhotosAreRefusedUnlessAThresholdIsGiven) {
     EXPECT_EQ(refused.Err, "photo.png: " + reason +
                                "\nkorvane-measure: 0 measured, 1 without measures, 0 errors\n");
     const CommandOutcome measured = RunMeasure(folder, "--threshold 120 photo.png");
-    EXPECT_EQ(Cells(SecondLine(measured.Out)).at(2), "measured") << measured.Out;
+    EXPECT_EQ(SecondLine(measured.Out),
+              R"(photo.png,photo.png,measured,464,106,72.400,11.000,1.9300,white,false,false,2,0,)"
+              R"(true,)");
 
     // Beside a mask in a case folder, a photo has its row but is no error.
     std::filesystem::create_directory(folder.File("case"));
@@ -183,8 +185,14 @@ TEST(MaskSetCommand, PhotosAreRefusedUnlessAThresholdIsGiven) {
     folder.Write("case/mask.bmp", OneBitBmp(FilledRectangle(2, 2, 4, 4, 12, 12)));
     const CommandOutcome found = RunMeasure(folder, "case");
     EXPECT_EQ(found.Status, 0);
-    EXPECT_EQ(Cells(found.Out.substr(found.Out.rfind('\n', found.Out.size() - 2) + 1)).at(2),
-              "not_a_mask");
+    EXPECT_EQ(
+        found.Out.substr(found.Out.find('\n') + 1),
+        std::string(
+            R"(case/mask.bmp,mask.bmp,measured,16,13,31.200,43.800,0.8400,black,false,false,1,0,)"
+            R"(false,)"
+            "\n"
+            "case/photo.png,,not_a_mask,,,,,,,,,,,,") +
+            reason + "\n");
     EXPECT_EQ(found.Err, "case/photo.png: " + reason +
                              "\nkorvane-measure: 1 measured, 0 without measures, 0 errors, 1 "
                              "photo-like image not measured\n");
@@ -324,23 +332,62 @@ TEST(MaskSetCommand, EveryStatusAndItsExitStatus) {
     folder.Write("found/square.bmp", OneBitBmp(FilledRectangle(10, 10, 4, 4, 20, 20)));
     folder.Write("found/notes.txt", std::string("a text, not an image"));
 
-    const std::tuple<std::string, int, std::string> cases[] = {
-        {"square.bmp", 0, "measured"},
-        {"missing.bmp", 1, "not_found"},
-        {"notes.txt", 1, "not_an_image"},
-        {"found", 0, "measured"},  // the text beside the mask is skipped, no row
-        {"blank.png", 1, "no_object"},
-        {"loop.bmp", 1, "unreadable"},
-        {"huge.png", 1, "too_large"},
-        {"halves.png", 1, "measured"},  // measured, but the object is uncertain
-        {"/dev/stdin < square.bmp", 0, "measured"},
+    // The 4 x 4 square's row, however it is named.
+    const auto Square = [](const std::string& names) {
+        return names +
+               R"("area":16,"perimeter":13,"ra_metric":31.2,"pa_metric":43.8,"shape_factor":0.84,)"
+               R"("centroid":[12,12],"boundary_count":12,"inner_radius":1,"radial_count":11,)"
+               R"("point_count":9,"width":20,"height":20,"object":"black","object_uncertain":false,)"
+               R"("cut_to_pane":false,"pieces":1,"holes":0,"touches_edge":false})"
+               "\n";
     };
-    for (const auto& [arguments, exit, status] : cases) {
+    const std::tuple<std::string, int, std::string> cases[] = {
+        {"square.bmp", 0,
+         Square(R"({"file":"square.bmp","status":"measured","image_name":"square.bmp",)")},
+        {"missing.bmp", 1,
+         R"({"file":"missing.bmp","status":"not_found",)"
+         R"("message":"No object pixels, check whether you use 1-bit image",)"
+         R"("reason":"file not found"})"
+         "\n"},
+        {"notes.txt", 1,
+         R"({"file":"notes.txt","status":"not_an_image",)"
+         R"("message":"No object pixels, check whether you use 1-bit image",)"
+         R"("reason":"not an image: a BMP, PNG, TIFF or JPEG file was expected (it begins with)"
+         R"-( bytes 61 20 74 65 78 74 2C 20)"})-"
+         "\n"},
+        // The text beside the mask is skipped, no row.
+        {"found", 0,
+         Square(R"({"file":"found/square.bmp","status":"measured","image_name":"square.bmp",)")},
+        {"blank.png", 1,
+         R"({"file":"blank.png","status":"no_object",)"
+         R"("message":"No object pixels, check whether you use 1-bit image",)"
+         R"("reason":"the whole image is one colour: no object to tell from the background"})"
+         "\n"},
+        {"loop.bmp", 1,
+         R"({"file":"loop.bmp","status":"unreadable",)"
+         R"("message":"No object pixels, check whether you use 1-bit image",)"
+         R"-("reason":"a symbolic link loop (Too many levels of symbolic links)"})-"
+         "\n"},
+        {"huge.png", 1,
+         R"({"file":"huge.png","status":"too_large",)"
+         R"("error":"PNG: image of 20000 x 20000 pixels is larger than the decoder takes (32768)"
+         R"-( a side, 2^28 pixels)"})-"
+         "\n"},
+        // Measured, but the object is uncertain.
+        {"halves.png", 1,
+         R"({"file":"halves.png","status":"measured","image_name":"halves.png","area":32,)"
+         R"("perimeter":22,"ra_metric":62.5,"pa_metric":34.4,"shape_factor":1.2,)"
+         R"("centroid":[2,4],"boundary_count":20,"inner_radius":1,"radial_count":12,)"
+         R"("point_count":21,"width":8,"height":8,"object":"black","object_uncertain":true,)"
+         R"("cut_to_pane":false,"pieces":1,"holes":0,"touches_edge":true})"
+         "\n"},
+        {"/dev/stdin < square.bmp", 0,
+         Square(R"({"file":"/dev/stdin","status":"measured","image_name":"stdin",)")},
+    };
+    for (const auto& [arguments, exit, line] : cases) {
         const CommandOutcome run = RunMeasure(folder, "--format json " + arguments);
         EXPECT_EQ(run.Status, exit) << arguments << ": " << run.Err;
-        EXPECT_EQ(std::count(run.Out.begin(), run.Out.end(), '\n'), 1) << arguments << run.Out;
-        EXPECT_NE(run.Out.find(",\"status\":\"" + status + "\","), std::string::npos)
-            << arguments << ": " << run.Out;
+        EXPECT_EQ(run.Out, line) << arguments;
     }
     EXPECT_EQ(RunMeasure(folder, "loop.bmp").Err,
               "loop.bmp: a symbolic link loop (Too many levels of symbolic links)\n"
@@ -363,14 +410,43 @@ TEST(MaskSetCommand, PixelSizesFromATable) {
                                           "z,\"m/c.bmp\",2\n"));
     const CommandOutcome run = RunMeasure(folder, "--format json --pixel-size sizes.csv m");
     EXPECT_EQ(run.Status, 1);
-    const std::string areas[] = {"\"area_mm2\":1,", "\"area_mm2\":0.25,", "\"area_mm2\":16,",
-                                 "\"reason\":\"no pixel size for this mask in sizes.csv\""};
-    std::stringstream lines(run.Out);
-    for (const std::string& area : areas) {
-        std::string line;
-        std::getline(lines, line);
-        EXPECT_NE(line.find(area), std::string::npos) << line;
-    }
+    // The same 2 x 2 square each time; descriptors come with a pixel size.
+    const auto Row = [](const std::string& name, const std::string& rest) {
+        return std::string(R"({"file":"m/)") + name + R"(","status":"measured","image_name":")" +
+               name +
+               R"(",)"
+               R"("area":4,"perimeter":4,"ra_metric":25,"pa_metric":75,"shape_factor":0.32,)"
+               R"("centroid":[2,2],"boundary_count":4,"inner_radius":0,"radial_count":3,)"
+               R"("point_count":1,"width":8,"height":8,"object":"black","object_uncertain":false,)"
+               R"("cut_to_pane":false,"pieces":1,"holes":0,"touches_edge":false,)" +
+               rest + "}\n";
+    };
+    const std::string shape =
+        R"("axis_major":2,"axis_minor":2,"eccentricity":0,"orientation":0,"asymmetry_major":0,)"
+        R"("asymmetry_minor":0,"feret_max":2.8284271247461903,"feret_max_angle":45,)"
+        R"("feret_min":2,"convex_area":4,"solidity":1,"perimeter_crofton":6.473754857208568,)"
+        R"("circularity":1.1993815272710397,"equivalent_diameter":2.256758334191025,)"
+        R"("euler_number":1,)";
+    EXPECT_EQ(
+        run.Out,
+        Row("a.bmp",
+            shape + R"("pixel_size_mm":0.5,"area_mm2":1,"perimeter_mm":2,)"
+                    R"("perimeter_crofton_mm":3.236877428604284,"feret_max_mm":1.4142135623730951,)"
+                    R"("feret_min_mm":1,"axis_major_mm":1,"axis_minor_mm":1,)"
+                    R"("equivalent_diameter_mm":1.1283791670955126)") +
+            Row("b.bmp",
+                shape +
+                    R"("pixel_size_mm":0.25,"area_mm2":0.25,"perimeter_mm":1,)"
+                    R"("perimeter_crofton_mm":1.618438714302142,"feret_max_mm":0.7071067811865476,)"
+                    R"("feret_min_mm":0.5,"axis_major_mm":0.5,"axis_minor_mm":0.5,)"
+                    R"("equivalent_diameter_mm":0.5641895835477563)") +
+            Row("c.bmp",
+                shape +
+                    R"("pixel_size_mm":2,"area_mm2":16,"perimeter_mm":8,)"
+                    R"("perimeter_crofton_mm":12.947509714417135,"feret_max_mm":5.656854249492381,)"
+                    R"("feret_min_mm":4,"axis_major_mm":4,"axis_minor_mm":4,)"
+                    R"("equivalent_diameter_mm":4.51351666838205)") +
+            Row("d.bmp", R"("reason":"no pixel size for this mask in sizes.csv")"));
     EXPECT_EQ(run.Err,
               "m/d.bmp: no pixel size for this mask in sizes.csv\n"
               "korvane-measure: 4 measured, 0 without measures, 0 errors\n");

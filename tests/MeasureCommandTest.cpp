@@ -109,6 +109,8 @@ TEST_F(MeasureCommand, WrongUsageGivesStatusTwoAndSaysWhatToType) {
         {"--bogus square.bmp", "--bogus: not an option of korvane-measure"},
         {"--panes '' square.bmp", "--panes takes the name of a folder for the pictures"},
         {"--log '' square.bmp", "--log takes the name of a file to append the results lines to"},
+        {"--report '' square.bmp",
+         "--report takes the name of the page to write, such as results.html"},
         {"--threshold 256 square.bmp", threshold},
         {"--threshold 0.5 square.bmp", threshold},
         {"--threshold -1 square.bmp", threshold},
@@ -229,15 +231,22 @@ TEST_F(MeasureCommand, PictureNamesAreUniqueAndTheLogIsNeverAMask) {
 TEST_F(MeasureCommand, HostileNamesStayData) {
     std::filesystem::copy(folder_.File("square.bmp"), folder_.File("=cmd.bmp"));
     const Outcome csv = Measure(folder_, "--format csv ./=cmd.bmp");
-    EXPECT_NE(csv.Out.find("\n./=cmd.bmp,'=cmd.bmp,measured,16,"), std::string::npos) << csv.Out;
+    EXPECT_EQ(csv.Out.substr(csv.Out.find('\n') + 1),
+              R"(./=cmd.bmp,'=cmd.bmp,measured,16,13,31.200,43.800,0.8400,black,false,false,1,0,)"
+              R"(false,)"
+              "\n");
 
     std::filesystem::copy(folder_.File("square.bmp"), folder_.File("caf\xE9.bmp"));
     const Outcome json = Measure(folder_, "--format json caf$(printf '\\351').bmp");
-    EXPECT_TRUE(
-        json.Out.starts_with("{\"file\":\"caf\xEF\xBF\xBD.bmp\","
-                             "\"file_bytes\":\"Y2Fm6S5ibXA=\",\"status\":\"measured\","
-                             "\"image_name\":\"caf\xEF\xBF\xBD.bmp\""))
-        << json.Out;
+    EXPECT_EQ(
+        json.Out,
+        "{\"file\":\"caf\xEF\xBF\xBD.bmp\",\"file_bytes\":\"Y2Fm6S5ibXA=\",\"status\":\"measured\","
+        "\"image_name\":\"caf\xEF\xBF\xBD.bmp\","
+        R"("area":16,"perimeter":13,"ra_metric":31.2,"pa_metric":43.8,"shape_factor":0.84,)"
+        R"("centroid":[12,12],"boundary_count":12,"inner_radius":1,"radial_count":11,)"
+        R"("point_count":9,"width":20,"height":20,"object":"black","object_uncertain":false,)"
+        R"("cut_to_pane":false,"pieces":1,"holes":0,"touches_edge":false})"
+        "\n");
 
     const Outcome forged = Measure(folder_, "\"$(printf 'gone\\nsquare.bmp: fine')\"");
     EXPECT_EQ(forged.Err,

@@ -1,0 +1,79 @@
+// The object chosen by the image's outermost ring of pixels, on planes of a few pixels drawn
+// row by row: where a tie goes, where a choice turns uncertain, and planes one pixel wide.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "RingChoice.h"
+
+namespace {
+
+ObjectPlane PlaneFromRows(const std::vector<std::string>& rows) {
+    ObjectPlane plane(static_cast<int>(rows.at(0).size()), static_cast<int>(rows.size()));
+    for (int y = 0; y < plane.Height(); ++y) {
+        for (int x = 0; x < plane.Width(); ++x) {
+            if (rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == '#') {
+                plane.Set(x, y);
+            }
+        }
+    }
+    return plane;
+}
+
+struct RingCase {
+    const char* What;
+    std::vector<std::string> Rows;
+    bool MarkedAreDark;
+    RingChoice Expected;
+};
+
+TEST(RingChoice, CountsTheRingOnceAndDecidesAtTheExactShares) {
+    const RingCase cases[] = {
+        // 8 ring pixels, 4 marked: a tie goes to the dark class.
+        {"tie, marked dark", {"##.", "#..", "#.."}, true, {true, true, 4, 8}},
+        {"tie, marked light", {"##.", "#..", "#.."}, false, {false, true, 4, 8}},
+        // 10 ring pixels: 4 of them is exactly 40 %, uncertain; 3 is not.
+        {"40 % of the ring", {"####", "....", "...."}, true, {true, true, 4, 10}},
+        {"30 % of the ring", {"###.", "....", "...."}, true, {true, false, 3, 10}},
+        // One column: its middle pixel is counted once, not as a first and a last column.
+        {"one column", {".", "#", "."}, true, {true, false, 1, 3}},
+        {"one row", {".#.."}, true, {true, false, 1, 4}},
+        {"one pixel", {"#"}, true, {false, false, 1, 1}},
+    };
+    for (const RingCase& c : cases) {
+        const RingChoice choice = ChooseByRing(PlaneFromRows(c.Rows), c.MarkedAreDark);
+        EXPECT_EQ(choice.MarkedIsObject, c.Expected.MarkedIsObject) << c.What;
+        EXPECT_EQ(choice.Uncertain, c.Expected.Uncertain) << c.What;
+        EXPECT_EQ(choice.MarkedInRing, c.Expected.MarkedInRing) << c.What;
+        EXPECT_EQ(choice.RingPixels, c.Expected.RingPixels) << c.What;
+    }
+}
+
+// Inverting and cropping keep the bits past the last column 0, whatever the width's remainder
+// in 64: a plane compares equal only then.
+TEST(RingChoice, InvertAndCropLeaveNoBitsPastTheLastColumn) {
+    for (const int width : {1, 3, 63, 64, 65, 130}) {
+        ObjectPlane plane(width, 2);
+        plane.Set(0, 0);
+        plane.Set(width - 1, 1);
+        ObjectPlane inverted = plane;
+        InvertPlane(inverted);
+        ObjectPlane expected(width, 2);
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < width; ++x) expected.Set(x, y, !plane.Test(x, y));
+        }
+        EXPECT_EQ(inverted, expected) << width;
+
+        ObjectPlane full(width, 2);
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < width; ++x) full.Set(x, y);
+        }
+        const int kept = (width + 1) / 2;
+        ObjectPlane croppedExpected(kept, 1);
+        for (int x = 0; x < kept; ++x) croppedExpected.Set(x, 0);
+        EXPECT_EQ(CropPlane(full, kept, 1), croppedExpected) << width;
+    }
+}
+
+}  // namespace
