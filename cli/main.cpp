@@ -7,8 +7,6 @@
 #include <thread>
 
 #include "AtomicFile.h"
-#include "Batch.h"
-#include "BatchReport.h"
 #include "Console.h"
 #include "Exceptions.h"
 #include "FileSystem.h"
@@ -16,10 +14,12 @@
 #include "Inputs.h"
 #include "Interruption.h"
 #include "Options.h"
+#include "OrderedWorkers.h"
 #include "OutputTargets.h"
 #include "PaneGeometry.h"
 #include "PictureNames.h"
 #include "ProcessSetup.h"
+#include "ReportWriter.h"
 #include "ResultsLog.h"
 #include "Signature.h"
 #include "TextSafety.h"

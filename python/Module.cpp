@@ -13,10 +13,10 @@
 #include <thread>
 #include <vector>
 
+#include "AnyFormatMaskLoader.h"
 #include "ArrayPlane.h"
-#include "BatchMaskLoader.h"
-#include "BatchRun.h"
 #include "ImageObjectsRun.h"
+#include "MaskRun.h"
 #include "ObjectWorkers.h"
 #include "OutputFormats.h"
 #include "PixelSize.h"

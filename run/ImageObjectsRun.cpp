@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "BatchMaskLoader.h"
+#include "AnyFormatMaskLoader.h"
 #include "DecodeLimits.h"
 #include "DecodedMask.h"
 #include "ImageName.h"

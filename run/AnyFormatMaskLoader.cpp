@@ -1,4 +1,4 @@
-#include "BatchMaskLoader.h"
+#include "AnyFormatMaskLoader.h"
 
 #include <climits>
 

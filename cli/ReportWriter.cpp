@@ -1,4 +1,4 @@
-#include "BatchReport.h"
+#include "ReportWriter.h"
 
 #include <chrono>
 #include <cstdio>

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "BatchRun.h"
 #include "HtmlReport.h"
+#include "MaskRun.h"
 #include "OutputFormats.h"
 
 // The batch's HTML report (--report): the workers write each mask's pictures beside the page as

@@ -1,10 +1,10 @@
-#include "BatchRun.h"
+#include "MaskRun.h"
 
 #include <algorithm>
 #include <bit>
 #include <new>
 
-#include "BatchMaskLoader.h"
+#include "AnyFormatMaskLoader.h"
 #include "DecodeLimits.h"
 #include "Exceptions.h"
 #include "ImageObjectsRun.h"
