@@ -321,7 +321,7 @@ class BatchCommand {
     StandardOutput output_;
     Diagnostics diagnostics_;
     Tally tally_;
-    std::optional<BatchReport> report_;
+    std::optional<ReportWriter> report_;
     std::optional<FileSystemSync> reportPicturesOnDisk_;
     std::size_t consumed_ = 0;
     BatchWritten* written_ = nullptr;     // for the line an interruption leaves

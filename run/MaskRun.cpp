@@ -21,9 +21,9 @@ namespace {
 
 // The batch tool shows nothing while it runs: pictures, where asked for, are painted once the
 // mask is measured.
-class BatchRunView : public RunView {
+class SilentRunView : public RunView {
   public:
-    explicit BatchRunView(std::string path) : path_(std::move(path)) {}
+    explicit SilentRunView(std::string path) : path_(std::move(path)) {}
     void ClearPanes() override {}
     void SetLabel(ResultLabel, const std::string&) override {}
     std::optional<std::string> ChooseMaskFile() override { return path_; }
@@ -160,7 +160,7 @@ MaskResult MeasureLoadedMask(const std::string& name, const MaskInput* input,
     MaskResult result;
     result.Path = name;
     try {
-        BatchRunView view(name);
+        SilentRunView view(name);
         RunRecord record;
         const RunOutcome outcome = ExecuteRun(view, loader, record);
         CopyFacts(record.Mask, result);
@@ -249,7 +249,7 @@ class PlaneLoader : public MaskLoader {
 
 MaskResult MeasureMaskFile(const MaskInput& input, const BatchSettings& settings,
                            const PictureTargets& pictures) {
-    const BatchMaskLoader loader(settings, input);
+    const AnyFormatMaskLoader loader(settings, input);
     return MeasureLoadedMask(input.Name, &input, loader, settings, pictures,
                              [&](const LoadedMask& mask) { return loader.NoObjectReason(mask); });
 }
