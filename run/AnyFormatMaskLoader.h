@@ -1,8 +1,8 @@
 #pragma once
 
+#include "BatchSettings.h"
 #include "ByteSource.h"
 #include "MaskLoader.h"
-#include "MaskRun.h"
 #include "MaskSource.h"
 #include "Signature.h"
 

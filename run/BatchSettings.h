@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "PixelSize.h"
+#include "PixelSizeTable.h"
+
+// Which pixels are the object: found by the ring rule (auto), or the black or white ones.
+enum class ObjectSetting { Auto, Black, White };
+
+// What one image holds: one object, one per label value (a label image), or one per piece.
+enum class ObjectsOfImage { One, EachLabel, EachPiece };
+
+// How the batch tool reads and measures masks, beyond what the window does.
+struct BatchSettings {
+    // Auto: a grey or colour mask is split at mid-scale (or at the threshold) into a light and
+    // a dark class, and the class that covers less of the image's outermost ring is the object.
+    // Black or white without a threshold: exactly black (the window's rule) or exactly white;
+    // with a threshold T, every colour channel ≤ T (black) or ≥ T (white), on a 0–255 scale.
+    ObjectSetting Object = ObjectSetting::Auto;
+    std::optional<int> Threshold;
+    // Measure each mask on canvases of its own size; false: as far as it lies on a pane.
+    bool Whole = true;
+    // Exactly the window's run: 1-bit BMPs only, exactly black, cut to the pane.
+    bool AsWindow = false;
+    // Count pieces and holes; a batch whose output shows neither may skip the cost.
+    bool CountPiecesAndHoles = true;
+    bool Largest = false;    // keep only the largest piece
+    bool FillHoles = false;  // fill the holes
+    // The shape descriptors of the measured pixels; with a pixel size (millimetres per pixel),
+    // also in millimetres, one for all masks or one per mask from a table.
+    bool Descriptors = false;
+    std::optional<::PixelSize> PixelSizeMm;
+    std::shared_ptr<const PixelSizeTable> PixelSizes;
+    ObjectsOfImage Objects = ObjectsOfImage::One;
+};
