@@ -8,19 +8,11 @@
 #include <vector>
 
 #include "BatchSettings.h"
+#include "MaskPictures.h"
 #include "MaskResult.h"
 #include "MaskSource.h"
 #include "ObjectPlane.h"
 #include "PaneGeometry.h"
-
-// Where a mask's pictures go, pane by pane (initial, radial, point); empty paths write nothing.
-struct PictureTargets {
-    std::array<std::string, kPaneCount> Panes;        // the marked panes at full size (--panes)
-    std::array<std::string, kPaneCount> ReportPanes;  // the same for the report's links
-    // The report's thumbnails, kept in the result as PNG files for the page to carry.
-    bool Thumbnails = false;
-    bool Any() const { return !Panes[0].empty() || !ReportPanes[0].empty() || Thumbnails; }
-};
 
 // One mask file through the window's run, loaded by its file signature and the settings.
 // Never raises: errors become the result's status and text.
