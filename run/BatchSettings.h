@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "PixelSize.h"
 #include "PixelSizeTable.h"
@@ -35,3 +36,6 @@ struct BatchSettings {
     std::shared_ptr<const PixelSizeTable> PixelSizes;
     ObjectsOfImage Objects = ObjectsOfImage::One;
 };
+
+// The rule in force, as the reasons name it ("exactly black", "every channel ≥ 200").
+std::string ObjectRuleText(const BatchSettings& settings);

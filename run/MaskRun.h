@@ -32,6 +32,3 @@ MaskResult OutOfMemoryResult(const std::string& path);
 // gets the reason given.
 MaskResult MeasureMaskPlane(ObjectPlane plane, const std::string& objectClass,
                             const BatchSettings& settings, const std::string& noObjectReason);
-
-// The rule in force, as the reasons name it ("exactly black", "every channel ≥ 200").
-std::string ObjectRuleText(const BatchSettings& settings);
