@@ -5,12 +5,12 @@
 
 #include <cmath>
 
-#include "Batch.h"
-#include "BatchRun.h"
 #include "CanvasPlane.h"
 #include "DerivedMeasures.h"
 #include "HeadlessRunView.h"
 #include "MaskFixtures.h"
+#include "MaskRun.h"
+#include "OrderedWorkers.h"
 #include "PaneGeometry.h"
 #include "PanePainting.h"
 #include "PlaneMeasures.h"

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "AtomicFile.h"
+#include "BoundingBox.h"
 #include "HtmlReport.h"
 #include "MaskFixtures.h"
 #include "PngFile.h"

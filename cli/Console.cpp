@@ -13,20 +13,23 @@ void StandardOutput::Fail(int error) {
 bool StandardOutput::Write(const std::string& text) {
     if (!failure_.empty()) return false;
     errno = 0;
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) Fail(errno);
+    if (!stream_.write(text.data(), static_cast<std::streamsize>(text.size()))) Fail(errno);
     return failure_.empty();
 }
 
 void StandardOutput::Flush() {
     if (!failure_.empty()) return;
     errno = 0;
-    if (std::fflush(stdout) != 0) Fail(errno);
+    if (!stream_.flush()) Fail(errno);
 }
 
 bool StandardOutput::Finish() {
     Flush();
-    errno = 0;
-    if (std::fclose(stdout) != 0) Fail(errno);
+    if (file_) {
+        errno = 0;
+        if (std::fclose(file_) != 0) Fail(errno);
+        file_ = nullptr;
+    }
     return failure_.empty();
 }
 
@@ -41,5 +44,7 @@ void Diagnostics::Say(const std::string& text) {
 void Diagnostics::Line(const std::string& line) {
     progress_.Clear();
     output_.Flush();
-    std::fprintf(stderr, "%s\n", line.c_str());
+    const std::string text = line + "\n";  // one write, as one line
+    stream_.write(text.data(), static_cast<std::streamsize>(text.size()));
+    stream_.flush();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
+#include <ostream>
 #include <string>
 
 #include "Progress.h"
@@ -9,16 +11,22 @@
 // noticed and reported instead of ending with status 0 on cut output.
 class StandardOutput {
   public:
+    // `stream` writes to `file`, which Finish closes so that a failure on closing is noticed
+    // too; without a file, Finish only flushes.
+    explicit StandardOutput(std::ostream& stream, std::FILE* file = nullptr)
+        : stream_(stream), file_(file) {}
     // False, with the reason kept, once a write has failed; later writes are dropped.
     bool Write(const std::string& text);
     // Hands what was written to the system, so that lines on standard error come after it.
     void Flush();
-    // Flushes and closes standard output; false when that fails.
+    // Flushes and closes the file; false when that fails.
     bool Finish();
     const std::string& Failure() const { return failure_; }
 
   private:
     void Fail(int error);
+    std::ostream& stream_;
+    std::FILE* file_;
     std::string failure_;
 };
 
@@ -26,7 +34,9 @@ class StandardOutput {
 // names are shown with their control characters escaped.
 class Diagnostics {
   public:
-    Diagnostics(std::size_t total, StandardOutput& output) : progress_(total), output_(output) {}
+    // The progress bar is drawn only where `showProgress` allows it.
+    Diagnostics(std::size_t total, StandardOutput& output, std::ostream& stream, bool showProgress)
+        : progress_(total, showProgress), output_(output), stream_(stream) {}
     // "PATH: TEXT", the path made printable.
     void About(const std::string& path, const std::string& text);
     // "korvane-measure: TEXT".
@@ -38,4 +48,5 @@ class Diagnostics {
     void Line(const std::string& line);
     Progress progress_;
     StandardOutput& output_;
+    std::ostream& stream_;
 };

@@ -2,10 +2,10 @@
 
 #include <CLI/CLI.hpp>
 
-#include "Batch.h"
-#include "BatchReport.h"
 #include "KorvaneVersion.h"
+#include "OrderedWorkers.h"
 #include "PixelSize.h"
+#include "ReportWriter.h"
 
 namespace {
 

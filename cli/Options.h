@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "BatchRun.h"
+#include "BatchSettings.h"
 #include "OutputFormats.h"
 
 struct BatchOptions {

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <string>
 
-Progress::Progress(std::size_t total)
+Progress::Progress(std::size_t total, bool allowed)
     : total_(total),
       // Results printed to the same terminal would land on the bar's line; they show the
       // progress themselves.
-      enabled_(::isatty(STDERR_FILENO) == 1 && ::isatty(STDOUT_FILENO) != 1),
+      enabled_(allowed && ::isatty(STDERR_FILENO) == 1 && ::isatty(STDOUT_FILENO) != 1),
       start_(std::chrono::steady_clock::now()) {}
 
 void Progress::Clear() {

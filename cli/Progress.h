@@ -4,10 +4,10 @@
 #include <cstddef>
 
 // A one-line progress bar on standard error: done/total, rate and time left. Draws nothing
-// unless standard error is a terminal and standard output is not.
+// unless allowed, standard error is a terminal and standard output is not.
 class Progress {
   public:
-    explicit Progress(std::size_t total);
+    Progress(std::size_t total, bool allowed);
     ~Progress() { Finish(); }
     void Advance();
     // Clears the bar's line, so that another line can be written there; the next Advance

@@ -13,10 +13,10 @@
 #include <thread>
 #include <vector>
 
+#include "AnyFormatMaskLoader.h"
 #include "ArrayPlane.h"
-#include "BatchMaskLoader.h"
-#include "BatchRun.h"
 #include "ImageObjectsRun.h"
+#include "MaskRun.h"
 #include "ObjectWorkers.h"
 #include "OutputFormats.h"
 #include "PixelSize.h"
@@ -195,7 +195,7 @@ py::array_t<bool> ReadMask(const std::string& path, const py::dict& options) {
     {
         py::gil_scoped_release released;
         try {
-            mask = BatchMaskLoader(settings, MaskInput{path, {}, 0}).Load(path);
+            mask = AnyFormatMaskLoader(settings, MaskInput{path, {}, 0}).Load(path);
         } catch (const std::exception& e) {
             error = e.what();
         }

@@ -7,19 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "ReportColumn.h"
 #include "ReportPictures.h"
 #include "Thumbnail.h"
 
 // A batch's report as one self-contained web page: the header, a histogram per numeric column,
 // a scatter of RA metric against PA metric, and a table with a row per mask. The page needs
 // nothing but itself and its pictures: no scripts, styles or fonts from elsewhere.
-
-// A column of numbers: its name as the table heads it, and the unit its axis shows ("" for a
-// ratio without unit).
-struct ReportColumn {
-    std::string Name;
-    std::string Unit;
-};
 
 // The five measures' columns, in the order of the results log.
 std::vector<ReportColumn> MeasureColumns();

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "HtmlReport.h"
 #include "HtmlText.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-struct ReportColumn;
+#include "ReportColumn.h"
 
 // Charts drawn as inline SVG: nothing to load, and they scale with the page.
 

@@ -21,9 +21,6 @@ struct PixelBox {
     bool operator==(const PixelBox&) const = default;
 };
 
-// The smallest box holding every listed pixel (xs[k], ys[k]); empty for no pixels.
-PixelBox BoundingBox(std::span<const std::int32_t> xs, std::span<const std::int32_t> ys);
-
 // The part of a pane a thumbnail shows: the object's box grown by a margin on every side and
 // clipped to the pane. The margin is an eighth of the box's longer side, at least 2 pixels: the
 // object then fills about four fifths of the thumbnail, with enough background around it to see

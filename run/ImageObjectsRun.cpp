@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "BatchMaskLoader.h"
+#include "AnyFormatMaskLoader.h"
 #include "DecodeLimits.h"
 #include "DecodedMask.h"
 #include "ImageName.h"
@@ -69,7 +69,7 @@ void MeasurePieces(const MaskInput& input, const BatchSettings& settings,
     whole.Largest = false;
     whole.FillHoles = false;
     whole.CountPiecesAndHoles = false;
-    const BatchMaskLoader loader(whole, input);
+    const AnyFormatMaskLoader loader(whole, input);
     const LoadedMask mask = loader.Load(input.Name);
     result.Format = mask.Facts.Format;
     result.Width = mask.Facts.Width;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "BatchRun.h"
 #include "LabelImage.h"
 #include "MaskResult.h"
+#include "MaskRun.h"
 #include "MaskSource.h"
 #include "ObjectMeasurement.h"
 

@@ -1,5 +1,31 @@
 #include "PaneMarks.h"
 
-void DrawMask(const MaskImage& mask, TCanvas& initial, TCanvas& radial, TCanvas& point) {
-    for (TCanvas* pane : {&initial, &radial, &point}) pane->Draw(0, 0, mask);
+#include "PanePainting.h"
+
+namespace {
+
+// The three panes' marks, in pane order.
+using PaneMarker = void (*)(const ObjectPlane&, const ShapeMeasures&, TCanvas&);
+constexpr PaneMarker kPaneMarkers[kPaneCount] = {PaintBoundaryAndCentre, PaintInsidePixels,
+                                                 PaintPartneredPixels};
+
+}  // namespace
+
+void DrawMask(const MaskImage& mask, TCanvas& pane) {
+    pane.Draw(0, 0, mask);
+}
+
+void MarkPane(std::size_t number, const ObjectPlane& object, const ShapeMeasures& measures,
+              TCanvas& pane) {
+    kPaneMarkers[number](object, measures, pane);
+}
+
+void DrawMask(const MaskImage& mask, const RunPanes& panes) {
+    for (TCanvas* pane : panes) DrawMask(mask, *pane);
+}
+
+void MarkPanes(const ObjectPlane& object, const ShapeMeasures& measures, const RunPanes& panes) {
+    for (std::size_t number = 0; number < kPaneCount; ++number) {
+        MarkPane(number, object, measures, *panes[number]);
+    }
 }

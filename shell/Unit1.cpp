@@ -6,7 +6,6 @@
 #include "KorvaneVersion.h"
 #include "PaneGeometry.h"
 #include "PaneMarks.h"
-#include "PanePainting.h"
 #include "ResultsLog.h"
 #include "Run.h"
 
@@ -42,13 +41,10 @@ class WindowRunView : public RunView {
         return form_.OpenPictureDialog1->FileName;
     }
 
-    void ShowMask(const MaskImage& mask) override {
-        DrawMask(mask, form_.PaintBox1->Canvas, form_.PaintBox2->Canvas, form_.PaintBox3->Canvas);
-    }
+    void ShowMask(const MaskImage& mask) override { DrawMask(mask, Canvases()); }
 
     void ShowMarks(const ObjectPlane& object, const ShapeMeasures& measures) override {
-        PaintMarks(object, measures, form_.PaintBox1->Canvas, form_.PaintBox2->Canvas,
-                   form_.PaintBox3->Canvas);
+        MarkPanes(object, measures, Canvases());
     }
 
     void AppendToResultsLog(const std::string& line) override {
@@ -58,6 +54,10 @@ class WindowRunView : public RunView {
   private:
     std::array<TPaintBox*, kPaneCount> Panes() const {
         return {form_.PaintBox1, form_.PaintBox2, form_.PaintBox3};
+    }
+
+    RunPanes Canvases() const {
+        return {&form_.PaintBox1->Canvas, &form_.PaintBox2->Canvas, &form_.PaintBox3->Canvas};
     }
 
     TForm1& form_;

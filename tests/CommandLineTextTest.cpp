@@ -1,7 +1,7 @@
 // The command line a report's header shows must be one a shell takes back as typed.
 #include <gtest/gtest.h>
 
-#include "BatchReport.h"
+#include "ReportWriter.h"
 
 namespace {
 

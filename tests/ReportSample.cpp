@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <random>
 
+#include "BoundingBox.h"
 #include "Canvas.h"
 #include "DerivedMeasures.h"
 #include "NumberText.h"

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "Batch.h"
+#include "OrderedWorkers.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "BatchRun.h"
 #include "CommandRunner.h"
 #include "MaskFixtures.h"
+#include "MaskRun.h"
 #include "Thumbnail.h"
 
 namespace {

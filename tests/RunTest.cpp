@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <map>
 
-#include "BatchRun.h"
 #include "Bitmap.h"
 #include "Exceptions.h"
 #include "HeadlessRunView.h"
 #include "ImageName.h"
 #include "MaskFixtures.h"
+#include "MaskRun.h"
 #include "ResultTexts.h"
 #include "RingChoice.h"
 #include "Run.h"

@@ -3,6 +3,7 @@
 
 #include <map>
 
+#include "BoundingBox.h"
 #include "Canvas.h"
 #include "Thumbnail.h"
 

@@ -7,10 +7,10 @@
 #include <filesystem>
 
 #include "Application.h"
-#include "BatchRun.h"
 #include "Exceptions.h"
 #include "HeadlessRunView.h"
 #include "MaskFixtures.h"
+#include "MaskRun.h"
 #include "PaneGeometry.h"
 #include "Run.h"
 #include "Unit1.h"

@@ -1,4 +1,4 @@
-#include "Batch.h"
+#include "OrderedWorkers.h"
 
 #include <algorithm>
 #include <atomic>

@@ -2,7 +2,6 @@
 
 #include "PaneGeometry.h"
 #include "PaneMarks.h"
-#include "PanePainting.h"
 
 HeadlessRunView::HeadlessRunView(std::string maskPath)
     : Panes{TCanvas(kPaneWidth, kPaneHeight, clBtnFace),
@@ -15,9 +14,9 @@ void HeadlessRunView::ClearPanes() {
 }
 
 void HeadlessRunView::ShowMask(const MaskImage& mask) {
-    DrawMask(mask, Panes[0], Panes[1], Panes[2]);
+    DrawMask(mask, {&Panes[0], &Panes[1], &Panes[2]});
 }
 
 void HeadlessRunView::ShowMarks(const ObjectPlane& object, const ShapeMeasures& measures) {
-    PaintMarks(object, measures, Panes[0], Panes[1], Panes[2]);
+    MarkPanes(object, measures, {&Panes[0], &Panes[1], &Panes[2]});
 }

@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "BatchRun.h"
 #include "HtmlReport.h"
+#include "MaskRun.h"
 #include "OutputFormats.h"
 
 // The batch's HTML report (--report): the workers write each mask's pictures beside the page as
 // they go; the rows are gathered here and the page is written once the batch is over.
-class BatchReport {
+class ReportWriter {
   public:
-    BatchReport(std::string pagePath, std::string commandLine, const OutputFields& fields);
+    ReportWriter(std::string pagePath, std::string commandLine, const OutputFields& fields);
 
     // Creates the pictures folder; raises Exception when it cannot.
     void Start() const;

@@ -1,4 +1,4 @@
-#include "BatchMaskLoader.h"
+#include "AnyFormatMaskLoader.h"
 
 #include <climits>
 
@@ -93,7 +93,7 @@ void TakeObjectByRing(ObjectPlane whole, const char* markedClass, const char* ot
 
 }  // namespace
 
-LoadedMask BatchMaskLoader::Load(const std::string&) const {
+LoadedMask AnyFormatMaskLoader::Load(const std::string&) const {
     const MaskBytes bytes = ReadMaskBytes(input_);
     if (!bytes.Source) return Without(bytes.Status, bytes.Reason);
     const ByteSource& source = *bytes.Source;
@@ -131,17 +131,17 @@ LoadedMask BatchMaskLoader::Load(const std::string&) const {
     return mask;
 }
 
-int BatchMaskLoader::MeasuredWidth() const {
+int AnyFormatMaskLoader::MeasuredWidth() const {
     return settings_.Whole ? INT_MAX : kPaneWidth;
 }
 
-int BatchMaskLoader::MeasuredHeight() const {
+int AnyFormatMaskLoader::MeasuredHeight() const {
     return settings_.Whole ? INT_MAX : kPaneHeight;
 }
 
 // The window's own reading: a 1-bit BMP, exactly black, the top rows a pane shows; other files
 // give the window's texts and errors.
-LoadedMask BatchMaskLoader::LoadAsTheWindowDoes(const ByteSource& source) const {
+LoadedMask AnyFormatMaskLoader::LoadAsTheWindowDoes(const ByteSource& source) const {
     auto bitmap = std::make_unique<TBitmap>();
     bitmap->LoadFromSource(source, kPaneHeight);
     if (bitmap->Empty()) return NoImage("empty file");
@@ -167,7 +167,7 @@ LoadedMask BatchMaskLoader::LoadAsTheWindowDoes(const ByteSource& source) const 
 // A 1-bit BMP keeps its own colours in the panes while its black pixels are the object, so
 // its results, texts and pictures are the window's; when the ring rule makes its other colour
 // the object, the panes show that object black on white.
-LoadedMask BatchMaskLoader::LoadOneBitBmp(std::unique_ptr<TBitmap> bitmap) const {
+LoadedMask AnyFormatMaskLoader::LoadOneBitBmp(std::unique_ptr<TBitmap> bitmap) const {
     LoadedMask mask;
     mask.Facts.Width = bitmap->Width();
     mask.Facts.Height = bitmap->Height();
@@ -188,7 +188,7 @@ LoadedMask BatchMaskLoader::LoadOneBitBmp(std::unique_ptr<TBitmap> bitmap) const
 }
 
 // Black or white as asked: the panes show the object black on white.
-LoadedMask BatchMaskLoader::LoadDecoded(const ByteSource& source) const {
+LoadedMask AnyFormatMaskLoader::LoadDecoded(const ByteSource& source) const {
     DecodedMask decoded = DecodeMask(source, RuleOf(settings_), MeasuredWidth(), MeasuredHeight());
     LoadedMask mask;
     mask.Facts.Width = decoded.Width;
@@ -204,7 +204,7 @@ LoadedMask BatchMaskLoader::LoadDecoded(const ByteSource& source) const {
 // threshold; between its two colours when it has only two), the object the class that covers
 // less of the outermost ring. A mask drawn only in its alpha channel is its opaque pixels. An
 // image whose levels spread like a photo's is refused unless a threshold was given.
-LoadedMask BatchMaskLoader::LoadFoundObject(const ByteSource& source) const {
+LoadedMask AnyFormatMaskLoader::LoadFoundObject(const ByteSource& source) const {
     const int split = settings_.Threshold.value_or(kMidScale);
     ObjectFinderSink finder(split, true);
     DecodeImage(source, finder);
@@ -264,7 +264,7 @@ void CheckAndKeep(LoadedMask& mask, const BatchSettings& settings) {
     mask.Image = std::make_unique<PlaneImage>(mask.Plane);
 }
 
-std::string BatchMaskLoader::NoObjectReason(const LoadedMask& mask) const {
+std::string AnyFormatMaskLoader::NoObjectReason(const LoadedMask& mask) const {
     if (!mask.Reason.empty()) return mask.Reason;
     const std::string rule = ObjectRuleText(settings_);
     if (mask.Facts.CutToPane && !settings_.AsWindow) {

@@ -1,4 +1,4 @@
-#include "BatchReport.h"
+#include "ReportWriter.h"
 
 #include <chrono>
 #include <cstdio>
@@ -101,7 +101,8 @@ std::string CommandLineText(const std::vector<std::string>& arguments) {
     return line;
 }
 
-BatchReport::BatchReport(std::string pagePath, std::string commandLine, const OutputFields& fields)
+ReportWriter::ReportWriter(std::string pagePath, std::string commandLine,
+                           const OutputFields& fields)
     : pagePath_(std::move(pagePath)), filesFolder_(ReportFilesFolderName(pagePath_)) {
     header_.CommandLine = std::move(commandLine);
     header_.Version = kKorvaneVersion;
@@ -109,7 +110,7 @@ BatchReport::BatchReport(std::string pagePath, std::string commandLine, const Ou
     header_.Columns = ColumnsFor(fields);
 }
 
-void BatchReport::Start() const {
+void ReportWriter::Start() const {
     const std::string folder = ReportFileOnDisk(pagePath_, filesFolder_);
     std::error_code error;
     std::filesystem::create_directories(folder, error);
@@ -118,7 +119,7 @@ void BatchReport::Start() const {
     }
 }
 
-PictureTargets BatchReport::TargetsFor(std::size_t index) const {
+PictureTargets ReportWriter::TargetsFor(std::size_t index) const {
     const ReportPicturePaths paths = ReportPicturePathsFor(filesFolder_, index + 1);
     PictureTargets targets;
     for (std::size_t pane = 0; pane < kReportPaneCount; ++pane) {
@@ -128,7 +129,7 @@ PictureTargets BatchReport::TargetsFor(std::size_t index) const {
     return targets;
 }
 
-void BatchReport::Add(std::size_t index, const MaskResult& result) {
+void ReportWriter::Add(std::size_t index, const MaskResult& result) {
     ReportRow row;
     row.Index = index + 1;
     row.Path = result.Path;
@@ -181,6 +182,6 @@ void BatchReport::Add(std::size_t index, const MaskResult& result) {
     rows_.push_back(std::move(row));
 }
 
-void BatchReport::Finish() {
+void ReportWriter::Finish() {
     WriteHtmlReport(pagePath_, header_, rows_);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BatchRun.h"
+#include "BatchSettings.h"
 #include "ByteSource.h"
 #include "MaskLoader.h"
 #include "MaskSource.h"
@@ -10,9 +10,9 @@ class TBitmap;
 
 // The batch tool's loader: any mask file kind it reads, chosen by the file's signature; the
 // object by the settings' rule; whole, or as far as the mask lies on a pane.
-class BatchMaskLoader : public MaskLoader {
+class AnyFormatMaskLoader : public MaskLoader {
   public:
-    BatchMaskLoader(BatchSettings settings, MaskInput input)
+    AnyFormatMaskLoader(BatchSettings settings, MaskInput input)
         : settings_(std::move(settings)), input_(std::move(input)) {}
     // Reads the input (not the path, which only names it).
     LoadedMask Load(const std::string& path) const override;

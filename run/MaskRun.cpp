@@ -1,29 +1,22 @@
-#include "BatchRun.h"
+#include "MaskRun.h"
 
-#include <algorithm>
-#include <bit>
 #include <new>
 
-#include "BatchMaskLoader.h"
+#include "AnyFormatMaskLoader.h"
 #include "DecodeLimits.h"
 #include "Exceptions.h"
 #include "ImageObjectsRun.h"
-#include "MarkedPane.h"
-#include "PaneMarks.h"
-#include "PanePainting.h"
-#include "PngFile.h"
 #include "ResultTexts.h"
 #include "Run.h"
 #include "TextSafety.h"
-#include "Thumbnail.h"
 
 namespace {
 
 // The batch tool shows nothing while it runs: pictures, where asked for, are painted once the
 // mask is measured.
-class BatchRunView : public RunView {
+class SilentRunView : public RunView {
   public:
-    explicit BatchRunView(std::string path) : path_(std::move(path)) {}
+    explicit SilentRunView(std::string path) : path_(std::move(path)) {}
     void ClearPanes() override {}
     void SetLabel(ResultLabel, const std::string&) override {}
     std::optional<std::string> ChooseMaskFile() override { return path_; }
@@ -51,92 +44,6 @@ void CopyFacts(const LoadedMask& mask, MaskResult& result) {
     result.ObjectUncertain = mask.Facts.ObjectUncertain;
 }
 
-// The smallest box that holds every object pixel; empty for an empty plane.
-PixelBox ObjectBox(const ObjectPlane& plane) {
-    PixelBox box{plane.Width(), plane.Height(), 0, 0};
-    for (int y = 0; y < plane.Height(); ++y) {
-        const std::uint64_t* words = plane.Row(y);
-        for (std::size_t w = 0; w < plane.WordsPerRow(); ++w) {
-            if (words[w] == 0) continue;
-            const int first = static_cast<int>(64 * w) + std::countr_zero(words[w]);
-            box.Left = std::min(box.Left, first);
-            box.Top = std::min(box.Top, y);
-            box.Bottom = y + 1;
-            break;
-        }
-        for (std::size_t w = plane.WordsPerRow(); w-- > 0;) {
-            if (words[w] == 0) continue;
-            const int last = static_cast<int>(64 * w) + 63 - std::countl_zero(words[w]);
-            box.Right = std::max(box.Right, last + 1);
-            break;
-        }
-    }
-    return box.Empty() ? PixelBox{} : box;
-}
-
-// The three panes' marks, in pane order.
-using PaneMarker = void (*)(const ObjectPlane&, const ShapeMeasures&, TCanvas&);
-constexpr PaneMarker kPaneMarkers[kPaneCount] = {PaintBoundaryAndCentre, PaintInsidePixels,
-                                                 PaintPartneredPixels};
-
-// Writes every picture asked for of marked pane `number`, `pane` a TCanvas or an
-// IndexedPicture; the report's thumbnails show the object's box, so their size is noted.
-template <typename Pane>
-void WritePanePictures(const Pane& pane, std::size_t number, const PixelBox& box,
-                       const PictureTargets& targets, MaskResult& result) {
-    // A batch writes many pictures: they reach the disk together after the last (the batch's
-    // FileSystemSync) instead of one synchronous write each.
-    if (!targets.Panes[number].empty()) WritePng(pane, targets.Panes[number], FileSync::Later);
-    if (!targets.ReportPanes[number].empty()) {
-        WritePng(pane, targets.ReportPanes[number], FileSync::Later);
-    }
-    if (targets.Thumbnails) {
-        const RgbPicture thumbnail = PaneThumbnail(pane, box);
-        result.Thumbnails[number] = PngFileBytes(thumbnail);
-        result.ThumbnailWidth = thumbnail.Width;
-        result.ThumbnailHeight = thumbnail.Height;
-    }
-}
-
-// Paints each marked pane once, one after the other, and writes its pictures.
-void PaintPictures(const RunRecord& record, const PictureTargets& targets, const PixelBox& box,
-                   MaskResult& result) {
-    const int width = record.Mask.Facts.PaneWidth;
-    const int height = record.Mask.Facts.PaneHeight;
-    // Each worker keeps a pane-sized picture from mask to mask; that of a mask measured whole
-    // (up to a hundred megabytes) is given back as soon as its panes are written.
-    thread_local TCanvas kept(kPaneWidth, kPaneHeight, clBtnFace);
-    TCanvas once(0, 0, clBtnFace);
-    TCanvas& pane = width == kPaneWidth && height == kPaneHeight ? kept : once;
-    if (&pane == &once) pane = TCanvas(width, height, clBtnFace);
-    for (std::size_t number = 0; number < kPaneCount; ++number) {
-        pane.Fill(clBtnFace);
-        pane.Draw(0, 0, *record.Mask.Image);
-        kPaneMarkers[number](record.Mask.Plane, record.Measures, pane);
-        WritePanePictures(pane, number, box, targets, result);
-    }
-}
-
-// The pictures of a two-colour mask, worked out from its bits without painting (the same
-// files); any other mask's panes are painted.
-void WritePictures(const RunRecord& record, const PictureTargets& targets, MaskResult& result) {
-    const PixelBox box = ObjectBox(record.Mask.Plane);
-    const MaskImage& image = *record.Mask.Image;
-    if (const std::optional<TColor> paper = image.OtherColour()) {
-        // Either every pane of a mask can be worked out from its bits or none can.
-        std::size_t written = 0;
-        for (; written < kPaneCount; ++written) {
-            const std::optional<MarkedPane> pane = MarkedPane::Of(
-                record.Mask.Plane, record.Measures, written, record.Mask.Facts.PaneWidth,
-                record.Mask.Facts.PaneHeight, image.Width(), image.Height(), *paper);
-            if (!pane) break;
-            WritePanePictures(*pane, written, box, targets, result);
-        }
-        if (written == kPaneCount) return;
-    }
-    PaintPictures(record, targets, box, result);
-}
-
 // A label image read as a mask merges its cells into one object or finds none: the result
 // says what it is instead. Only masks that look like one (no object, or three pieces or more)
 // are read again to tell.
@@ -160,7 +67,7 @@ MaskResult MeasureLoadedMask(const std::string& name, const MaskInput* input,
     MaskResult result;
     result.Path = name;
     try {
-        BatchRunView view(name);
+        SilentRunView view(name);
         RunRecord record;
         const RunOutcome outcome = ExecuteRun(view, loader, record);
         CopyFacts(record.Mask, result);
@@ -198,7 +105,7 @@ MaskResult MeasureLoadedMask(const std::string& name, const MaskInput* input,
             }
         }
         try {
-            if (pictures.Any()) WritePictures(record, pictures, result);
+            if (pictures.Any()) WriteMaskPictures(record, pictures, result);
         } catch (const std::bad_alloc&) {
             result.PictureError = PrintableLine(name) + ": not enough memory to write its pictures";
         } catch (const std::exception& error) {
@@ -249,7 +156,7 @@ class PlaneLoader : public MaskLoader {
 
 MaskResult MeasureMaskFile(const MaskInput& input, const BatchSettings& settings,
                            const PictureTargets& pictures) {
-    const BatchMaskLoader loader(settings, input);
+    const AnyFormatMaskLoader loader(settings, input);
     return MeasureLoadedMask(input.Name, &input, loader, settings, pictures,
                              [&](const LoadedMask& mask) { return loader.NoObjectReason(mask); });
 }
@@ -259,18 +166,6 @@ MaskResult MeasureMaskPlane(ObjectPlane plane, const std::string& objectClass,
     const PlaneLoader loader(std::move(plane), objectClass, settings);
     return MeasureLoadedMask({}, nullptr, loader, settings, {},
                              [&](const LoadedMask&) { return noObjectReason; });
-}
-
-std::string ObjectRuleText(const BatchSettings& settings) {
-    const bool white = settings.Object == ObjectSetting::White;
-    if (settings.AsWindow) return "exactly black";
-    if (settings.Object == ObjectSetting::Auto) {
-        return "the class covering less of the image's border, split at " +
-               std::to_string(settings.Threshold.value_or(128));
-    }
-    if (!settings.Threshold) return white ? "exactly white" : "exactly black";
-    return std::string("every colour channel ") + (white ? "≥ " : "≤ ") +
-           std::to_string(*settings.Threshold);
 }
 
 MaskResult OutOfMemoryResult(const std::string& path) {

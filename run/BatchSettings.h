@@ -1,16 +1,9 @@
 #pragma once
 
-#include <array>
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
-#include "MaskResult.h"
-#include "MaskSource.h"
-#include "ObjectPlane.h"
-#include "PaneGeometry.h"
 #include "PixelSize.h"
 #include "PixelSizeTable.h"
 
@@ -43,34 +36,6 @@ struct BatchSettings {
     std::shared_ptr<const PixelSizeTable> PixelSizes;
     ObjectsOfImage Objects = ObjectsOfImage::One;
 };
-
-// Where a mask's pictures go, pane by pane (initial, radial, point); empty paths write nothing.
-struct PictureTargets {
-    std::array<std::string, kPaneCount> Panes;        // the marked panes at full size (--panes)
-    std::array<std::string, kPaneCount> ReportPanes;  // the same for the report's links
-    // The report's thumbnails, kept in the result as PNG files for the page to carry.
-    bool Thumbnails = false;
-    bool Any() const { return !Panes[0].empty() || !ReportPanes[0].empty() || Thumbnails; }
-};
-
-// One mask file through the window's run, loaded by its file signature and the settings.
-// Never raises: errors become the result's status and text.
-MaskResult MeasureMaskFile(const MaskInput& input, const BatchSettings& settings,
-                           const PictureTargets& pictures);
-inline MaskResult MeasureMaskFile(const std::string& path, const BatchSettings& settings,
-                                  const PictureTargets& pictures) {
-    return MeasureMaskFile(MaskInput{path, {}, 0}, settings, pictures);
-}
-
-// The result of a mask that could not be measured for want of memory.
-MaskResult OutOfMemoryResult(const std::string& path);
-
-// Object pixels already in memory (an array a program hands over), measured whole as a mask
-// file's are: the same checks, kept pieces, descriptors and result, with no pictures. The
-// object class ("black" or "white") is the result's Object; a mask without an object pixel
-// gets the reason given.
-MaskResult MeasureMaskPlane(ObjectPlane plane, const std::string& objectClass,
-                            const BatchSettings& settings, const std::string& noObjectReason);
 
 // The rule in force, as the reasons name it ("exactly black", "every channel ≥ 200").
 std::string ObjectRuleText(const BatchSettings& settings);

@@ -1,0 +1,298 @@
+#include "MeasureCommand.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <new>
+#include <thread>
+
+#include "AtomicFile.h"
+#include "Exceptions.h"
+#include "FileSystem.h"
+#include "ImageObjectsRun.h"
+#include "OrderedWorkers.h"
+#include "OutputTargets.h"
+#include "PaneGeometry.h"
+#include "PictureNames.h"
+#include "ResultsLog.h"
+#include "Signature.h"
+#include "TextSafety.h"
+
+namespace {
+
+std::string Plural(std::size_t count, const char* word) {
+    return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
+}
+
+std::string SummaryLine(const MeasureCommand::Tally& tally, std::size_t skipped) {
+    std::string line = std::to_string(tally.Measured) + " measured";
+    if (tally.CutToPane) line += " (" + std::to_string(tally.CutToPane) + " cut to the pane)";
+    line += ", " + std::to_string(tally.WithoutMeasures) + " without measures, " +
+            Plural(tally.Errors, "error");
+    if (tally.Photos) line += ", " + Plural(tally.Photos, "photo-like image") + " not measured";
+    if (skipped) line += ", " + Plural(skipped, "file") + " skipped";
+    return line;
+}
+
+}  // namespace
+
+MeasureCommand::MeasureCommand(BatchOptions options, const CommandConsole& console)
+    : options_(std::move(options)),
+      console_(console),
+      inputs_(ExpandPaths(options_.Paths, options_.Recursive)),
+      output_(console.Out, console.OutFile),
+      diagnostics_(inputs_.Files.size(), output_, console.Err, console.Interactive),
+      skippedIn_(inputs_.Sources.size(), 0) {
+    // The log format shows neither pieces nor holes; the other outputs do, and so do the
+    // options that change the pieces.
+    options_.Settings.CountPiecesAndHoles =
+        options_.Format->Name != "log" || options_.ReportPage.has_value() ||
+        options_.Settings.Largest || options_.Settings.FillHoles;
+}
+
+int MeasureCommand::Run() {
+    const std::string conflict = OutputTargetConflict(options_, FilesRead());
+    if (!conflict.empty()) {
+        diagnostics_.Say(conflict + " (try 'korvane-measure --help')");
+        return 2;
+    }
+    if (console_.Interactive) {
+        written_ = &WatchForInterruption(inputs_.Files.size(), options_.LogFile,
+                                         options_.ReportPage, options_.PanesFolder);
+    }
+    for (const auto& [folder, reason] : inputs_.Errors) WarnAbout(folder, reason);
+    if (!inputs_.Errors.empty()) status_ = 1;
+    if (options_.PanesFolder && !CreatePanesFolder()) return 1;
+    std::optional<FileSystemSync> picturesOnDisk;
+    if (options_.PanesFolder && !StartPictureSync(picturesOnDisk)) return 1;
+    const std::vector<std::string> pictureNames =
+        options_.PanesFolder ? UniquePictureNames(Names()) : std::vector<std::string>();
+
+    const bool perObject = options_.Settings.Objects != ObjectsOfImage::One;
+    const OutputFields fields{options_.Settings.Descriptors || options_.Settings.PixelSizeMm,
+                              options_.Settings.PixelSizeMm.has_value(), perObject};
+    // One image's objects are spread over the workers when there is one image; with many,
+    // the images are.
+    const int objectWorkers = inputs_.Files.size() == 1 ? Workers() : 1;
+    if (options_.ReportPage && !StartReport(fields)) return 1;
+    output_.Write(options_.Format->Header(fields));
+    RunBatch(
+        inputs_.Files.size(), Workers(),
+        [&](std::size_t i) {
+            // Out of memory here, in a worker, would end the whole batch: one mask fails.
+            try {
+                if (perObject) {
+                    return MeasureImageObjects(inputs_.Files[i], options_.Settings, objectWorkers);
+                }
+                PictureTargets targets = report_ ? report_->TargetsFor(i) : PictureTargets{};
+                if (options_.PanesFolder) {
+                    targets.Panes = PanePicturesOf(*options_.PanesFolder, pictureNames[i]);
+                }
+                return MeasureMaskFile(inputs_.Files[i], options_.Settings, targets);
+            } catch (const std::bad_alloc&) {
+                return OutOfMemoryResult(inputs_.Files[i].Name);
+            }
+        },
+        [&](MaskResult& result) { return Consume(result); });
+    diagnostics_.EndProgress();
+    if (picturesOnDisk) FinishPictureSync(*picturesOnDisk);
+    if (reportPicturesOnDisk_) FinishPictureSync(*reportPicturesOnDisk_);
+
+    std::size_t skipped = 0;
+    for (std::size_t folder = 0; folder < inputs_.Sources.size(); ++folder) {
+        const std::string line =
+            SkippedLine(PrintableLine(inputs_.Sources[folder]), skippedIn_[folder],
+                        inputs_.SubfoldersIn[folder], inputs_.RevisitedIn[folder]);
+        if (!line.empty()) Warn(line);
+        skipped += skippedIn_[folder];
+    }
+    if (tally_.Measured == 0) status_ = 1;  // nothing measurable at all
+    diagnostics_.Say(SummaryLine(tally_, skipped));
+    if (report_) FinishReport();
+    if (!output_.Finish()) {
+        diagnostics_.Say("standard output: " + output_.Failure());
+        status_ = 1;
+    }
+    return status_;
+}
+
+std::vector<std::string> MeasureCommand::Names() const {
+    std::vector<std::string> names;
+    for (const MaskInput& input : inputs_.Files) names.push_back(input.Name);
+    return names;
+}
+
+std::vector<std::string> MeasureCommand::FilesRead() const {
+    std::vector<std::string> files;
+    for (const MaskInput& input : inputs_.Files) {
+        files.push_back(input.Archive.empty() ? input.Name : input.Archive);
+    }
+    return files;
+}
+
+int MeasureCommand::Workers() const {
+    return options_.Jobs > 0 ? options_.Jobs
+                             : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+bool MeasureCommand::CreatePanesFolder() {
+    std::error_code error;
+    std::filesystem::create_directories(*options_.PanesFolder, error);
+    if (!error) return true;
+    diagnostics_.About(*options_.PanesFolder, SystemErrorText(error.value()));
+    return false;
+}
+
+bool MeasureCommand::StartReport(const OutputFields& fields) {
+    try {
+        report_.emplace(*options_.ReportPage, options_.CommandLine, fields);
+        report_->Start();
+        reportPicturesOnDisk_.emplace(
+            std::filesystem::path(*options_.ReportPage).parent_path().empty()
+                ? std::string(".")
+                : std::filesystem::path(*options_.ReportPage).parent_path().string());
+        return true;
+    } catch (const Exception& error) {
+        diagnostics_.Say(error.what());
+        return false;
+    }
+}
+
+void MeasureCommand::FinishReport() {
+    try {
+        report_->Finish();
+        written_->PageWritten = true;
+    } catch (const Exception& error) {
+        diagnostics_.Say(error.what());
+        status_ = 1;
+    }
+}
+
+void MeasureCommand::Warn(const std::string& text) {
+    diagnostics_.Say(text);
+    if (report_) report_->Warn(text);
+}
+
+void MeasureCommand::WarnAbout(const std::string& path, const std::string& text) {
+    diagnostics_.About(path, text);
+    if (report_) report_->Warn(PrintableLine(path) + ": " + text);
+}
+
+bool MeasureCommand::StartPictureSync(std::optional<FileSystemSync>& sync) {
+    try {
+        sync.emplace(*options_.PanesFolder);
+        return true;
+    } catch (const Exception& error) {
+        diagnostics_.Say(error.what());
+        return false;
+    }
+}
+
+void MeasureCommand::FinishPictureSync(FileSystemSync& sync) {
+    try {
+        sync.Finish();
+    } catch (const Exception& error) {
+        diagnostics_.Say(error.what());
+        status_ = 1;
+    }
+}
+
+bool MeasureCommand::Consume(const MaskResult& result) {
+    diagnostics_.Advance();
+    const int folder = inputs_.FolderOf[consumed_++];
+    if (result.NotAMaskFile && folder >= 0) {
+        // Folders hold notes, licences and the like: counted, not reported.
+        ++skippedIn_[static_cast<std::size_t>(folder)];
+        return true;
+    }
+    if (!result.Objects.empty()) return ConsumeObjects(result);
+    CountAndWarn(result, folder >= 0);
+    // Rows keep the input's numbering: the workers named the pictures after it.
+    if (report_) report_->Add(consumed_ - 1, result);
+    {
+        const RowHold hold;
+        if (!output_.Write(options_.Format->Row(result))) return false;
+        ++written_->Reported;
+    }
+    if (result.Outcome == MaskResult::Kind::Measured && options_.LogFile) {
+        return AppendToLog(result);
+    }
+    return true;
+}
+
+bool MeasureCommand::ConsumeObjects(const MaskResult& image) {
+    if (!image.Reason.empty()) {
+        status_ = 1;  // no pixel size in the table
+        WarnAbout(image.Path, image.Reason);
+    }
+    for (const MaskResult& object : image.Objects) {
+        ++tally_.Measured;
+        if (!output_.Write(options_.Format->Row(object))) return false;
+    }
+    return true;
+}
+
+void MeasureCommand::CountAndWarn(const MaskResult& result, bool foundInFolder) {
+    // A photo beside the masks of a case folder is expected there: it has its row, but the
+    // batch did what was asked.
+    const bool expected = foundInFolder && result.Status == MaskStatus::NotAMask;
+    switch (result.Outcome) {
+        case MaskResult::Kind::Measured:
+            ++tally_.Measured;
+            break;
+        case MaskResult::Kind::NoObject:
+            ++(expected ? tally_.Photos : tally_.WithoutMeasures);
+            break;
+        case MaskResult::Kind::Failed:
+            ++tally_.Errors;
+            break;
+    }
+    if (result.Outcome != MaskResult::Kind::Measured && !expected) status_ = 1;
+    if (result.Outcome == MaskResult::Kind::Measured && result.ObjectUncertain) {
+        status_ = 1;
+        WarnAbout(result.Path,
+                  "the light and dark pixels share the image's border almost evenly; the " +
+                      result.Object +
+                      " ones were measured as the object (--object black or white decides)");
+    }
+    if (result.Outcome == MaskResult::Kind::Measured && !result.Reason.empty()) {
+        status_ = 1;  // no pixel size in the table
+        WarnAbout(result.Path, result.Reason);
+    }
+    if (result.Outcome != MaskResult::Kind::Measured && options_.Format->FailuresOnStandardError) {
+        diagnostics_.About(result.Path, result.Reason.empty() ? result.Text : result.Reason);
+    }
+    if (result.CutToPane && result.Outcome == MaskResult::Kind::Measured) {
+        ++tally_.CutToPane;
+        WarnAbout(result.Path,
+                  std::to_string(result.Width) + " x " + std::to_string(result.Height) +
+                      " mask measured as far as it lies on the 400 x 449 pane; leave out " +
+                      (options_.Settings.AsWindow ? "--as-window" : "--pane") +
+                      " to measure all of it");
+    }
+    if (result.TouchesAllEdges) {
+        WarnAbout(result.Path,
+                  "the object touches all four edges of the image (inverted mask? see "
+                  "--object)");
+    }
+    if (!result.PictureError.empty()) {
+        Warn(result.PictureError);
+        status_ = 1;
+    }
+}
+
+bool MeasureCommand::AppendToLog(const MaskResult& result) {
+    try {
+        const std::lock_guard<std::mutex> hold(written_->Appending);
+        AppendResultsLine(*options_.LogFile, result.LogLine);
+        ++written_->Logged;
+        return true;
+    } catch (const EInOutError& error) {
+        diagnostics_.About(*options_.LogFile,
+                           error.what() + std::string(": ") + SystemErrorText(error.Code));
+    } catch (const Exception& error) {
+        diagnostics_.About(*options_.LogFile, error.what());
+    }
+    status_ = 1;
+    return false;
+}

@@ -1,0 +1,94 @@
+#include "MaskPictures.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "Canvas.h"
+#include "MarkedPane.h"
+#include "MaskImage.h"
+#include "PaneMarks.h"
+#include "PngFile.h"
+
+PixelBox ObjectPixelBox(const ObjectPlane& plane) {
+    PixelBox box{plane.Width(), plane.Height(), 0, 0};
+    for (int y = 0; y < plane.Height(); ++y) {
+        const std::uint64_t* words = plane.Row(y);
+        for (std::size_t w = 0; w < plane.WordsPerRow(); ++w) {
+            if (words[w] == 0) continue;
+            const int first = static_cast<int>(64 * w) + std::countr_zero(words[w]);
+            box.Left = std::min(box.Left, first);
+            box.Top = std::min(box.Top, y);
+            box.Bottom = y + 1;
+            break;
+        }
+        for (std::size_t w = plane.WordsPerRow(); w-- > 0;) {
+            if (words[w] == 0) continue;
+            const int last = static_cast<int>(64 * w) + 63 - std::countl_zero(words[w]);
+            box.Right = std::max(box.Right, last + 1);
+            break;
+        }
+    }
+    return box.Empty() ? PixelBox{} : box;
+}
+
+namespace {
+
+// Writes every picture asked for of marked pane `number`, `pane` a TCanvas or an
+// IndexedPicture; the report's thumbnails show the object's box, so their size is noted.
+template <typename Pane>
+void WritePanePictures(const Pane& pane, std::size_t number, const PixelBox& box,
+                       const PictureTargets& targets, MaskResult& result) {
+    // A batch writes many pictures: they reach the disk together after the last (the batch's
+    // FileSystemSync) instead of one synchronous write each.
+    if (!targets.Panes[number].empty()) WritePng(pane, targets.Panes[number], FileSync::Later);
+    if (!targets.ReportPanes[number].empty()) {
+        WritePng(pane, targets.ReportPanes[number], FileSync::Later);
+    }
+    if (targets.Thumbnails) {
+        const RgbPicture thumbnail = PaneThumbnail(pane, box);
+        result.Thumbnails[number] = PngFileBytes(thumbnail);
+        result.ThumbnailWidth = thumbnail.Width;
+        result.ThumbnailHeight = thumbnail.Height;
+    }
+}
+
+// Paints each marked pane once, one after the other, and writes its pictures.
+void PaintPictures(const RunRecord& record, const PictureTargets& targets, const PixelBox& box,
+                   MaskResult& result) {
+    const int width = record.Mask.Facts.PaneWidth;
+    const int height = record.Mask.Facts.PaneHeight;
+    // Each worker keeps a pane-sized picture from mask to mask; that of a mask measured whole
+    // (up to a hundred megabytes) is given back as soon as its panes are written.
+    thread_local TCanvas kept(kPaneWidth, kPaneHeight, clBtnFace);
+    TCanvas once(0, 0, clBtnFace);
+    TCanvas& pane = width == kPaneWidth && height == kPaneHeight ? kept : once;
+    if (&pane == &once) pane = TCanvas(width, height, clBtnFace);
+    for (std::size_t number = 0; number < kPaneCount; ++number) {
+        pane.Fill(clBtnFace);
+        DrawMask(*record.Mask.Image, pane);
+        MarkPane(number, record.Mask.Plane, record.Measures, pane);
+        WritePanePictures(pane, number, box, targets, result);
+    }
+}
+
+}  // namespace
+
+// A two-colour mask's pictures are worked out from its bits without painting (the same
+// files); any other mask's panes are painted.
+void WriteMaskPictures(const RunRecord& record, const PictureTargets& targets, MaskResult& result) {
+    const PixelBox box = ObjectPixelBox(record.Mask.Plane);
+    const MaskImage& image = *record.Mask.Image;
+    if (const std::optional<TColor> paper = image.OtherColour()) {
+        // Either every pane of a mask can be worked out from its bits or none can.
+        std::size_t written = 0;
+        for (; written < kPaneCount; ++written) {
+            const std::optional<MarkedPane> pane = MarkedPane::Of(
+                record.Mask.Plane, record.Measures, written, record.Mask.Facts.PaneWidth,
+                record.Mask.Facts.PaneHeight, image.Width(), image.Height(), *paper);
+            if (!pane) break;
+            WritePanePictures(*pane, written, box, targets, result);
+        }
+        if (written == kPaneCount) return;
+    }
+    PaintPictures(record, targets, box, result);
+}
