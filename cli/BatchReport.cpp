@@ -107,6 +107,7 @@ BatchReport::BatchReport(std::string pagePath, std::string commandLine, const Ou
     header_.Version = kKorvaneVersion;
     header_.Created = UtcTimeText(std::chrono::system_clock::now());
     header_.Columns = ColumnsFor(fields);
+    header_.PerObject = fields.Objects;
 }
 
 void BatchReport::Start() const {
