@@ -82,7 +82,14 @@ int MeasureCommand::Run() {
             // Out of memory here, in a worker, would end the whole batch: one mask fails.
             try {
                 if (perObject) {
-                    return MeasureImageObjects(inputs_.Files[i], options_.Settings, objectWorkers);
+                    ObjectPictureTargets targets =
+                        report_ ? report_->ObjectTargetsFor(i) : ObjectPictureTargets{};
+                    if (options_.PanesFolder) {
+                        targets.PanesStem =
+                            ObjectPicturesStem(*options_.PanesFolder, pictureNames[i]);
+                    }
+                    return MeasureImageObjects(inputs_.Files[i], options_.Settings, objectWorkers,
+                                               targets);
                 }
                 PictureTargets targets = report_ ? report_->TargetsFor(i) : PictureTargets{};
                 if (options_.PanesFolder) {
@@ -207,8 +214,9 @@ bool MeasureCommand::Consume(const MaskResult& result) {
     }
     if (!result.Objects.empty()) return ConsumeObjects(result);
     CountAndWarn(result, folder >= 0);
-    // Rows keep the input's numbering: the workers named the pictures after it.
-    if (report_) report_->Add(consumed_ - 1, result);
+    // Rows keep the input's numbering: the workers named the pictures after it. Rows of
+    // objects are numbered on instead.
+    if (report_) report_->Add(PerObject() ? report_->RowCount() : consumed_ - 1, result);
     {
         const RowHold hold;
         if (!output_.Write(options_.Format->Row(result))) return false;
@@ -225,11 +233,22 @@ bool MeasureCommand::ConsumeObjects(const MaskResult& image) {
         status_ = 1;  // no pixel size in the table
         WarnAbout(image.Path, image.Reason);
     }
+    if (!image.PictureError.empty()) {
+        Warn(image.PictureError);
+        status_ = 1;
+    }
+    if (report_) {
+        report_->AddObjects(consumed_ - 1, image, ObjectWordOf(options_.Settings.Objects));
+    }
     for (const MaskResult& object : image.Objects) {
         ++tally_.Measured;
         if (!output_.Write(options_.Format->Row(object))) return false;
     }
     return true;
+}
+
+bool MeasureCommand::PerObject() const {
+    return options_.Settings.Objects != ObjectsOfImage::One;
 }
 
 void MeasureCommand::CountAndWarn(const MaskResult& result, bool foundInFolder) {

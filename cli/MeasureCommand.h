@@ -62,6 +62,8 @@ class MeasureCommand {
     bool Consume(const MaskResult& result);
     // An image measured object by object: a row per object, each counted as measured.
     bool ConsumeObjects(const MaskResult& image);
+    // Images are measured object by object (--labels, --each-piece).
+    bool PerObject() const;
     void CountAndWarn(const MaskResult& result, bool foundInFolder);
     bool AppendToLog(const MaskResult& result);
 

@@ -160,7 +160,10 @@ void AddOptions(CLI::App& app, BatchOptions& options, std::string& format, Flags
         ->option_text("FILE");
     app.add_option("--panes", options.PanesFolder,
                    "Write each measured mask's three marked panes as PNG pictures:\n"
-                   "NAME.initial.png, NAME.radial.png, NAME.point.png.")
+                   "NAME.initial.png, NAME.radial.png, NAME.point.png. With --labels or\n"
+                   "--each-piece: each object cropped to its box, NAME.label-N.png (or\n"
+                   "NAME.piece-N.png), and NAME.objects.png, the whole image with every\n"
+                   "object outlined and numbered at its centroid.")
         ->option_text("DIR");
     app.add_option("--report", options.ReportPage,
                    "Also write an HTML page of the batch: histograms of the measures, RA\n"
@@ -290,12 +293,11 @@ void RefuseConflicts(const BatchOptions& options, const Flags& flags) {
     if (flags.Labels && flags.EachPiece) {
         throw CLI::ValidationError("--labels and --each-piece contradict each other; give one");
     }
-    if ((flags.Labels || flags.EachPiece) && (s.AsWindow || flags.Pane || options.LogFile ||
-                                              options.PanesFolder || options.ReportPage)) {
+    if ((flags.Labels || flags.EachPiece) && (s.AsWindow || flags.Pane || options.LogFile)) {
         throw CLI::ValidationError(
             std::string(flags.Labels ? "--labels" : "--each-piece") +
             " writes a CSV or JSON row per object of each whole image: leave out --as-window, "
-            "--pane, --log, --panes and --report");
+            "--pane and --log");
     }
     if (flags.Labels && (flags.ObjectGiven || s.Threshold)) {
         throw CLI::ValidationError(

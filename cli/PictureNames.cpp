@@ -21,3 +21,7 @@ std::array<std::string, kPaneCount> PanePicturesOf(const std::string& folder,
     const std::string base = (std::filesystem::path(folder) / name).string();
     return {base + ".initial.png", base + ".radial.png", base + ".point.png"};
 }
+
+std::string ObjectPicturesStem(const std::string& folder, const std::string& name) {
+    return (std::filesystem::path(folder) / name).string() + ".";
+}

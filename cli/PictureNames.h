@@ -14,3 +14,6 @@ std::vector<std::string> UniquePictureNames(const std::vector<std::string>& file
 // NAME.radial.png and NAME.point.png.
 std::array<std::string, kPaneCount> PanePicturesOf(const std::string& folder,
                                                    const std::string& name);
+
+// The stem of the pictures of an image's objects in `folder` (see ObjectPicturePath): "NAME.".
+std::string ObjectPicturesStem(const std::string& folder, const std::string& name);

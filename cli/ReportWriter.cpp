@@ -108,6 +108,7 @@ ReportWriter::ReportWriter(std::string pagePath, std::string commandLine,
     header_.Version = kKorvaneVersion;
     header_.Created = UtcTimeText(std::chrono::system_clock::now());
     header_.Columns = ColumnsFor(fields);
+    header_.PerObject = fields.Objects;
 }
 
 void ReportWriter::Start() const {

@@ -6,6 +6,7 @@
 
 #include "HtmlReport.h"
 #include "MaskRun.h"
+#include "ObjectPictures.h"
 #include "OutputFormats.h"
 
 // The batch's HTML report (--report): the workers write each mask's pictures beside the page as
@@ -19,6 +20,11 @@ class ReportWriter {
     // Where the workers write the pictures of the mask at `index` (from 0, in input order).
     PictureTargets TargetsFor(std::size_t index) const;
     void Add(std::size_t index, const MaskResult& result);
+    // The same for an image measured object by object (see ReportWriterObjects.cpp): a row per
+    // object, numbered on from the rows before, and the image's overview.
+    ObjectPictureTargets ObjectTargetsFor(std::size_t index) const;
+    void AddObjects(std::size_t index, const MaskResult& image, const std::string& objectWord);
+    std::size_t RowCount() const { return rows_.size(); }
     void Warn(const std::string& warning) { header_.Warnings.push_back(warning); }
     // Writes the page; raises Exception `Cannot write "PATH": REASON`.
     void Finish();

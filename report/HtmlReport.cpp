@@ -7,6 +7,7 @@
 
 #include "AtomicFile.h"
 #include "HtmlText.h"
+#include "ObjectReportHtml.h"
 #include "ReportCharts.h"
 #include "ReportPageAssets.h"
 #include "TextSafety.h"
@@ -71,7 +72,8 @@ std::string HeaderHtml(const ReportHeader& header, std::size_t rowCount) {
                        " with <code>" + HtmlEscaped(header.CommandLine) +
                        "</code></p><ul class=\"counts\">";
     const ReportCounts& counts = header.Counts;
-    html += CountItem(rowCount, rowCount == 1 ? "mask" : "masks", false);
+    const std::string rowWord = header.PerObject ? "object" : "mask";
+    html += CountItem(rowCount, rowCount == 1 ? rowWord : rowWord + "s", false);
     html += CountItem(counts.Measured, "measured", false);
     html += CountItem(counts.CutToPane, "cut to the pane", true);
     html += CountItem(counts.WithoutMeasures, "without measures", true);
@@ -129,18 +131,23 @@ std::string ChartsHtml(const std::vector<ReportColumn>& columns,
 // The grid's column widths: index, name, three thumbnails, one per measure, flags. Fixed
 // widths, not shares of the free space: the head and every row are grids of their own, and
 // only fixed widths line their columns up.
-std::string GridColumns(std::size_t measureCount) {
+std::string GridColumns(std::size_t paneCount, std::size_t measureCount) {
     // A thumbnail cell is the thumbnail's 96 pixels plus its border and the cell's padding.
-    return "3.5em 21em repeat(3,114px) repeat(" + std::to_string(measureCount) + ",7.5em) 13em";
+    return "3.5em 21em repeat(" + std::to_string(paneCount) + ",114px) repeat(" +
+           std::to_string(measureCount) + ",7.5em) 13em";
 }
 
-std::string TableHeadHtml(const std::vector<ReportColumn>& columns) {
+std::string TableHeadHtml(const std::vector<ReportColumn>& columns, bool perObject) {
     // data-column: the value's place in a row of the JSON block.
     std::string html =
         "<thead><tr><th class=\"number\" tabindex=\"0\" data-column=\"0\">#</th>"
         "<th tabindex=\"0\" data-column=\"1\">Mask</th>";
-    for (const char* pane : {"Initial", "Radial", "Point"})
-        html += std::string("<th>") + pane + "</th>";
+    if (perObject) {
+        html += "<th>Object</th>";
+    } else {
+        for (const char* pane : {"Initial", "Radial", "Point"})
+            html += std::string("<th>") + pane + "</th>";
+    }
     for (std::size_t i = 0; i < columns.size(); ++i) {
         html += "<th class=\"number\" tabindex=\"0\" data-column=\"" + std::to_string(i + 2) +
                 "\" title=\"" + HtmlEscaped(AxisLabel(columns[i])) + "\">" +
@@ -161,6 +168,8 @@ std::string ThumbnailSource(const std::string& thumbnail) {
 std::string PaneCellHtml(const ReportRow& row, std::size_t pane) {
     const std::string& thumbnail = row.Thumbnails[pane];
     const std::string& picture = row.Pictures[pane];
+    const std::string shown =
+        row.Object.empty() ? std::string(kReportPaneNames[pane]) + " pane" : row.Object;
     std::string html = "<td class=\"pane\">";
     std::string image;
     if (!thumbnail.empty()) {
@@ -169,12 +178,12 @@ std::string PaneCellHtml(const ReportRow& row, std::size_t pane) {
         // (a minute for 10,000 masks); the attribute stays for browsers that honour it.
         image = "<img data-src=\"" + ThumbnailSource(thumbnail) + "\" width=\"" +
                 std::to_string(row.ThumbnailPixels.Width) + "\" height=\"" +
-                std::to_string(row.ThumbnailPixels.Height) + "\" alt=\"" + kReportPaneNames[pane] +
-                " pane\" loading=\"lazy\" decoding=\"async\">";
+                std::to_string(row.ThumbnailPixels.Height) + "\" alt=\"" + HtmlEscaped(shown) +
+                "\" loading=\"lazy\" decoding=\"async\">";
     }
     if (!picture.empty()) {
         html += "<a href=\"" + PercentEncodedPath(picture) + "\" target=\"_blank\" title=\"" +
-                kReportPaneNames[pane] + " pane, full size\">" +
+                HtmlEscaped(shown) + ", full size\">" +
                 (image.empty() ? std::string("full size") : image) + "</a>";
     } else {
         html += image;
@@ -182,7 +191,8 @@ std::string PaneCellHtml(const ReportRow& row, std::size_t pane) {
     return html + "</td>";
 }
 
-std::string RowHtml(const ReportRow& row, const std::vector<ReportColumn>& columns) {
+std::string RowHtml(const ReportRow& row, const std::vector<ReportColumn>& columns,
+                    std::size_t paneCount) {
     const std::string index = std::to_string(row.Index);
     std::string html = "<tr id=\"row-" + index + "\"" +
                        (row.Flagged() ? " class=\"flagged\"" : "") +
@@ -190,8 +200,8 @@ std::string RowHtml(const ReportRow& row, const std::vector<ReportColumn>& colum
                        HtmlEscaped(row.ImageName) + "</div>";
     if (row.Path != row.ImageName)
         html += "<div class=\"path\">" + HtmlEscaped(row.Path) + "</div>";
-    html += "</td>";
-    for (std::size_t pane = 0; pane < kReportPaneCount; ++pane) html += PaneCellHtml(row, pane);
+    html += ObjectNameHtml(row.Object, row.Overview) + "</td>";
+    for (std::size_t pane = 0; pane < paneCount; ++pane) html += PaneCellHtml(row, pane);
     if (row.Result == ReportRow::Outcome::Measured) {
         for (const ReportColumn& column : columns) {
             const ReportValue* value = ValueOf(row, column.Name);
@@ -241,8 +251,9 @@ std::string DataJson(const std::vector<ReportColumn>& columns, const std::vector
     return escaped;
 }
 
-std::string TableHtml(const std::vector<ReportColumn>& columns,
-                      const std::vector<ReportRow>& rows) {
+std::string TableHtml(const std::vector<ReportColumn>& columns, const std::vector<ReportRow>& rows,
+                      bool perObject) {
+    const std::size_t paneCount = perObject ? 1 : kReportPaneCount;
     std::size_t flagged = 0;
     for (const ReportRow& row : rows) flagged += row.Flagged() ? 1 : 0;
     std::string html =
@@ -251,8 +262,9 @@ std::string TableHtml(const std::vector<ReportColumn>& columns,
         std::to_string(flagged) +
         ")</label><span>Click a column's head to sort by it; click a picture for its full "
         "size.</span></div><table class=\"masks\" id=\"masks\" style=\"--columns:" +
-        GridColumns(columns.size()) + "\">" + TableHeadHtml(columns) + "<tbody>\n";
-    for (const ReportRow& row : rows) html += RowHtml(row, columns);
+        GridColumns(paneCount, columns.size()) + "\">" + TableHeadHtml(columns, perObject) +
+        "<tbody>\n";
+    for (const ReportRow& row : rows) html += RowHtml(row, columns, paneCount);
     return html + "</tbody></table></section>";
 }
 
@@ -297,7 +309,8 @@ std::string HtmlReportPage(const ReportHeader& header, const std::vector<ReportR
     page += "</style></head><body>";
     page += HeaderHtml(header, rows.size());
     page += ChartsHtml(columns, rows);
-    page += TableHtml(columns, rows);
+    page += OverviewsHtml(header.Overviews);
+    page += TableHtml(columns, rows, header.PerObject);
     page += "<script type=\"application/json\" id=\"report-data\">" + DataJson(columns, rows) +
             "</script><script>";
     page += kReportScript;

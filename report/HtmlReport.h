@@ -27,6 +27,12 @@ struct ReportCounts {
     std::size_t Errors = 0;
 };
 
+// The picture of a whole image whose objects have rows of their own, every object numbered.
+struct ReportOverview {
+    std::string ImageName;
+    std::string Picture;  // relative to the page
+};
+
 struct ReportHeader {
     std::string CommandLine;  // as the user typed it, for making the report again
     std::string Version;      // e.g. "2.1"
@@ -35,6 +41,10 @@ struct ReportHeader {
     std::vector<std::string> Warnings;
     // Every numeric column rows may hold, in table order; a histogram each.
     std::vector<ReportColumn> Columns = MeasureColumns();
+    // Rows are objects of images: one picture column, the object's crop, and the images'
+    // overviews above the table.
+    bool PerObject = false;
+    std::vector<ReportOverview> Overviews;
 };
 
 // One cell of a row: the number for sorting and plotting (absent when the column has none for
@@ -51,6 +61,8 @@ struct ReportRow {
     std::size_t Index = 0;  // the mask's place in the input order, from 1; the row is #row-Index
     std::string Path;       // the file as given, any bytes
     std::string ImageName;  // the name the results log shows
+    std::string Object;     // one of several objects of the image: "label 217", "piece 3"
+    std::string Overview;   // the object's image numbered, relative to the page; "" for none
     Outcome Result = Outcome::Measured;
     std::string Message;  // NoMeasures: the reason; Error: the error's text
     std::vector<ReportValue> Values;

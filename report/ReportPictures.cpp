@@ -28,13 +28,26 @@ std::string ReportFilesFolderName(const std::string& reportPath) {
     return name + "_files";
 }
 
-ReportPicturePaths ReportPicturePathsFor(const std::string& filesFolderName, std::size_t index) {
+std::string ReportPictureStem(const std::string& filesFolderName, std::size_t index) {
     // 20 digits hold any std::size_t, plus the terminating zero.
     char number[24];
     std::snprintf(number, sizeof number, "%06zu", index);
+    return filesFolderName + "/" + number + "-";
+}
+
+std::string ObjectPicturePath(const std::string& stem, const std::string& objectWord,
+                              std::uint32_t number) {
+    return stem + objectWord + "-" + std::to_string(number) + ".png";
+}
+
+std::string OverviewPicturePath(const std::string& stem) {
+    return stem + "objects.png";
+}
+
+ReportPicturePaths ReportPicturePathsFor(const std::string& filesFolderName, std::size_t index) {
     ReportPicturePaths paths;
     for (std::size_t pane = 0; pane < kReportPaneCount; ++pane) {
-        const std::string stem = filesFolderName + "/" + number + "-" + kReportPaneNames[pane];
+        const std::string stem = ReportPictureStem(filesFolderName, index) + kReportPaneNames[pane];
         paths.Full[pane] = stem + ".png";
         paths.Thumbnails[pane] = stem + ".thumb.png";
     }

@@ -241,6 +241,7 @@ LoadedMask AnyFormatMaskLoader::LoadFoundObject(const ByteSource& source) const 
             }
         }
     }
+    mask.Facts.MayHoldTouchingLabels = !finder.TwoColours() && finder.WideGrey();
     if (!light) light = std::move(finder).TakeLightPlane();
     TakeObjectByRing(std::move(*light), "white", "black", MeasuredWidth(), MeasuredHeight(), mask);
     mask.Image = std::make_unique<PlaneImage>(mask.Plane);

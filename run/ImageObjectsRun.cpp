@@ -10,6 +10,7 @@
 #include "LabelObjects.h"
 #include "PieceObjects.h"
 #include "ResultTexts.h"
+#include "TextSafety.h"
 
 ObjectOptions ObjectOptionsOf(const BatchSettings& settings, const std::optional<PixelSize>& size) {
     ObjectOptions options;
@@ -25,6 +26,8 @@ namespace {
 
 // What a label image's rows name as their object.
 constexpr const char* kLabelObject = "label";
+// What the pictures of a mask's pieces are named after.
+constexpr const char* kPieceObject = "piece";
 
 std::string KeptText(const BatchSettings& settings) {
     if (settings.Largest && settings.FillHoles) return "largest piece, holes filled";
@@ -48,6 +51,20 @@ void AddObjectRows(const std::vector<ObjectRecord>& records, const BatchSettings
     image.Status = MaskStatus::Measured;
 }
 
+// The objects' pictures; the rows stand without them.
+void WritePictures(const LabelImageView& image, const std::vector<ObjectRecord>& records,
+                   const std::string& objectWord, const ObjectPictureTargets& pictures, int workers,
+                   MaskResult& result) {
+    try {
+        WriteObjectPictures(image, records, objectWord, pictures, workers, result.Objects);
+    } catch (const std::bad_alloc&) {
+        result.PictureError =
+            PrintableLine(result.Path) + ": not enough memory to write its pictures";
+    } catch (const std::exception& error) {
+        result.PictureError = error.what();
+    }
+}
+
 void Fail(MaskResult& result, MaskStatus status, std::string text) {
     result.Outcome = MaskResult::Kind::Failed;
     result.Status = status;
@@ -64,7 +81,8 @@ void NoObject(MaskResult& result, MaskStatus status, std::string reason) {
 // The pieces of the object the mask rule finds, each on its own; --largest and --fill-holes
 // apply to each piece, so the loader keeps the whole object.
 void MeasurePieces(const MaskInput& input, const BatchSettings& settings,
-                   const ObjectOptions& options, int workers, MaskResult& result) {
+                   const ObjectOptions& options, int workers, const ObjectPictureTargets& pictures,
+                   MaskResult& result) {
     BatchSettings whole = settings;
     whole.Largest = false;
     whole.FillHoles = false;
@@ -87,10 +105,15 @@ void MeasurePieces(const MaskInput& input, const BatchSettings& settings,
         return;
     }
     AddObjectRows(records, settings, result);
+    if (pictures.Any()) {
+        const LabelImage pieces = PieceLabelImage(mask.Plane);
+        WritePictures(pieces.View(), records, kPieceObject, pictures, workers, result);
+    }
 }
 
 void MeasureLabelImage(const MaskInput& input, const BatchSettings& settings,
-                       const ObjectOptions& options, int workers, MaskResult& result) {
+                       const ObjectOptions& options, int workers,
+                       const ObjectPictureTargets& pictures, MaskResult& result) {
     const MaskBytes bytes = ReadMaskBytes(input);
     if (!bytes.Source) {
         NoObject(result, bytes.Status, bytes.Reason);
@@ -134,9 +157,14 @@ void MeasureLabelImage(const MaskInput& input, const BatchSettings& settings,
         return;
     }
     AddObjectRows(records, settings, result);
+    WritePictures(view, records, kLabelObject, pictures, workers, result);
 }
 
 }  // namespace
+
+std::string ObjectWordOf(ObjectsOfImage objects) {
+    return objects == ObjectsOfImage::EachPiece ? kPieceObject : kLabelObject;
+}
 
 std::vector<MaskResult> ObjectRows(const std::vector<ObjectRecord>& records,
                                    const MaskResult& image, const std::string& kept) {
@@ -169,7 +197,8 @@ std::vector<MaskResult> ObjectRows(const std::vector<ObjectRecord>& records,
     return rows;
 }
 
-MaskResult MeasureImageObjects(const MaskInput& input, const BatchSettings& settings, int workers) {
+MaskResult MeasureImageObjects(const MaskInput& input, const BatchSettings& settings, int workers,
+                               const ObjectPictureTargets& pictures) {
     MaskResult result = ImageResult(input);
     try {
         const std::optional<PixelSize> pixelSize =
@@ -179,9 +208,9 @@ MaskResult MeasureImageObjects(const MaskInput& input, const BatchSettings& sett
         }
         const ObjectOptions options = ObjectOptionsOf(settings, pixelSize);
         if (settings.Objects == ObjectsOfImage::EachLabel) {
-            MeasureLabelImage(input, settings, options, workers, result);
+            MeasureLabelImage(input, settings, options, workers, pictures, result);
         } else {
-            MeasurePieces(input, settings, options, workers, result);
+            MeasurePieces(input, settings, options, workers, pictures, result);
         }
     } catch (const std::bad_alloc&) {
         Fail(result, MaskStatus::TooLarge, "Not enough memory to measure this mask.");

@@ -10,6 +10,7 @@
 #include "MaskRun.h"
 #include "MaskSource.h"
 #include "ObjectMeasurement.h"
+#include "ObjectPictures.h"
 
 // What the settings ask to be measured of each object, with the image's pixel size.
 ObjectOptions ObjectOptionsOf(const BatchSettings& settings, const std::optional<PixelSize>& size);
@@ -20,12 +21,18 @@ ObjectOptions ObjectOptionsOf(const BatchSettings& settings, const std::optional
 std::vector<MaskResult> ObjectRows(const std::vector<ObjectRecord>& records,
                                    const MaskResult& image, const std::string& kept);
 
+// What an image's objects are called in pictures' names and the report: "label" or "piece".
+std::string ObjectWordOf(ObjectsOfImage objects);
+
 // One image measured object by object, as settings.Objects says: each label of a label image,
 // or each piece of the object the mask rule finds. The result holds one measured row per
 // object in Objects, in ascending label (or piece number) order; an image that cannot be
 // measured gets the status and reason MeasureMaskFile would give, and a photo under EachLabel
-// is refused as not_a_mask. `workers` threads share the objects. Never raises.
-MaskResult MeasureImageObjects(const MaskInput& input, const BatchSettings& settings, int workers);
+// is refused as not_a_mask. `workers` threads share the objects. The objects' pictures go
+// where `pictures` says; one that cannot be written leaves the rows and says why in
+// PictureError. Never raises.
+MaskResult MeasureImageObjects(const MaskInput& input, const BatchSettings& settings, int workers,
+                               const ObjectPictureTargets& pictures = {});
 
 // A label image already in memory (an array a program hands over), measured label by label as
 // a label file is: one row per label in Objects, ascending, with the file's facts left empty.

@@ -27,6 +27,9 @@ struct MaskFacts {
     // Whether object pixels lie beyond those measured, where decoding already went through the
     // whole mask; unknown otherwise.
     std::optional<bool> ObjectBeyondMeasured;
+    // More than two levels of wide grey samples: touching labels of a label image whose values
+    // lie close together on the 8-bit scale pass as one piece of a mask with soft edges.
+    bool MayHoldTouchingLabels = false;
 };
 
 // A mask ready to be drawn and measured.

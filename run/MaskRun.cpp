@@ -82,9 +82,14 @@ MaskResult MeasureLoadedMask(const std::string& name, const MaskInput* input,
             }
             return result;
         }
+        // Separate labels make pieces; touching ones make one piece, which many levels of wide
+        // samples give away. 8-bit labels mostly fail the photo test first; those close enough
+        // together to pass it are left, as telling them would read every soft-edged 8-bit mask
+        // twice.
         constexpr std::int64_t kPiecesOfALabelImage = 3;
-        if (input && record.Mask.Facts.Pieces >= kPiecesOfALabelImage &&
-            TellLabelImage(*input, result)) {
+        const bool mayBeLabels = record.Mask.Facts.Pieces >= kPiecesOfALabelImage ||
+                                 record.Mask.Facts.MayHoldTouchingLabels;
+        if (input && mayBeLabels && TellLabelImage(*input, result)) {
             return result;
         }
         result.Outcome = MaskResult::Kind::Measured;

@@ -49,6 +49,9 @@ class ObjectFinderSink : public RowSink {
 
     // One colour everywhere, alpha varying: the opaque pixels (alpha at least half its scale).
     bool AlphaOnly() const;
+    // Grey samples of more than 8 bits: levels that differ there may share a level on the
+    // 8-bit scale the object is split on.
+    bool WideGrey() const { return format_.Kind == SampleKind::Grey && format_.Bits > 8; }
     ObjectPlane TakeOpaquePlane() &&;
 
   private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "ObjectWorkers.h"
 #include "RunLabels.h"
@@ -53,6 +54,43 @@ struct PieceCollector {
     }
 };
 
+// The second sweep's runs written with their piece numbers.
+struct PieceWriter {
+    LabelSets& sets;
+    std::vector<std::uint32_t>& pieceOfRoot;
+    LabelImage& image;
+    std::uint32_t nextLabel = 0;
+
+    std::uint32_t NewLabel() { return nextLabel++; }
+    void Joined(std::uint32_t, std::uint32_t) {}
+    void Visit(int y, PixelRun run, std::uint32_t label) {
+        const std::uint32_t number = pieceOfRoot[sets.Root(label)] + 1;
+        auto* row = reinterpret_cast<std::uint32_t*>(image.Row(y));
+        std::fill(row + run.Begin, row + run.End, number);
+    }
+};
+
+// The sets of the first sweep, and each root's piece number less one.
+struct PieceSets {
+    LabelSets Sets;
+    std::vector<std::uint32_t> PieceOfRoot;
+    std::uint32_t PieceCount = 0;
+};
+
+PieceSets JoinPieces(const ObjectPlane& plane) {
+    PieceJoiner joiner;
+    SweepRuns(plane, kObject, Neighbours::Eight, joiner);
+    PieceSets pieces{std::move(joiner.sets), {}, 0};
+    const auto labels = static_cast<std::uint32_t>(pieces.Sets.LabelCount());
+    // A root is its set's first label, so roots in ascending order are the pieces in the scan
+    // order of their first pixels.
+    pieces.PieceOfRoot.assign(labels, 0);
+    for (std::uint32_t label = 0; label < labels; ++label) {
+        if (pieces.Sets.Root(label) == label) pieces.PieceOfRoot[label] = pieces.PieceCount++;
+    }
+    return pieces;
+}
+
 CutOutObject CutOutPiece(const Piece& piece, int imageWidth, int imageHeight) {
     const CutOutFrame frame = CutOutFrameOf(piece.Box, imageWidth, imageHeight);
     CutOutObject object{ObjectPlane(frame.Width, frame.Height), frame.X, frame.Y};
@@ -66,19 +104,9 @@ CutOutObject CutOutPiece(const Piece& piece, int imageWidth, int imageHeight) {
 
 std::vector<ObjectRecord> MeasureEachPiece(const ObjectPlane& plane, const ObjectOptions& options,
                                            int workers) {
-    PieceJoiner joiner;
-    SweepRuns(plane, kObject, Neighbours::Eight, joiner);
-    LabelSets& sets = joiner.sets;
-    const auto labels = static_cast<std::uint32_t>(sets.LabelCount());
-    // A root is its set's first label, so roots in ascending order are the pieces in the scan
-    // order of their first pixels.
-    std::vector<std::uint32_t> pieceOfRoot(labels, 0);
-    std::uint32_t pieceCount = 0;
-    for (std::uint32_t label = 0; label < labels; ++label) {
-        if (sets.Root(label) == label) pieceOfRoot[label] = pieceCount++;
-    }
-    std::vector<Piece> pieces(pieceCount);
-    PieceCollector collector{sets, pieceOfRoot, pieces};
+    PieceSets sets = JoinPieces(plane);
+    std::vector<Piece> pieces(sets.PieceCount);
+    PieceCollector collector{sets.Sets, sets.PieceOfRoot, pieces};
     SweepRuns(plane, kObject, Neighbours::Eight, collector);
 
     std::vector<ObjectRecord> records(pieces.size());
@@ -87,4 +115,13 @@ std::vector<ObjectRecord> MeasureEachPiece(const ObjectPlane& plane, const Objec
                                    static_cast<std::uint32_t>(i + 1), pieces[i].Box, options);
     });
     return records;
+}
+
+LabelImage PieceLabelImage(const ObjectPlane& plane) {
+    PieceSets sets = JoinPieces(plane);
+    LabelImage image(plane.Width(), plane.Height(), LabelSample::U32);
+    for (int y = 0; y < plane.Height(); ++y) std::memset(image.Row(y), 0, image.RowBytes());
+    PieceWriter writer{sets.Sets, sets.PieceOfRoot, image};
+    SweepRuns(plane, kObject, Neighbours::Eight, writer);
+    return image;
 }

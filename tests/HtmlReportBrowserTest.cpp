@@ -13,6 +13,7 @@
 #include <regex>
 
 #include "MaskFixtures.h"
+#include "PngFile.h"
 #include "ReportSample.h"
 
 namespace {
@@ -237,6 +238,60 @@ TEST_F(HtmlReportInBrowser, SortsByAClickedColumnAndFiltersToFlaggedRows) {
     // both ways; names sort as text; the filter keeps the cut row and the row without measures.
     EXPECT_EQ(dom.substr(from, dom.find("</pre>") - from),
               "area up 2,4,1,5,3;area down 1,5,4,2,3;name 2,1,3,5,4;flagged 2,3;all 2,1,3,5,4");
+}
+
+// A page that opens a report of objects in a frame and writes down its rows, its table's heads
+// and the size of the overview picture as the browser loaded it (0 × 0 when it was refused).
+const char* const kObjectsPage = R"html(<!DOCTYPE html><html><body><pre id="out"></pre>
+<iframe id="report" src="results.html" width="1600" height="1200"></iframe>
+<script>
+document.getElementById("report").addEventListener("load", function () {
+  var page = this.contentDocument, out = [];
+  var rows = page.querySelectorAll("#masks tbody tr");
+  for (var i = 0; i < rows.length; ++i) {
+    out.push(rows[i].id + " " + rows[i].querySelector("td.name").textContent + " " +
+             rows[i].cells.length + " cells");
+  }
+  out.push(Array.prototype.map.call(page.querySelectorAll("#masks thead th"),
+                                    function (head) { return head.textContent; }).join(","));
+  var overview = page.querySelector("details.overviews img");
+  function done() {
+    out.push("overview " + overview.naturalWidth + "x" + overview.naturalHeight);
+    document.getElementById("out").textContent = out.join(";");
+  }
+  if (overview.complete) done(); else overview.addEventListener("load", done);
+});
+</script></body></html>
+)html";
+
+TEST_F(HtmlReportInBrowser, ShowsARowPerObjectAndLoadsTheImagesOverview) {
+    TemporaryFolder folder;
+    std::filesystem::create_directories(folder.File("results_files"));
+    const std::string overview = "results_files/000001-objects.png";
+    WritePng(RgbPicture(40, 30), folder.File(overview));
+    std::vector<ReportRow> rows = {RowWithArea(1, "cells.png", 4), RowWithArea(2, "cells.png", 9)};
+    rows[0].Object = "label 5";
+    rows[1].Object = "label 217";
+    for (ReportRow& row : rows) row.Overview = overview;
+    ReportHeader header = SampleHeader(rows, "korvane-measure --labels --report results.html");
+    header.PerObject = true;
+    header.Overviews = {{"cells.png", overview}};
+    WriteHtmlReport(folder.File("results.html"), header, rows);
+    folder.Write("objects.html", std::string(kObjectsPage));
+
+    std::vector<std::string> command = ChromiumCommand(folder.File("profile"));
+    command.push_back("--allow-file-access-from-files");
+    command.push_back("--dump-dom");
+    command.push_back("file://" + folder.File("objects.html"));
+    const std::string dom = OutputOf(command, std::chrono::seconds(90));
+    const std::string start = "<pre id=\"out\">";
+    const auto from = dom.find(start) + start.size();
+    ASSERT_GT(from, start.size()) << dom;
+    // One picture column; the five measures' columns stay.
+    EXPECT_EQ(dom.substr(from, dom.find("</pre>") - from),
+              "row-1 cells.pnglabel 5 9 cells;row-2 cells.pnglabel 217 9 cells;"
+              "#,Mask,Object,Area,Perimeter,RA metric,PA metric,Shape factor,Flags;"
+              "overview 40x30");
 }
 
 }  // namespace

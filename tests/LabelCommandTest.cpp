@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "CellLabelFixture.h"
 #include "CommandRunner.h"
 #include "DecodeFixtures.h"
 
@@ -14,53 +15,14 @@ namespace {
 
 using Json = nlohmann::json;
 
-// Touching cells 1 and 2, cell 3 in two pieces down the left edge, 5 in the corner, 7 with a
-// hole, 200 on the right edge.
-const std::vector<std::string> kCells = {
-    "ee..........",  //
-    "ee.aab..ss..",  //
-    "...aab..sss.",  //
-    "...abb......",  //
-    "c.....hhhh..",  //
-    "c.....h..h.z",  //
-    "......hhhh.z",  //
-    "cc.........z",  //
-};
+// The cells of kCellPicture: touching 1 and 2, 3 in two pieces down the left edge, 5 in the
+// corner, 7 with a hole, s and z (on the right edge) as given.
 constexpr int kWidth = 12;
 constexpr int kHeight = 8;
 
 std::vector<unsigned> CellValues(unsigned s, unsigned z) {
-    std::vector<unsigned> values;
-    for (const std::string& row : kCells) {
-        for (const char c : row) {
-            switch (c) {
-                case 'a':
-                    values.push_back(1);
-                    break;
-                case 'b':
-                    values.push_back(2);
-                    break;
-                case 'c':
-                    values.push_back(3);
-                    break;
-                case 'e':
-                    values.push_back(5);
-                    break;
-                case 'h':
-                    values.push_back(7);
-                    break;
-                case 's':
-                    values.push_back(s);
-                    break;
-                case 'z':
-                    values.push_back(z);
-                    break;
-                default:
-                    values.push_back(0);
-            }
-        }
-    }
-    return values;
+    const std::vector<std::uint32_t> samples = CellLabelSamples(s, z);
+    return {samples.begin(), samples.end()};
 }
 
 Bytes GreyPng(const std::vector<unsigned>& values, std::uint8_t bits) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CellLabelFixture.h"
 #include "Exceptions.h"
 #include "LabelObjects.h"
 #include "PieceObjects.h"
@@ -99,20 +100,9 @@ std::vector<std::pair<const char*, ObjectOptions>> OptionSets() {
 
 constexpr std::uint32_t kLargestLabel = 4294967295u;
 
-// Touching cells a and b, c in two pieces down the left edge, e in the corner, h with a hole,
-// sparse labels s (70,001) and z (2³² − 1, on the right edge).
-const std::vector<std::string> kCells = {
-    "ee..........",  //
-    "ee.aab..ss..",  //
-    "...aab..sss.",  //
-    "...abb......",  //
-    "c.....hhhh..",  //
-    "c.....h..h.z",  //
-    "......hhhh.z",  //
-    "cc.........z",  //
-};
-const std::map<char, std::uint32_t> kCellValues = {
-    {'a', 1}, {'b', 2}, {'c', 3}, {'e', 5}, {'h', 7}, {'s', 70001}, {'z', kLargestLabel}};
+// The shared cells with sparse labels s (70,001) and z (2³² − 1, on the right edge).
+const std::vector<std::string>& kCells = kCellPicture;
+const std::map<char, std::uint32_t> kCellValues = CellLabelValues(70001, kLargestLabel);
 
 TEST(LabelObjects, FindsEveryLabelWithItsBoxAndPixelsInAscendingOrder) {
     const Labels image = LabelsFromPicture(kCells, kCellValues);
