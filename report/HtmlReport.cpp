@@ -258,12 +258,13 @@ std::string TableHtml(const std::vector<ReportColumn>& columns,
 
 }  // namespace
 
-std::vector<ReportColumn> MeasureColumns() {
-    return {{"Area", "pixels"},
-            {"Perimeter", "pixels"},
-            {kRadialMetricColumn, "%"},
-            {kPointMetricColumn, "%"},
-            {"Shape factor", ""}};
+std::vector<ReportColumn> ReportColumnsFor(const OutputFields& fields) {
+    std::vector<ReportColumn> columns;
+    for (const ResultField& field : ResultFields()) {
+        if (field.Heading.empty() || !fields.Include(field.Group)) continue;
+        columns.push_back({std::string(field.Heading), std::string(field.Unit)});
+    }
+    return columns;
 }
 
 bool ReportRow::Flagged() const {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ReportPictures.h"
+#include "ResultFields.h"
 #include "Thumbnail.h"
 
 // A batch's report as one self-contained web page: the header, a histogram per numeric column,
@@ -21,10 +22,14 @@ struct ReportColumn {
     std::string Unit;
 };
 
+// The columns of the fields a batch writes that the report shows, in the fields' order.
+std::vector<ReportColumn> ReportColumnsFor(const OutputFields& fields);
 // The five measures' columns, in the order of the results log.
-std::vector<ReportColumn> MeasureColumns();
-inline const std::string kRadialMetricColumn = "RA metric";
-inline const std::string kPointMetricColumn = "PA metric";
+inline std::vector<ReportColumn> MeasureColumns() {
+    return ReportColumnsFor({});
+}
+inline const std::string kRadialMetricColumn(kRadialMetricHeading);
+inline const std::string kPointMetricColumn(kPointMetricHeading);
 
 struct ReportCounts {
     std::size_t Measured = 0;

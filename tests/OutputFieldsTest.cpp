@@ -225,6 +225,23 @@ TEST(OutputFields, JsonLines) {
 }
 
 // Where two pages part, for a failure that can be read: a page is tens of kilobytes.
+// Every descriptor with a value of its own, so that a field wired to the wrong member shows;
+// the descriptors' own pieces and holes (16 and 17) are not written.
+TEST(OutputFields, EachDescriptorFieldHasItsOwnMember) {
+    MaskResult r = Square();
+    r.Descriptors = ShapeDescriptors{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
+    r.Millimetres = DescriptorsInMillimetres{1, 2, 3, 4, 5, 6, 7, 8, 9};
+    const std::string line = JsonLine(r);
+    EXPECT_EQ(line.substr(line.find(",\"axis_major\"")),
+              R"(,"axis_major":2,"axis_minor":3,"eccentricity":4,"orientation":5,)"
+              R"("asymmetry_major":6,"asymmetry_minor":7,"feret_max":8,"feret_max_angle":9,)"
+              R"("feret_min":10,"convex_area":11,"solidity":12,"perimeter_crofton":13,)"
+              R"("circularity":14,"equivalent_diameter":15,"euler_number":18,"pixel_size_mm":1,)"
+              R"("area_mm2":2,"perimeter_mm":3,"perimeter_crofton_mm":4,"feret_max_mm":5,)"
+              R"("feret_min_mm":6,"axis_major_mm":7,"axis_minor_mm":8,"equivalent_diameter_mm":9})"
+              "\n");
+}
+
 std::string WherePagesPart(const std::string& page, const std::string& expected) {
     std::size_t at = 0;
     while (at < page.size() && at < expected.size() && page[at] == expected[at]) ++at;
