@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <sstream>
 
 #include "BatchReport.h"
 #include "KorvaneVersion.h"
 #include "MaskFixtures.h"
 #include "OutputFormats.h"
+#include "ResultFields.h"
 
 namespace {
 
@@ -357,6 +360,55 @@ TEST(OutputFields, ReportColumnsAndCells) {
     rows[3].Message = "Error: not an image";
     const std::string expected = HtmlReportPage(header, rows);
     EXPECT_TRUE(page == expected) << WherePagesPart(page, expected);
+}
+
+// A field's unit and the formats that write it, as "CSV, JSON", "CSV" or "JSON".
+using FieldIndex = std::map<std::string, std::pair<std::string, std::string>>;
+
+FieldIndex IndexOfTheTable() {
+    std::map<std::string, std::pair<std::string, unsigned>> fields;
+    for (const ResultField& field : ResultFields()) {
+        auto& [unit, formats] = fields[std::string(field.Name)];
+        unit = field.Unit;
+        formats |= field.Formats;
+    }
+    FieldIndex index;
+    for (const auto& [name, field] : fields) {
+        const unsigned formats = field.second;
+        index[name] = {field.first, formats == kCsvAndJson ? "CSV, JSON"
+                                    : formats == kCsv      ? "CSV"
+                                                           : "JSON"};
+    }
+    return index;
+}
+
+// The rows "| `name` | unit | formats | meaning |" of the document's section on every field.
+FieldIndex IndexOfTheDocument(const std::string& document) {
+    const std::size_t start = document.find("\n## Every field\n");
+    const std::size_t end = document.find("\n## ", start + 1);
+    std::istringstream section(document.substr(start, end - start));
+    FieldIndex index;
+    for (std::string line; std::getline(section, line);) {
+        if (!line.starts_with("| `")) continue;
+        std::vector<std::string> cells;
+        for (std::size_t at = 1, bar; (bar = line.find(" |", at)) != std::string::npos;
+             at = bar + 2) {
+            std::string cell = line.substr(at, bar - at);
+            cell.erase(0, cell.find_first_not_of(' '));
+            cells.push_back(cell);
+        }
+        if (cells.size() < 3) continue;
+        index[cells[0].substr(1, cells[0].size() - 2)] = {cells[1], cells[2]};
+    }
+    return index;
+}
+
+// Every field written is documented, with its unit and formats, and every field documented is
+// written.
+TEST(OutputFields, EveryFieldIsDocumented) {
+    const std::string document = ReadWholeFile(KORVANE_MEASURES_DOCUMENT);
+    ASSERT_NE(document.find("\n## Every field\n"), std::string::npos);
+    EXPECT_EQ(IndexOfTheDocument(document), IndexOfTheTable());
 }
 
 }  // namespace
