@@ -40,12 +40,12 @@ ObjectRule RuleOf(const BatchSettings& settings) {
 // Checks that catch a wrong mask: several pieces, holes, an object along the image's edges.
 void CountPiecesAndHoles(LoadedMask& mask, bool piecesAndHoles) {
     if (piecesAndHoles) {
-        mask.Facts.Pieces = CountPieces(mask.Plane);
-        mask.Facts.Holes = CountHoles(mask.Plane);
+        mask.Intake.Pieces = CountPieces(mask.Plane);
+        mask.Intake.Holes = CountHoles(mask.Plane);
     }
     const TouchedEdges edges = FindTouchedEdges(mask.Plane);
-    mask.Facts.TouchesEdge = edges.Any();
-    mask.Facts.TouchesAllEdges = edges.All();
+    mask.Intake.TouchesEdge = edges.Any();
+    mask.Intake.TouchesAllEdges = edges.All();
 }
 
 ImageKind KindOf(const ByteSource& source, std::string& signature) {
@@ -74,8 +74,8 @@ void TakeObjectByRing(ObjectPlane whole, const char* markedClass, const char* ot
                       int height, LoadedMask& mask) {
     const RingChoice choice = ChooseByRing(whole, std::string_view(markedClass) == "black");
     if (!choice.MarkedIsObject) InvertPlane(whole);
-    mask.Facts.Object = choice.MarkedIsObject ? markedClass : otherClass;
-    mask.Facts.ObjectUncertain = choice.Uncertain;
+    mask.Intake.Object = choice.MarkedIsObject ? markedClass : otherClass;
+    mask.Intake.ObjectUncertain = choice.Uncertain;
     const bool cut = width < whole.Width() || height < whole.Height();
     mask.Plane = cut ? CropPlane(whole, width, height) : std::move(whole);
     if (!HasPixels(mask.Plane)) {
@@ -121,11 +121,11 @@ LoadedMask BatchMaskLoader::Load(const std::string&) const {
         mask =
             settings_.Object == ObjectSetting::Auto ? LoadFoundObject(source) : LoadDecoded(source);
     }
-    mask.Facts.Format = ImageKindName(kind);
-    mask.Facts.CutToPane =
-        !settings_.Whole && (mask.Facts.Width > kPaneWidth || mask.Facts.Height > kPaneHeight);
-    mask.Facts.PaneWidth = settings_.Whole ? mask.Facts.Width : kPaneWidth;
-    mask.Facts.PaneHeight = settings_.Whole ? mask.Facts.Height : kPaneHeight;
+    mask.Intake.Format = ImageKindName(kind);
+    mask.Intake.CutToPane =
+        !settings_.Whole && (mask.Intake.Width > kPaneWidth || mask.Intake.Height > kPaneHeight);
+    mask.PaneWidth = settings_.Whole ? mask.Intake.Width : kPaneWidth;
+    mask.PaneHeight = settings_.Whole ? mask.Intake.Height : kPaneHeight;
     CheckAndKeep(mask, settings_);
     return mask;
 }
@@ -151,13 +151,13 @@ LoadedMask BatchMaskLoader::LoadAsTheWindowDoes(const ByteSource& source) const 
     }
     LoadedMask mask;
     mask.Plane = BlackPixelsOf(*bitmap, kPaneWidth, kPaneHeight);
-    mask.Facts.Format = "BMP";
-    mask.Facts.Width = bitmap->Width();
-    mask.Facts.Height = bitmap->Height();
-    mask.Facts.PaneWidth = kPaneWidth;
-    mask.Facts.PaneHeight = kPaneHeight;
-    mask.Facts.CutToPane = bitmap->Width() > kPaneWidth || bitmap->Height() > kPaneHeight;
-    mask.Facts.Object = "black";
+    mask.Intake.Format = "BMP";
+    mask.Intake.Width = bitmap->Width();
+    mask.Intake.Height = bitmap->Height();
+    mask.PaneWidth = kPaneWidth;
+    mask.PaneHeight = kPaneHeight;
+    mask.Intake.CutToPane = bitmap->Width() > kPaneWidth || bitmap->Height() > kPaneHeight;
+    mask.Intake.Object = "black";
     mask.Image = std::move(bitmap);
     CheckAndKeep(mask, settings_);
     return mask;
@@ -168,17 +168,17 @@ LoadedMask BatchMaskLoader::LoadAsTheWindowDoes(const ByteSource& source) const 
 // the object, the panes show that object black on white.
 LoadedMask BatchMaskLoader::LoadOneBitBmp(std::unique_ptr<TBitmap> bitmap) const {
     LoadedMask mask;
-    mask.Facts.Width = bitmap->Width();
-    mask.Facts.Height = bitmap->Height();
+    mask.Intake.Width = bitmap->Width();
+    mask.Intake.Height = bitmap->Height();
     if (settings_.Object == ObjectSetting::Black) {
         mask.Plane = BlackPixelsOf(*bitmap, MeasuredWidth(), MeasuredHeight());
-        mask.Facts.Object = "black";
+        mask.Intake.Object = "black";
         mask.Image = std::move(bitmap);
         return mask;
     }
     TakeObjectByRing(BlackPixelsOf(*bitmap, INT_MAX, INT_MAX), "black", "white", MeasuredWidth(),
                      MeasuredHeight(), mask);
-    if (mask.Facts.Object == "black") {
+    if (mask.Intake.Object == "black") {
         mask.Image = std::move(bitmap);
     } else {
         mask.Image = std::make_unique<PlaneImage>(mask.Plane);
@@ -190,10 +190,10 @@ LoadedMask BatchMaskLoader::LoadOneBitBmp(std::unique_ptr<TBitmap> bitmap) const
 LoadedMask BatchMaskLoader::LoadDecoded(const ByteSource& source) const {
     DecodedMask decoded = DecodeMask(source, RuleOf(settings_), MeasuredWidth(), MeasuredHeight());
     LoadedMask mask;
-    mask.Facts.Width = decoded.Width;
-    mask.Facts.Height = decoded.Height;
-    mask.Facts.Object = settings_.Object == ObjectSetting::White ? "white" : "black";
-    mask.Facts.ObjectBeyondMeasured = decoded.ObjectBeyondPlane;
+    mask.Intake.Width = decoded.Width;
+    mask.Intake.Height = decoded.Height;
+    mask.Intake.Object = settings_.Object == ObjectSetting::White ? "white" : "black";
+    mask.ObjectBeyondMeasured = decoded.ObjectBeyondPlane;
     mask.Plane = std::move(decoded.Plane);
     mask.Image = std::make_unique<PlaneImage>(mask.Plane);
     return mask;
@@ -208,10 +208,10 @@ LoadedMask BatchMaskLoader::LoadFoundObject(const ByteSource& source) const {
     ObjectFinderSink finder(split, true);
     DecodeImage(source, finder);
     LoadedMask mask;
-    mask.Facts.Width = finder.Width();
-    mask.Facts.Height = finder.Height();
+    mask.Intake.Width = finder.Width();
+    mask.Intake.Height = finder.Height();
     if (finder.AlphaOnly()) {
-        mask.Facts.Object = "opaque";
+        mask.Intake.Object = "opaque";
         mask.Plane =
             CropPlane(std::move(finder).TakeOpaquePlane(), MeasuredWidth(), MeasuredHeight());
         mask.Image = std::make_unique<PlaneImage>(mask.Plane);
@@ -258,7 +258,7 @@ void CheckAndKeep(LoadedMask& mask, const BatchSettings& settings) {
         mask.Plane = FillHoles(mask.Plane);
         kept += kept.empty() ? "holes filled" : ", holes filled";
     }
-    mask.Facts.Kept = kept;
+    mask.Intake.Kept = kept;
     // The panes show what is measured: the kept object in black on white.
     mask.Image = std::make_unique<PlaneImage>(mask.Plane);
 }
@@ -266,11 +266,11 @@ void CheckAndKeep(LoadedMask& mask, const BatchSettings& settings) {
 std::string BatchMaskLoader::NoObjectReason(const LoadedMask& mask) const {
     if (!mask.Reason.empty()) return mask.Reason;
     const std::string rule = ObjectRuleText(settings_);
-    if (mask.Facts.CutToPane && !settings_.AsWindow) {
+    if (mask.Intake.CutToPane && !settings_.AsWindow) {
         // Only here is the rest of the mask read, unless decoding already went through all of
         // it: to tell an object off the pane from none.
-        bool beyond = mask.Facts.ObjectBeyondMeasured.value_or(false);
-        if (!mask.Facts.ObjectBeyondMeasured) {
+        bool beyond = mask.ObjectBeyondMeasured.value_or(false);
+        if (!mask.ObjectBeyondMeasured) {
             const MaskBytes bytes = ReadMaskBytes(input_);
             beyond =
                 bytes.Source &&

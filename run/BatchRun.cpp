@@ -37,20 +37,6 @@ class BatchRunView : public RunView {
     std::string path_;
 };
 
-void CopyFacts(const LoadedMask& mask, MaskResult& result) {
-    result.Format = mask.Facts.Format;
-    result.Width = mask.Facts.Width;
-    result.Height = mask.Facts.Height;
-    result.CutToPane = mask.Facts.CutToPane;
-    result.Pieces = mask.Facts.Pieces;
-    result.Holes = mask.Facts.Holes;
-    result.TouchesEdge = mask.Facts.TouchesEdge;
-    result.TouchesAllEdges = mask.Facts.TouchesAllEdges;
-    result.Kept = mask.Facts.Kept;
-    result.Object = mask.Facts.Object;
-    result.ObjectUncertain = mask.Facts.ObjectUncertain;
-}
-
 // The smallest box that holds every object pixel; empty for an empty plane.
 PixelBox ObjectBox(const ObjectPlane& plane) {
     PixelBox box{plane.Width(), plane.Height(), 0, 0};
@@ -101,8 +87,8 @@ void WritePanePictures(const Pane& pane, std::size_t number, const PixelBox& box
 // Paints each marked pane once, one after the other, and writes its pictures.
 void PaintPictures(const RunRecord& record, const PictureTargets& targets, const PixelBox& box,
                    MaskResult& result) {
-    const int width = record.Mask.Facts.PaneWidth;
-    const int height = record.Mask.Facts.PaneHeight;
+    const int width = record.Mask.PaneWidth;
+    const int height = record.Mask.PaneHeight;
     // Each worker keeps a pane-sized picture from mask to mask; that of a mask measured whole
     // (up to a hundred megabytes) is given back as soon as its panes are written.
     thread_local TCanvas kept(kPaneWidth, kPaneHeight, clBtnFace);
@@ -126,9 +112,9 @@ void WritePictures(const RunRecord& record, const PictureTargets& targets, MaskR
         // Either every pane of a mask can be worked out from its bits or none can.
         std::size_t written = 0;
         for (; written < kPaneCount; ++written) {
-            const std::optional<MarkedPane> pane = MarkedPane::Of(
-                record.Mask.Plane, record.Measures, written, record.Mask.Facts.PaneWidth,
-                record.Mask.Facts.PaneHeight, image.Width(), image.Height(), *paper);
+            const std::optional<MarkedPane> pane =
+                MarkedPane::Of(record.Mask.Plane, record.Measures, written, record.Mask.PaneWidth,
+                               record.Mask.PaneHeight, image.Width(), image.Height(), *paper);
             if (!pane) break;
             WritePanePictures(*pane, written, box, targets, result);
         }
@@ -163,7 +149,7 @@ MaskResult MeasureLoadedMask(const std::string& name, const MaskInput* input,
         BatchRunView view(name);
         RunRecord record;
         const RunOutcome outcome = ExecuteRun(view, loader, record);
-        CopyFacts(record.Mask, result);
+        static_cast<MaskIntake&>(result) = record.Mask.Intake;
         if (outcome == RunOutcome::NoObject) {
             result.Outcome = MaskResult::Kind::NoObject;
             result.Text = kNoObjectMessage;
@@ -176,7 +162,7 @@ MaskResult MeasureLoadedMask(const std::string& name, const MaskInput* input,
             return result;
         }
         constexpr std::int64_t kPiecesOfALabelImage = 3;
-        if (input && record.Mask.Facts.Pieces >= kPiecesOfALabelImage &&
+        if (input && record.Mask.Intake.Pieces >= kPiecesOfALabelImage &&
             TellLabelImage(*input, result)) {
             return result;
         }
@@ -229,9 +215,9 @@ class PlaneLoader : public MaskLoader {
         : plane_(std::move(plane)), objectClass_(std::move(objectClass)), settings_(settings) {}
     LoadedMask Load(const std::string&) const override {
         LoadedMask mask;
-        mask.Facts.Width = mask.Facts.PaneWidth = plane_.Width();
-        mask.Facts.Height = mask.Facts.PaneHeight = plane_.Height();
-        mask.Facts.Object = objectClass_;
+        mask.Intake.Width = mask.PaneWidth = plane_.Width();
+        mask.Intake.Height = mask.PaneHeight = plane_.Height();
+        mask.Intake.Object = objectClass_;
         // The run takes the plane once: moving it spares a copy of a large mask.
         mask.Plane = std::move(plane_);
         mask.Image = std::make_unique<PlaneImage>(mask.Plane);
