@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
-namespace {
+#include "Limits.h"
 
-constexpr std::size_t kNumberSlotLength = 30;
+namespace {
 
 std::string PadLeft(std::string text, int width) {
     if (static_cast<int>(text.size()) < width) text.insert(0, width - text.size(), ' ');
@@ -43,5 +43,5 @@ std::string RealText(double value, int width, int decimals) {
 }
 
 std::string NumberSlot(const std::string& text) {
-    return text.substr(0, kNumberSlotLength);
+    return text.substr(0, kLogSlotBytes);
 }

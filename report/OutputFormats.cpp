@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "Limits.h"
 #include "NumberText.h"
 #include "ResultFields.h"
 #include "TextSafety.h"
@@ -47,8 +48,7 @@ std::string CsvField(const std::string& raw) {
 Json JsonNumber(double value) {
     if (!std::isfinite(value)) return nullptr;
     // Doubles hold every whole number below 2^53 exactly, so those convert without loss.
-    constexpr double kExactWholeLimit = 9007199254740992.0;
-    if (std::fabs(value) < kExactWholeLimit && std::trunc(value) == value) {
+    if (std::fabs(value) < static_cast<double>(kExactDoubleLimit) && std::trunc(value) == value) {
         return static_cast<std::int64_t>(value);
     }
     return value;

@@ -80,8 +80,7 @@ void TakeObjectByRing(ObjectPlane whole, const char* markedClass, const char* ot
     mask.Plane = cut ? CropPlane(whole, width, height) : std::move(whole);
     if (!HasPixels(mask.Plane)) {
         mask.Reason = cut && HasPixels(whole)
-                          ? "no object pixel lies on the " + std::to_string(kPaneWidth) + " x " +
-                                std::to_string(kPaneHeight) +
+                          ? "no object pixel lies on the " + PaneSizeText() +
                                 " pane, but the mask has some beyond it; leave out --pane to "
                                 "measure all of it"
                           : std::string(
@@ -277,8 +276,7 @@ std::string BatchMaskLoader::NoObjectReason(const LoadedMask& mask) const {
                 HasPixels(DecodeMask(*bytes.Source, RuleOf(settings_), INT_MAX, INT_MAX).Plane);
         }
         if (beyond) {
-            return "no object pixel (" + rule + ") lies on the " + std::to_string(kPaneWidth) +
-                   " x " + std::to_string(kPaneHeight) +
+            return "no object pixel (" + rule + ") lies on the " + PaneSizeText() +
                    " pane, but the mask has some beyond it; leave out --pane to measure all "
                    "of it";
         }
