@@ -13,6 +13,7 @@
 #include "FoldAsymmetry.h"
 #include "Moments.h"
 #include "PlanePictures.h"
+#include "Rounding.h"
 #include "ShapeDescriptors.h"
 
 namespace {
@@ -473,17 +474,20 @@ TEST(ParsePixelSize, TakesPositiveDecimalsOnly) {
     for (const char* text : bad) EXPECT_FALSE(ParsePixelSize(text).has_value()) << text;
 }
 
-TEST(PercentUnmatched, RoundsAsTheRadialMetric) {
+// The fold asymmetries round as the RA metric does, on counts beyond 32 bits too.
+TEST(PercentOutside, RoundsToOneDecimalOn64BitCounts) {
     struct Row {
         std::int64_t count, matched;
         double percent;
     };
     // 31.25 and 43.75 are exact halves that go to the even neighbour; 49/80 in plain double
     // arithmetic would give 61.3, and 1/2000 rounded to double before scaling would give 0.0.
-    const Row rows[] = {{5, 5, 0.0},   {2, 0, 100.0},  {3, 2, 33.3},      {16, 11, 31.2},
-                        {16, 9, 43.8}, {80, 31, 61.2}, {2000, 1999, 0.1}, {24'000'000, 0, 100.0}};
+    const Row rows[] = {
+        {5, 5, 0.0},       {2, 0, 100.0},          {3, 2, 33.3},
+        {16, 11, 31.2},    {16, 9, 43.8},          {80, 31, 61.2},
+        {2000, 1999, 0.1}, {24'000'000, 0, 100.0}, {3'000'000'000, 1'000'000'000, 66.7}};
     for (const Row& r : rows) {
-        EXPECT_EQ(PercentUnmatched(r.count, r.matched), r.percent) << r.count << " " << r.matched;
+        EXPECT_EQ(PercentOutside(r.count, r.matched), r.percent) << r.count << " " << r.matched;
     }
 }
 
@@ -506,7 +510,7 @@ double PlainFold(const ObjectPlane& plane, double cx, double cy, double c, doubl
             matched += plane.Test(static_cast<int>(column), static_cast<int>(row));
         }
     }
-    return count == 0 ? 0.0 : PercentUnmatched(count, matched);
+    return count == 0 ? 0.0 : PercentOutside(count, matched);
 }
 
 TEST(FoldAboutAxes, EqualsThePlainFoldOnRandomPlanes) {

@@ -99,12 +99,6 @@ class Fold {
 
 }  // namespace
 
-double PercentUnmatched(std::int64_t count, std::int64_t matched) {
-    const std::int64_t unmatched = count - matched;
-    const long double share = static_cast<long double>(unmatched) / static_cast<long double>(count);
-    return RoundToDecimals(static_cast<double>(share * 100.0L), 1);
-}
-
 FoldAsymmetries FoldAboutAxes(const ObjectPlane& plane, double centreX, double centreY,
                               double axisX, double axisY) {
     Fold aboutMajor(plane, centreX, centreY, axisX, axisY);
@@ -123,5 +117,5 @@ FoldAsymmetries FoldAboutAxes(const ObjectPlane& plane, double centreX, double c
         }
     }
     if (count == 0) return {};
-    return {PercentUnmatched(count, matchedMajor), PercentUnmatched(count, matchedMinor)};
+    return {PercentOutside(count, matchedMajor), PercentOutside(count, matchedMinor)};
 }
