@@ -46,18 +46,6 @@ std::vector<ReportValue> ReportValuesOf(const MaskResult& result) {
     return values;
 }
 
-ReportRow::Outcome OutcomeOf(MaskResult::Kind kind) {
-    switch (kind) {
-        case MaskResult::Kind::Measured:
-            return ReportRow::Outcome::Measured;
-        case MaskResult::Kind::NoObject:
-            return ReportRow::Outcome::NoMeasures;
-        case MaskResult::Kind::Failed:
-            break;
-    }
-    return ReportRow::Outcome::Error;
-}
-
 }  // namespace
 
 std::string CommandLineText(const std::vector<std::string>& arguments) {
@@ -113,16 +101,16 @@ void BatchReport::Add(std::size_t index, const MaskResult& result) {
     row.ImageName = result.ImageName.empty()
                         ? std::filesystem::path(result.Path).filename().string()
                         : result.ImageName;
-    row.Result = OutcomeOf(result.Outcome);
+    row.Result = result.Outcome;
     row.Message = result.Reason.empty() ? result.Text : result.Reason;
     switch (row.Result) {
         case ReportRow::Outcome::Measured:
             ++header_.Counts.Measured;
             break;
-        case ReportRow::Outcome::NoMeasures:
+        case ReportRow::Outcome::NoObject:
             ++header_.Counts.WithoutMeasures;
             break;
-        case ReportRow::Outcome::Error:
+        case ReportRow::Outcome::Failed:
             ++header_.Counts.Errors;
             break;
     }

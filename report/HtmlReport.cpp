@@ -198,7 +198,7 @@ std::string RowHtml(const ReportRow& row, const std::vector<ReportColumn>& colum
             html += "<td class=\"number\">" + (value ? HtmlEscaped(value->Text) : "") + "</td>";
         }
     } else {
-        const bool error = row.Result == ReportRow::Outcome::Error;
+        const bool error = row.Result == ReportRow::Outcome::Failed;
         html += std::string("<td class=\"message") + (error ? " error" : "") +
                 "\" style=\"grid-column:span " +
                 std::to_string(std::max<std::size_t>(1, columns.size())) + "\">" +

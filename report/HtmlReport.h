@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "MaskResult.h"
 #include "ReportPictures.h"
 #include "ResultFields.h"
 #include "Thumbnail.h"
@@ -57,13 +58,13 @@ struct ReportValue {
 };
 
 struct ReportRow {
-    enum class Outcome { Measured, NoMeasures, Error };
+    using Outcome = MaskResult::Kind;
 
     std::size_t Index = 0;  // the mask's place in the input order, from 1; the row is #row-Index
     std::string Path;       // the file as given, any bytes
     std::string ImageName;  // the name the results log shows
     Outcome Result = Outcome::Measured;
-    std::string Message;  // NoMeasures: the reason; Error: the error's text
+    std::string Message;  // NoObject: the reason; Failed: the error's text
     std::vector<ReportValue> Values;
 
     // What makes a mask stand out; a row with any of them (or without measures) is "flagged".

@@ -352,11 +352,11 @@ TEST(OutputFields, ReportColumnsAndCells) {
     rows[1].Kept = "largest piece, holes filled";
     rows[2].Index = 3;
     rows[2].Path = rows[2].ImageName = "white.bmp";
-    rows[2].Result = ReportRow::Outcome::NoMeasures;
+    rows[2].Result = ReportRow::Outcome::NoObject;
     rows[2].Message = "the whole image is one colour: no object to tell from the background";
     rows[3].Index = 4;
     rows[3].Path = rows[3].ImageName = "=notes\xff.bmp";
-    rows[3].Result = ReportRow::Outcome::Error;
+    rows[3].Result = ReportRow::Outcome::Failed;
     rows[3].Message = "Error: not an image";
     const std::string expected = HtmlReportPage(header, rows);
     EXPECT_TRUE(page == expected) << WherePagesPart(page, expected);
