@@ -91,6 +91,7 @@ const ResultField kFields[] = {
           [](const MaskResult& r) -> FieldValue {
               return ValidUtf8(r.Path) == r.Path ? FieldValue() : FieldValue(Base64(r.Path));
           }),
+    // CSV has the image name beside the file, JSON after the status: a row for each.
     Field("image_name", kMeasured, K::Text, kCsv, "", Of<&MaskResult::ImageName>),
     Field("status", kEvery, K::Text, kCsvAndJson, "",
           [](const MaskResult& r) -> FieldValue { return std::string(MaskStatusName(r.Status)); }),
