@@ -7,6 +7,7 @@
 #include "Centroid.h"
 #include "Distance.h"
 #include "Exceptions.h"
+#include "Limits.h"
 #include "PlaneWords.h"
 
 using namespace plane_words;
@@ -33,7 +34,7 @@ KORVANE_POPCOUNT_LOOP void CountObjectPixels(const ObjectPlane& plane, ShapeMeas
         count += inRow;
         sumY += inRow * y;
     }
-    if (count > std::numeric_limits<std::int32_t>::max()) {
+    if (!CountableObjectPixels(count)) {
         throw Exception("The mask has too many object pixels to count");
     }
     measures.ObjectCount = static_cast<std::int32_t>(count);

@@ -18,8 +18,8 @@ double RoundToDecimals(double value, int decimals) {
     return static_cast<double>(static_cast<long double>(scaled) / scale);
 }
 
-double PercentOutside(std::int32_t count, std::int32_t partCount) {
-    const std::int32_t outside = count - partCount;
+double PercentOutside(std::int64_t count, std::int64_t partCount) {
+    const std::int64_t outside = count - partCount;
     const long double share = static_cast<long double>(outside) / static_cast<long double>(count);
     const double percent = static_cast<double>(share * 100.0L);
     return RoundToDecimals(percent, 1);

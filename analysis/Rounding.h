@@ -15,5 +15,8 @@ std::int64_t RoundHalfEven(long double value);
 // rounded half to even, then divided by 10^decimals and stored.
 double RoundToDecimals(double value, int decimals);
 
-// The share of `count` pixels that are not among `partCount`, in percent, rounded to one decimal.
-double PercentOutside(std::int32_t count, std::int32_t partCount);
+// The share of `count` pixels that are not among `partCount`, in percent, rounded to one decimal:
+// the quotient times 100 in extended precision, stored as double, then rounded to one decimal
+// (the stored value times 10, exact in extended precision, rounded half to even, divided by 10).
+// The RA and PA metrics and the fold asymmetries all take this one rounding.
+double PercentOutside(std::int64_t count, std::int64_t partCount);

@@ -10,6 +10,7 @@
 #include "Exceptions.h"
 #include "FileSystem.h"
 #include "ImageObjectsRun.h"
+#include "Limits.h"
 #include "OrderedWorkers.h"
 #include "OutputTargets.h"
 #include "PaneGeometry.h"
@@ -283,11 +284,11 @@ void MeasureCommand::CountAndWarn(const MaskResult& result, bool foundInFolder) 
     }
     if (result.CutToPane && result.Outcome == MaskResult::Kind::Measured) {
         ++tally_.CutToPane;
-        WarnAbout(result.Path,
-                  std::to_string(result.Width) + " x " + std::to_string(result.Height) +
-                      " mask measured as far as it lies on the 400 x 449 pane; leave out " +
-                      (options_.Settings.AsWindow ? "--as-window" : "--pane") +
-                      " to measure all of it");
+        WarnAbout(
+            result.Path,
+            std::to_string(result.Width) + " x " + std::to_string(result.Height) +
+                " mask measured as far as it lies on the " + PaneSizeText() + " pane; leave out " +
+                (options_.Settings.AsWindow ? "--as-window" : "--pane") + " to measure all of it");
     }
     if (result.TouchesAllEdges) {
         WarnAbout(result.Path,

@@ -4,6 +4,7 @@
 
 #include "KorvaneVersion.h"
 #include "OrderedWorkers.h"
+#include "Limits.h"
 #include "PixelSize.h"
 #include "ReportWriter.h"
 
@@ -27,7 +28,9 @@ const char* const kDescription =
     "covers less of the image's outermost ring of pixels. Photo-like images are refused.\n"
     "Results come out in the order of the input, whatever the number of workers.";
 
-const char* const kFooter = R"(
+// After the options; the limits it names are those in force.
+std::string Footer() {
+    return std::string(R"(
 STATUS
 Every input named and every image found in a folder or archive gets a row with its status:
     measured      the object was measured
@@ -36,7 +39,9 @@ Every input named and every image found in a folder or archive gets a row with i
     not_a_mask    a photo-like image with many grey levels (--threshold measures it)
     no_object     a mask without a single object pixel
     unreadable    cannot be opened or read (the system's reason), or damaged image data
-    too_large     larger than the decoders take (32768 a side, 2^28 pixels)
+    too_large     larger than the decoders take ()")
+        .append(DecodedSizeLimitText())
+        .append(R"()
     label_image   a label image, one object per value: --labels measures each
 Files found in a folder or archive that are no image at all (a README, a LICENSE) get no row;
 they are counted in the summary, as are subfolders not entered. With log and csv, each input
@@ -67,7 +72,8 @@ EXAMPLES
     korvane-measure --format json -j 2 masks/ > results.jsonl
     korvane-measure --as-window --log data.txt --panes marked/ lesion01.bmp
     korvane-measure --labels --format json cells_masks.tif > cells.jsonl
-)";
+)");
+}
 
 // Keeps the help in the order options are declared, with the long descriptions readable.
 class HelpFormatter : public CLI::Formatter {
@@ -216,8 +222,9 @@ void AddOptions(CLI::App& app, BatchOptions& options, std::string& format, Flags
            "is ignored. Photo-like images are then measured too.")
         ->option_text("T");
     app.add_flag("--pane", flags.Pane,
-                 "Measure each mask only as far as it lies on the window's 400 x 449 pane,\n"
-                 "with a warning when it is larger.");
+                 std::string("Measure each mask only as far as it lies on the window's ")
+                     .append(PaneSizeText())
+                     .append(" pane,\nwith a warning when it is larger."));
     app.add_flag("--whole", flags.Whole,
                  "Measure each mask whole, on canvases of its own size (the default).");
     app.add_flag("--as-window", options.Settings.AsWindow,
@@ -321,7 +328,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     CLI::App app(kDescription, kProgram);
     app.formatter(std::make_shared<HelpFormatter>());
     app.set_version_flag("--version", std::string(kProgram) + " " + kKorvaneVersion);
-    app.footer(kFooter);
+    app.footer(Footer());
     AddOptions(app, options, format, flags);
     ParsedCommandLine parsed;
     try {

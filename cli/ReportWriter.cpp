@@ -4,28 +4,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <variant>
 
-#include "DescriptorFields.h"
 #include "Exceptions.h"
 #include "FileSystem.h"
 #include "KorvaneVersion.h"
 #include "NumberText.h"
 
 namespace {
-
-// The unit a descriptor's axis shows, by the field's name.
-std::string UnitOf(const std::string& field) {
-    if (field.ends_with("_mm2")) return "mm²";
-    if (field.ends_with("_mm")) return "mm";
-    if (field == "orientation" || field == "feret_max_angle") return "degrees";
-    if (field.starts_with("asymmetry")) return "%";
-    if (field == "convex_area") return "pixels";
-    if (field.starts_with("axis") || field.starts_with("feret") || field == "perimeter_crofton" ||
-        field == "equivalent_diameter") {
-        return "pixels";
-    }
-    return "";
-}
 
 // Up to three decimals, trailing zeros dropped: a table cell, not a record (JSON and CSV keep
 // every digit).
@@ -41,43 +27,23 @@ std::string CellText(double value) {
     return cell == "-0" ? "0" : cell;
 }
 
-std::vector<DescriptorField> ReportedDescriptors(const MaskResult& result) {
-    std::vector<DescriptorField> fields;
-    if (result.Descriptors) {
-        for (const DescriptorField& field : DescriptorFields(*result.Descriptors)) {
-            const std::string_view name = field.Name;
-            if (name != "pieces" && name != "holes") fields.push_back(field);
+// The cells of a measured row: each field the report shows that the row has.
+std::vector<ReportValue> ReportValuesOf(const MaskResult& result) {
+    std::vector<ReportValue> values;
+    for (const ResultField& field : ResultFields()) {
+        if (field.Heading.empty() || !RowHas(result, field.Group)) continue;
+        const FieldValue value = field.Of(result);
+        std::string heading(field.Heading);
+        if (const auto* count = std::get_if<std::int64_t>(&value)) {
+            values.push_back({heading, static_cast<double>(*count), IntegerText(*count, 0)});
+        } else if (const auto* real = std::get_if<double>(&value)) {
+            values.push_back({heading, *real,
+                              field.Kind == FieldKind::Rounded
+                                  ? RealText(*real, 0, field.ReportDecimals)
+                                  : CellText(*real)});
         }
     }
-    if (result.Millimetres) {
-        for (const DescriptorField& field : MillimetreFields(*result.Millimetres)) {
-            fields.push_back(field);
-        }
-    }
-    return fields;
-}
-
-std::vector<ReportColumn> ColumnsFor(const OutputFields& fields) {
-    std::vector<ReportColumn> columns = MeasureColumns();
-    MaskResult sample;
-    if (fields.Descriptors) sample.Descriptors = ShapeDescriptors{};
-    if (fields.Millimetres) sample.Millimetres = DescriptorsInMillimetres{};
-    for (const DescriptorField& field : ReportedDescriptors(sample)) {
-        columns.push_back({field.Name, UnitOf(field.Name)});
-    }
-    return columns;
-}
-
-ReportRow::Outcome OutcomeOf(MaskResult::Kind kind) {
-    switch (kind) {
-        case MaskResult::Kind::Measured:
-            return ReportRow::Outcome::Measured;
-        case MaskResult::Kind::NoObject:
-            return ReportRow::Outcome::NoMeasures;
-        case MaskResult::Kind::Failed:
-            break;
-    }
-    return ReportRow::Outcome::Error;
+    return values;
 }
 
 }  // namespace
@@ -107,7 +73,7 @@ ReportWriter::ReportWriter(std::string pagePath, std::string commandLine,
     header_.CommandLine = std::move(commandLine);
     header_.Version = kKorvaneVersion;
     header_.Created = UtcTimeText(std::chrono::system_clock::now());
-    header_.Columns = ColumnsFor(fields);
+    header_.Columns = ReportColumnsFor(fields);
     header_.PerObject = fields.Objects;
 }
 
@@ -137,32 +103,22 @@ void ReportWriter::Add(std::size_t index, const MaskResult& result) {
     row.ImageName = result.ImageName.empty()
                         ? std::filesystem::path(result.Path).filename().string()
                         : result.ImageName;
-    row.Result = OutcomeOf(result.Outcome);
+    row.Result = result.Outcome;
     row.Message = result.Reason.empty() ? result.Text : result.Reason;
     switch (row.Result) {
         case ReportRow::Outcome::Measured:
             ++header_.Counts.Measured;
             break;
-        case ReportRow::Outcome::NoMeasures:
+        case ReportRow::Outcome::NoObject:
             ++header_.Counts.WithoutMeasures;
             break;
-        case ReportRow::Outcome::Error:
+        case ReportRow::Outcome::Failed:
             ++header_.Counts.Errors;
             break;
     }
     if (result.CutToPane) ++header_.Counts.CutToPane;
     if (row.Result == ReportRow::Outcome::Measured) {
-        const ShapeMeasures& m = result.Measures;
-        row.Values = {
-            {"Area", m.ObjectCount, IntegerText(m.ObjectCount, 0)},
-            {"Perimeter", m.Perimeter, IntegerText(m.Perimeter, 0)},
-            {kRadialMetricColumn, m.RadialMetric, RealText(m.RadialMetric, 0, 1)},
-            {kPointMetricColumn, m.PointMetric, RealText(m.PointMetric, 0, 1)},
-            {"Shape factor", m.ShapeFactor, RealText(m.ShapeFactor, 0, 2)},
-        };
-        for (const DescriptorField& field : ReportedDescriptors(result)) {
-            row.Values.push_back({field.Name, field.Value, CellText(field.Value)});
-        }
+        row.Values = ReportValuesOf(result);
         row.CutToPane = result.CutToPane;
         row.TouchesEdge = result.TouchesEdge;
         row.TouchesAllEdges = result.TouchesAllEdges;

@@ -14,12 +14,12 @@
 #include "Bitmap.h"
 #include "Exceptions.h"
 #include "FuzzTarget.h"
+#include "Limits.h"
 
 namespace {
 
-// The pane a run draws into: rows and columns beyond it are never decoded by a run.
-constexpr int kPaneWidth = 400;
-constexpr int kPaneHeight = 449;
+// The pane a run draws into (kPaneWidth, kPaneHeight): rows and columns beyond it are never
+// decoded by a run.
 
 // One file per process, in memory: a file on disk that is emptied and rewritten for every input
 // makes the file system write it out each time, which costs more than the reading. The reader

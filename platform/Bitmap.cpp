@@ -7,17 +7,12 @@
 #include "BitmapRle.h"
 #include "ByteSource.h"
 #include "Exceptions.h"
+#include "Limits.h"
 
 namespace {
 
-// The most pixel data a bitmap holds in memory: far more than any mask needs (a 1-bit image of
-// 90,000 x 90,000 pixels), and a limit that keeps a header's claim from ending in an allocation
-// failure.
-constexpr std::uint64_t kMaxHeldBytes = std::uint64_t{1} << 30;
-
-// Run-length data are expanded into the rows and columns kept, whatever size the header claims:
-// 2^28 pixels (16,384 x 16,384) is far beyond any mask. Reading the stream costs its length.
-constexpr std::uint64_t kMaxRunLengthPixels = std::uint64_t{1} << 28;
+// Run-length data are expanded into the rows and columns kept, whatever size the header claims,
+// up to the pixels the decoders take (kMaxDecodedPixels). Reading the stream costs its length.
 
 bool IsIndexed(unsigned bitCount) {
     return bitCount == 1 || bitCount == 2 || bitCount == 4 || bitCount == 8;
@@ -179,7 +174,7 @@ void TBitmap::ReadUncompressedRows(const ByteSource& source, std::uint64_t dataS
     // Checked before allocating, so a header cannot claim more memory than the file holds.
     if (dataStart > source.Size() || dataSize > source.Size() - dataStart) throw EReadError();
     const std::uint64_t heldSize = std::uint64_t{stride_} * static_cast<std::uint64_t>(rowsKept_);
-    if (heldSize > kMaxHeldBytes) ThrowTooLarge(width_, height_);
+    if (heldSize > kMaxBitmapBytes) ThrowTooLarge(width_, height_);
 
     // Bottom-up files store the top rows last.
     const int firstStoredRow = topDown_ ? 0 : height_ - rowsKept_;
@@ -193,7 +188,7 @@ void TBitmap::ExpandCompressedRows(const ByteSource& source, std::uint64_t dataS
     if (topDown_) throw EInvalidGraphic();
     const std::uint64_t pixels =
         static_cast<std::uint64_t>(columnsKept_) * static_cast<std::uint64_t>(rowsKept_);
-    if (pixels > kMaxRunLengthPixels) ThrowTooLarge(width_, height_);
+    if (pixels > kMaxDecodedPixels) ThrowTooLarge(width_, height_);
     stride_ = static_cast<std::size_t>(columnsKept_);
     // With no row used there is nothing to expand, and no reason to walk the stream.
     if (rowsKept_ == 0) return;

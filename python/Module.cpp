@@ -17,6 +17,7 @@
 #include "ArrayPlane.h"
 #include "ImageObjectsRun.h"
 #include "MaskRun.h"
+#include "Limits.h"
 #include "ObjectWorkers.h"
 #include "OutputFormats.h"
 #include "PixelSize.h"
@@ -101,8 +102,8 @@ StridedArray StridedArrayOf(const py::array& array) {
             "give the float array in this machine's byte order: "
             "mask.astype(mask.dtype.newbyteorder('='))");
     }
-    if (array.shape(0) > INT_MAX || array.shape(1) > INT_MAX) {
-        throw py::value_error("the mask is too large: at most 2147483647 rows and columns");
+    if (array.shape(0) > kMaxArraySide || array.shape(1) > kMaxArraySide) {
+        throw py::value_error("the mask is too large: " + ArraySideLimitText());
     }
     StridedArray strided;
     strided.Data = static_cast<const std::byte*>(array.data());

@@ -208,7 +208,7 @@ std::string RowHtml(const ReportRow& row, const std::vector<ReportColumn>& colum
             html += "<td class=\"number\">" + (value ? HtmlEscaped(value->Text) : "") + "</td>";
         }
     } else {
-        const bool error = row.Result == ReportRow::Outcome::Error;
+        const bool error = row.Result == ReportRow::Outcome::Failed;
         html += std::string("<td class=\"message") + (error ? " error" : "") +
                 "\" style=\"grid-column:span " +
                 std::to_string(std::max<std::size_t>(1, columns.size())) + "\">" +
@@ -270,12 +270,13 @@ std::string TableHtml(const std::vector<ReportColumn>& columns, const std::vecto
 
 }  // namespace
 
-std::vector<ReportColumn> MeasureColumns() {
-    return {{"Area", "pixels"},
-            {"Perimeter", "pixels"},
-            {kRadialMetricColumn, "%"},
-            {kPointMetricColumn, "%"},
-            {"Shape factor", ""}};
+std::vector<ReportColumn> ReportColumnsFor(const OutputFields& fields) {
+    std::vector<ReportColumn> columns;
+    for (const ResultField& field : ResultFields()) {
+        if (field.Heading.empty() || !fields.Include(field.Group)) continue;
+        columns.push_back({std::string(field.Heading), std::string(field.Unit)});
+    }
+    return columns;
 }
 
 bool ReportRow::Flagged() const {

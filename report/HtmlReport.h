@@ -7,18 +7,24 @@
 #include <string>
 #include <vector>
 
+#include "MaskResult.h"
 #include "ReportColumn.h"
 #include "ReportPictures.h"
+#include "ResultFields.h"
 #include "Thumbnail.h"
 
 // A batch's report as one self-contained web page: the header, a histogram per numeric column,
 // a scatter of RA metric against PA metric, and a table with a row per mask. The page needs
 // nothing but itself and its pictures: no scripts, styles or fonts from elsewhere.
 
+// The columns of the fields a batch writes that the report shows, in the fields' order.
+std::vector<ReportColumn> ReportColumnsFor(const OutputFields& fields);
 // The five measures' columns, in the order of the results log.
-std::vector<ReportColumn> MeasureColumns();
-inline const std::string kRadialMetricColumn = "RA metric";
-inline const std::string kPointMetricColumn = "PA metric";
+inline std::vector<ReportColumn> MeasureColumns() {
+    return ReportColumnsFor({});
+}
+inline const std::string kRadialMetricColumn(kRadialMetricHeading);
+inline const std::string kPointMetricColumn(kPointMetricHeading);
 
 struct ReportCounts {
     std::size_t Measured = 0;
@@ -56,7 +62,7 @@ struct ReportValue {
 };
 
 struct ReportRow {
-    enum class Outcome { Measured, NoMeasures, Error };
+    using Outcome = MaskResult::Kind;
 
     std::size_t Index = 0;  // the mask's place in the input order, from 1; the row is #row-Index
     std::string Path;       // the file as given, any bytes
@@ -64,7 +70,7 @@ struct ReportRow {
     std::string Object;     // one of several objects of the image: "label 217", "piece 3"
     std::string Overview;   // the object's image numbered, relative to the page; "" for none
     Outcome Result = Outcome::Measured;
-    std::string Message;  // NoMeasures: the reason; Error: the error's text
+    std::string Message;  // NoObject: the reason; Failed: the error's text
     std::vector<ReportValue> Values;
 
     // What makes a mask stand out; a row with any of them (or without measures) is "flagged".

@@ -35,8 +35,29 @@ struct ObjectIdentity {
     int BoxHeight = 0;
 };
 
-// What the batch tool learnt about one mask file: its measures, or why it has none.
-struct MaskResult {
+// What a mask was and how it was taken in, told beside its measures: the loader finds it out and
+// the result carries it on.
+struct MaskIntake {
+    std::string Format;  // "BMP", "PNG" or "TIFF"
+    int Width = 0;       // the mask's own size
+    int Height = 0;
+    // Which class of pixels was measured: "black", "white" (the darker or lighter of the two),
+    // or "opaque" for a mask drawn in its alpha channel; empty where the loader does not say.
+    std::string Object;
+    // The two classes share the image's outermost ring almost evenly: the choice is a guess.
+    bool ObjectUncertain = false;
+    bool CutToPane = false;  // larger than the pane and measured as far as it lies on it
+    // Counted on the measured part of the mask before any piece is dropped or hole filled.
+    std::int64_t Pieces = 0;  // 8-connected pieces of object pixels
+    std::int64_t Holes = 0;   // 4-connected background regions the object encloses
+    bool TouchesEdge = false;
+    bool TouchesAllEdges = false;  // more likely the background of an inverted mask
+    std::string Kept;              // "largest piece", "holes filled", both, or empty
+};
+
+// What the batch tool learnt about one mask file: its measures, or why it has none; what the
+// mask was (MaskIntake) where it could be read.
+struct MaskResult : MaskIntake {
     enum class Kind { Measured, NoObject, Failed };
 
     std::string Path;
@@ -48,26 +69,9 @@ struct MaskResult {
     // No image at all (an unknown signature, or empty): a file met in a folder or an archive is
     // then skipped rather than reported.
     bool NotAMaskFile = false;
-    // Which class of pixels was measured: "black", "white" (the darker or lighter of the two),
-    // or "opaque" for a mask drawn in its alpha channel.
-    std::string Object;
-    // The two classes share the image's outermost ring almost evenly: the choice is a guess.
-    bool ObjectUncertain = false;
 
     std::string ImageName;
     ShapeMeasures Measures;
-
-    // What the mask was and how much of it was measured.
-    std::string Format;  // "BMP", "PNG" or "TIFF"
-    int Width = 0;       // the mask's own size
-    int Height = 0;
-    bool CutToPane = false;  // larger than the pane and measured as far as it lies on it
-    // Counted on the measured part of the mask before any piece is dropped or hole filled.
-    std::int64_t Pieces = 0;  // 8-connected pieces of object pixels
-    std::int64_t Holes = 0;   // 4-connected background regions the object encloses
-    bool TouchesEdge = false;
-    bool TouchesAllEdges = false;  // more likely the background of an inverted mask
-    std::string Kept;              // "largest piece", "holes filled", both, or empty
 
     // With --descriptors (and --pixel-size): the descriptors of the measured object pixels.
     std::optional<ShapeDescriptors> Descriptors;

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
-namespace {
+#include "Limits.h"
 
-constexpr std::size_t kNumberSlotLength = 30;
+namespace {
 
 // Scaled values below this are rounded in a 64-bit integer, which holds every whole number up to
 // and one past it; larger ones (and infinities and NaN) are left to printf.
@@ -77,5 +77,5 @@ std::string RealTextByPrintf(double value, int width, int decimals) {
 }
 
 std::string NumberSlot(const std::string& text) {
-    return text.substr(0, kNumberSlotLength);
+    return text.substr(0, kLogSlotBytes);
 }

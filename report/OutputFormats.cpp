@@ -4,10 +4,12 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <utility>
+#include <variant>
 #include <vector>
 
-#include "DescriptorFields.h"
+#include "Limits.h"
 #include "NumberText.h"
+#include "ResultFields.h"
 #include "TextSafety.h"
 
 namespace {
@@ -23,36 +25,6 @@ std::string ShortestText(double value) {
     char buffer[32];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
     return std::string(buffer, end);
-}
-
-// The descriptor fields as written: pieces and holes are left out because every measured mask
-// already has them, counted before --largest and --fill-holes.
-std::vector<DescriptorField> WrittenDescriptorFields(const ShapeDescriptors& descriptors) {
-    std::vector<DescriptorField> fields = DescriptorFields(descriptors);
-    std::erase_if(fields, [](const DescriptorField& field) {
-        return std::string_view(field.Name) == "pieces" || std::string_view(field.Name) == "holes";
-    });
-    return fields;
-}
-
-std::string CsvColumns(const std::vector<DescriptorField>& fields) {
-    std::string text;
-    // Appended piece by piece: GCC 12 at -O3 takes `"," + std::string` for an overlapping copy
-    // (a false -Wrestrict).
-    for (const DescriptorField& field : fields) {
-        text += ',';
-        text += ShortestText(field.Value);
-    }
-    return text;
-}
-
-std::string CsvNames(const std::vector<DescriptorField>& fields) {
-    std::string text;
-    for (const DescriptorField& field : fields) {
-        text += ',';
-        text += field.Name;
-    }
-    return text;
 }
 
 // Cells that a spreadsheet would evaluate as a formula get a leading "'", as spreadsheet-safe
@@ -76,19 +48,10 @@ std::string CsvField(const std::string& raw) {
 Json JsonNumber(double value) {
     if (!std::isfinite(value)) return nullptr;
     // Doubles hold every whole number below 2^53 exactly, so those convert without loss.
-    constexpr double kExactWholeLimit = 9007199254740992.0;
-    if (std::fabs(value) < kExactWholeLimit && std::trunc(value) == value) {
+    if (std::fabs(value) < static_cast<double>(kExactDoubleLimit) && std::trunc(value) == value) {
         return static_cast<std::int64_t>(value);
     }
     return value;
-}
-
-// JSON strings must be valid UTF-8: invalid bytes become U+FFFD, and the exact bytes of a
-// changed path travel in base64 beside it.
-void AddPath(Json& json, const std::string& path) {
-    const std::string valid = ValidUtf8(path);
-    json["file"] = valid;
-    if (valid != path) json["file_bytes"] = Base64(path);
 }
 
 std::string Line(const Json& json) {
@@ -126,102 +89,65 @@ std::string LogOutputLine(const MaskResult& result) {
     return line + "\n";
 }
 
-std::string CsvHeader(const OutputFields& fields) {
-    std::string header =
-        std::string("file,image_name,status,") +
-        (fields.Objects ? "label,bbox_x,bbox_y,bbox_width,bbox_height," : "") +
-        "area,perimeter,ra_metric,pa_metric,shape_factor,object,object_uncertain,cut_to_pane,"
-        "pieces,holes,touches_edge";
-    if (fields.Descriptors) header += CsvNames(WrittenDescriptorFields({}));
-    if (fields.Millimetres) header += CsvNames(MillimetreFields({}));
-    return header + ",reason\n";
-}
-
 namespace {
 
-// The object's label and box, or empty cells for an image's own row, when rows are per object.
-std::string CsvIdentity(const MaskResult& r) {
-    if (!r.PerObject) return {};
-    if (!r.Identity) return ",,,,,";
-    const ObjectIdentity& id = *r.Identity;
-    return std::to_string(id.Label) + "," + std::to_string(id.BoxX) + "," +
-           std::to_string(id.BoxY) + "," + std::to_string(id.BoxWidth) + "," +
-           std::to_string(id.BoxHeight) + ",";
+std::string CsvCell(const ResultField& field, const FieldValue& value) {
+    if (const auto* text = std::get_if<std::string>(&value)) return CsvField(*text);
+    if (const auto* flag = std::get_if<bool>(&value)) return *flag ? "true" : "false";
+    if (const auto* count = std::get_if<std::int64_t>(&value)) return std::to_string(*count);
+    if (const auto* real = std::get_if<double>(&value)) {
+        return field.Kind == FieldKind::Rounded ? RealText(*real, 0, field.CsvDecimals)
+                                                : ShortestText(*real);
+    }
+    return {};
+}
+
+Json JsonValue(const FieldValue& value) {
+    if (const auto* text = std::get_if<std::string>(&value)) return *text;
+    if (const auto* flag = std::get_if<bool>(&value)) return *flag;
+    if (const auto* count = std::get_if<std::int64_t>(&value)) return *count;
+    if (const auto* real = std::get_if<double>(&value)) return JsonNumber(*real);
+    if (const auto* numbers = std::get_if<std::vector<std::int64_t>>(&value)) return *numbers;
+    return nullptr;
 }
 
 }  // namespace
 
-std::string CsvRow(const MaskResult& r) {
-    if (r.Outcome != MaskResult::Kind::Measured) {
-        // Every input has a row; the measure columns stay empty. The descriptor columns are
-        // not known here, so the reason comes last and a reader goes by the header's names.
-        return CsvField(r.Path) + ",," + MaskStatusName(r.Status) + "," + CsvIdentity(r) +
-               ",,,,,,,,,,," + CsvField(r.Reason.empty() ? r.Text : r.Reason) + "\n";
+std::string CsvHeader(const OutputFields& fields) {
+    std::string header;
+    for (const ResultField& field : ResultFields()) {
+        if (!field.In(kCsv) || !fields.Include(field.Group)) continue;
+        if (!header.empty()) header += ',';
+        header += field.Name;
     }
-    const ShapeMeasures& m = r.Measures;
-    auto flag = [](bool on) { return std::string(on ? "true" : "false"); };
-    return CsvField(r.Path) + "," + CsvField(r.ImageName) + "," + MaskStatusName(r.Status) + "," +
-           CsvIdentity(r) + std::to_string(m.ObjectCount) + "," + std::to_string(m.Perimeter) +
-           "," + RealText(m.RadialMetric, 0, 3) + "," + RealText(m.PointMetric, 0, 3) + "," +
-           RealText(m.ShapeFactor, 0, 4) + "," + r.Object + "," + flag(r.ObjectUncertain) + "," +
-           flag(r.CutToPane) + "," + std::to_string(r.Pieces) + "," + std::to_string(r.Holes) +
-           "," + flag(r.TouchesEdge) +
-           (r.Descriptors ? CsvColumns(WrittenDescriptorFields(*r.Descriptors)) : "") +
-           (r.Millimetres ? CsvColumns(MillimetreFields(*r.Millimetres)) : "") + "," +
-           CsvField(r.Reason) + "\n";
+    return header + "\n";
 }
 
+// Every input has a row. The measure cells of a row without measures stay empty; the descriptor
+// columns of such a row are not known, so a reader goes by the header's names.
+std::string CsvRow(const MaskResult& r) {
+    const bool measured = r.Outcome == MaskResult::Kind::Measured;
+    std::string row;
+    bool first = true;
+    for (const ResultField& field : ResultFields()) {
+        if (!field.In(kCsv) || !RowHas(r, field.Group)) continue;
+        if (!first) row += ',';
+        first = false;
+        if (field.Group == FieldGroup::Measured && !measured) continue;
+        row += CsvCell(field, field.Of(r));
+    }
+    return row + "\n";
+}
+
+// A row without measures has the fields every row has: its status and why.
 std::string JsonLine(const MaskResult& r) {
-    Json json;
-    AddPath(json, r.Path);
-    json["status"] = MaskStatusName(r.Status);
-    switch (r.Outcome) {
-        case MaskResult::Kind::NoObject:
-            json["message"] = r.Text;
-            if (!r.Reason.empty()) json["reason"] = r.Reason;
-            return Line(json);
-        case MaskResult::Kind::Failed:
-            json["error"] = r.Text;
-            if (!r.Reason.empty()) json["reason"] = r.Reason;
-            return Line(json);
-        case MaskResult::Kind::Measured:
-            break;
-    }
-    const ShapeMeasures& m = r.Measures;
-    json["image_name"] = r.ImageName;
-    if (r.Identity) {
-        json["label"] = r.Identity->Label;
-        json["bbox"] = {r.Identity->BoxX, r.Identity->BoxY, r.Identity->BoxWidth,
-                        r.Identity->BoxHeight};
-    }
-    json["area"] = m.ObjectCount;
-    json["perimeter"] = m.Perimeter;
-    json["ra_metric"] = JsonNumber(m.RadialMetric);
-    json["pa_metric"] = JsonNumber(m.PointMetric);
-    json["shape_factor"] = JsonNumber(m.ShapeFactor);
-    json["centroid"] = {m.CentreX, m.CentreY};
-    json["boundary_count"] = m.BoundaryCount;
-    json["inner_radius"] = JsonNumber(m.InnerRadius);
-    json["radial_count"] = m.RadialCount;
-    json["point_count"] = m.PointCount;
-    json["width"] = r.Width;
-    json["height"] = r.Height;
-    json["object"] = r.Object;
-    json["object_uncertain"] = r.ObjectUncertain;
-    json["cut_to_pane"] = r.CutToPane;
-    json["pieces"] = r.Pieces;
-    json["holes"] = r.Holes;
-    json["touches_edge"] = r.TouchesEdge;
-    if (!r.Kept.empty()) json["kept"] = r.Kept;
-    if (!r.Reason.empty()) json["reason"] = r.Reason;
-    if (r.Descriptors) {
-        for (const DescriptorField& field : WrittenDescriptorFields(*r.Descriptors)) {
-            json[field.Name] = JsonNumber(field.Value);
-        }
-    }
-    if (r.Millimetres) {
-        for (const DescriptorField& field : MillimetreFields(*r.Millimetres)) {
-            json[field.Name] = JsonNumber(field.Value);
+    const bool measured = r.Outcome == MaskResult::Kind::Measured;
+    Json json = Json::object();
+    for (const ResultField& field : ResultFields()) {
+        if (!field.In(kJson) || (!measured && field.Group != FieldGroup::EveryRow)) continue;
+        const FieldValue value = field.Of(r);
+        if (!std::holds_alternative<std::monostate>(value)) {
+            json[std::string(field.Name)] = JsonValue(value);
         }
     }
     return Line(json);

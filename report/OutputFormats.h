@@ -5,13 +5,7 @@
 #include <string_view>
 
 #include "MaskResult.h"
-
-// Which optional groups of fields a batch writes; CSV needs to know before the first row.
-struct OutputFields {
-    bool Descriptors = false;
-    bool Millimetres = false;
-    bool Objects = false;  // a row per object of an image: its label and box
-};
+#include "ResultFields.h"
 
 // The batch tool's output formats, one table: adding a format is one row here.
 struct OutputFormat {

@@ -41,12 +41,12 @@ ObjectRule RuleOf(const BatchSettings& settings) {
 void CountPiecesAndHoles(LoadedMask& mask, bool piecesAndHoles) {
     if (piecesAndHoles) {
         const PiecesAndHoles counts = ::CountPiecesAndHoles(mask.Plane);
-        mask.Facts.Pieces = counts.Pieces;
-        mask.Facts.Holes = counts.Holes;
+        mask.Intake.Pieces = counts.Pieces;
+        mask.Intake.Holes = counts.Holes;
     }
     const TouchedEdges edges = FindTouchedEdges(mask.Plane);
-    mask.Facts.TouchesEdge = edges.Any();
-    mask.Facts.TouchesAllEdges = edges.All();
+    mask.Intake.TouchesEdge = edges.Any();
+    mask.Intake.TouchesAllEdges = edges.All();
 }
 
 ImageKind KindOf(const ByteSource& source, std::string& signature) {
@@ -75,14 +75,13 @@ void TakeObjectByRing(ObjectPlane whole, const char* markedClass, const char* ot
                       int height, LoadedMask& mask) {
     const RingChoice choice = ChooseByRing(whole, std::string_view(markedClass) == "black");
     if (!choice.MarkedIsObject) InvertPlane(whole);
-    mask.Facts.Object = choice.MarkedIsObject ? markedClass : otherClass;
-    mask.Facts.ObjectUncertain = choice.Uncertain;
+    mask.Intake.Object = choice.MarkedIsObject ? markedClass : otherClass;
+    mask.Intake.ObjectUncertain = choice.Uncertain;
     const bool cut = width < whole.Width() || height < whole.Height();
     mask.Plane = cut ? CropPlane(whole, width, height) : std::move(whole);
     if (!HasPixels(mask.Plane)) {
         mask.Reason = cut && HasPixels(whole)
-                          ? "no object pixel lies on the " + std::to_string(kPaneWidth) + " x " +
-                                std::to_string(kPaneHeight) +
+                          ? "no object pixel lies on the " + PaneSizeText() +
                                 " pane, but the mask has some beyond it; leave out --pane to "
                                 "measure all of it"
                           : std::string(
@@ -122,11 +121,11 @@ LoadedMask AnyFormatMaskLoader::Load(const std::string&) const {
         mask =
             settings_.Object == ObjectSetting::Auto ? LoadFoundObject(source) : LoadDecoded(source);
     }
-    mask.Facts.Format = ImageKindName(kind);
-    mask.Facts.CutToPane =
-        !settings_.Whole && (mask.Facts.Width > kPaneWidth || mask.Facts.Height > kPaneHeight);
-    mask.Facts.PaneWidth = settings_.Whole ? mask.Facts.Width : kPaneWidth;
-    mask.Facts.PaneHeight = settings_.Whole ? mask.Facts.Height : kPaneHeight;
+    mask.Intake.Format = ImageKindName(kind);
+    mask.Intake.CutToPane =
+        !settings_.Whole && (mask.Intake.Width > kPaneWidth || mask.Intake.Height > kPaneHeight);
+    mask.PaneWidth = settings_.Whole ? mask.Intake.Width : kPaneWidth;
+    mask.PaneHeight = settings_.Whole ? mask.Intake.Height : kPaneHeight;
     CheckAndKeep(mask, settings_);
     return mask;
 }
@@ -152,13 +151,13 @@ LoadedMask AnyFormatMaskLoader::LoadAsTheWindowDoes(const ByteSource& source) co
     }
     LoadedMask mask;
     mask.Plane = BlackPixelsOf(*bitmap, kPaneWidth, kPaneHeight);
-    mask.Facts.Format = "BMP";
-    mask.Facts.Width = bitmap->Width();
-    mask.Facts.Height = bitmap->Height();
-    mask.Facts.PaneWidth = kPaneWidth;
-    mask.Facts.PaneHeight = kPaneHeight;
-    mask.Facts.CutToPane = bitmap->Width() > kPaneWidth || bitmap->Height() > kPaneHeight;
-    mask.Facts.Object = "black";
+    mask.Intake.Format = "BMP";
+    mask.Intake.Width = bitmap->Width();
+    mask.Intake.Height = bitmap->Height();
+    mask.PaneWidth = kPaneWidth;
+    mask.PaneHeight = kPaneHeight;
+    mask.Intake.CutToPane = bitmap->Width() > kPaneWidth || bitmap->Height() > kPaneHeight;
+    mask.Intake.Object = "black";
     mask.Image = std::move(bitmap);
     CheckAndKeep(mask, settings_);
     return mask;
@@ -169,17 +168,17 @@ LoadedMask AnyFormatMaskLoader::LoadAsTheWindowDoes(const ByteSource& source) co
 // the object, the panes show that object black on white.
 LoadedMask AnyFormatMaskLoader::LoadOneBitBmp(std::unique_ptr<TBitmap> bitmap) const {
     LoadedMask mask;
-    mask.Facts.Width = bitmap->Width();
-    mask.Facts.Height = bitmap->Height();
+    mask.Intake.Width = bitmap->Width();
+    mask.Intake.Height = bitmap->Height();
     if (settings_.Object == ObjectSetting::Black) {
         mask.Plane = BlackPixelsOf(*bitmap, MeasuredWidth(), MeasuredHeight());
-        mask.Facts.Object = "black";
+        mask.Intake.Object = "black";
         mask.Image = std::move(bitmap);
         return mask;
     }
     TakeObjectByRing(BlackPixelsOf(*bitmap, INT_MAX, INT_MAX), "black", "white", MeasuredWidth(),
                      MeasuredHeight(), mask);
-    if (mask.Facts.Object == "black") {
+    if (mask.Intake.Object == "black") {
         mask.Image = std::move(bitmap);
     } else {
         mask.Image = std::make_unique<PlaneImage>(mask.Plane);
@@ -191,10 +190,10 @@ LoadedMask AnyFormatMaskLoader::LoadOneBitBmp(std::unique_ptr<TBitmap> bitmap) c
 LoadedMask AnyFormatMaskLoader::LoadDecoded(const ByteSource& source) const {
     DecodedMask decoded = DecodeMask(source, RuleOf(settings_), MeasuredWidth(), MeasuredHeight());
     LoadedMask mask;
-    mask.Facts.Width = decoded.Width;
-    mask.Facts.Height = decoded.Height;
-    mask.Facts.Object = settings_.Object == ObjectSetting::White ? "white" : "black";
-    mask.Facts.ObjectBeyondMeasured = decoded.ObjectBeyondPlane;
+    mask.Intake.Width = decoded.Width;
+    mask.Intake.Height = decoded.Height;
+    mask.Intake.Object = settings_.Object == ObjectSetting::White ? "white" : "black";
+    mask.ObjectBeyondMeasured = decoded.ObjectBeyondPlane;
     mask.Plane = std::move(decoded.Plane);
     mask.Image = std::make_unique<PlaneImage>(mask.Plane);
     return mask;
@@ -209,10 +208,10 @@ LoadedMask AnyFormatMaskLoader::LoadFoundObject(const ByteSource& source) const 
     ObjectFinderSink finder(split, true);
     DecodeImage(source, finder);
     LoadedMask mask;
-    mask.Facts.Width = finder.Width();
-    mask.Facts.Height = finder.Height();
+    mask.Intake.Width = finder.Width();
+    mask.Intake.Height = finder.Height();
     if (finder.AlphaOnly()) {
-        mask.Facts.Object = "opaque";
+        mask.Intake.Object = "opaque";
         mask.Plane =
             CropPlane(std::move(finder).TakeOpaquePlane(), MeasuredWidth(), MeasuredHeight());
         mask.Image = std::make_unique<PlaneImage>(mask.Plane);
@@ -241,7 +240,7 @@ LoadedMask AnyFormatMaskLoader::LoadFoundObject(const ByteSource& source) const 
             }
         }
     }
-    mask.Facts.MayHoldTouchingLabels = !finder.TwoColours() && finder.WideGrey();
+    mask.MayHoldTouchingLabels = !finder.TwoColours() && finder.WideGrey();
     if (!light) light = std::move(finder).TakeLightPlane();
     TakeObjectByRing(std::move(*light), "white", "black", MeasuredWidth(), MeasuredHeight(), mask);
     mask.Image = std::make_unique<PlaneImage>(mask.Plane);
@@ -260,7 +259,7 @@ void CheckAndKeep(LoadedMask& mask, const BatchSettings& settings) {
         mask.Plane = FillHoles(mask.Plane);
         kept += kept.empty() ? "holes filled" : ", holes filled";
     }
-    mask.Facts.Kept = kept;
+    mask.Intake.Kept = kept;
     // The panes show what is measured: the kept object in black on white.
     mask.Image = std::make_unique<PlaneImage>(mask.Plane);
 }
@@ -268,19 +267,18 @@ void CheckAndKeep(LoadedMask& mask, const BatchSettings& settings) {
 std::string AnyFormatMaskLoader::NoObjectReason(const LoadedMask& mask) const {
     if (!mask.Reason.empty()) return mask.Reason;
     const std::string rule = ObjectRuleText(settings_);
-    if (mask.Facts.CutToPane && !settings_.AsWindow) {
+    if (mask.Intake.CutToPane && !settings_.AsWindow) {
         // Only here is the rest of the mask read, unless decoding already went through all of
         // it: to tell an object off the pane from none.
-        bool beyond = mask.Facts.ObjectBeyondMeasured.value_or(false);
-        if (!mask.Facts.ObjectBeyondMeasured) {
+        bool beyond = mask.ObjectBeyondMeasured.value_or(false);
+        if (!mask.ObjectBeyondMeasured) {
             const MaskBytes bytes = ReadMaskBytes(input_);
             beyond =
                 bytes.Source &&
                 HasPixels(DecodeMask(*bytes.Source, RuleOf(settings_), INT_MAX, INT_MAX).Plane);
         }
         if (beyond) {
-            return "no object pixel (" + rule + ") lies on the " + std::to_string(kPaneWidth) +
-                   " x " + std::to_string(kPaneHeight) +
+            return "no object pixel (" + rule + ") lies on the " + PaneSizeText() +
                    " pane, but the mask has some beyond it; leave out --pane to measure all "
                    "of it";
         }

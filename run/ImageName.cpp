@@ -1,10 +1,9 @@
 #include "ImageName.h"
 
 #include "FileSystem.h"
+#include "Limits.h"
 
 namespace {
-
-constexpr std::size_t kLongestImageName = 30;
 
 bool IsUtf8Continuation(char byte) {
     return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
@@ -14,8 +13,8 @@ bool IsUtf8Continuation(char byte) {
 
 std::string ImageNameOf(const std::string& path) {
     std::string name = ExtractFileName(path);
-    if (name.size() > kLongestImageName) {
-        std::size_t cut = kLongestImageName;
+    if (name.size() > kLogSlotBytes) {
+        std::size_t cut = kLogSlotBytes;
         while (cut > 0 && IsUtf8Continuation(name[cut])) --cut;
         name.resize(cut);
     }

@@ -89,11 +89,11 @@ void MeasurePieces(const MaskInput& input, const BatchSettings& settings,
     whole.CountPiecesAndHoles = false;
     const AnyFormatMaskLoader loader(whole, input);
     const LoadedMask mask = loader.Load(input.Name);
-    result.Format = mask.Facts.Format;
-    result.Width = mask.Facts.Width;
-    result.Height = mask.Facts.Height;
-    result.Object = mask.Facts.Object;
-    result.ObjectUncertain = mask.Facts.ObjectUncertain;
+    result.Format = mask.Intake.Format;
+    result.Width = mask.Intake.Width;
+    result.Height = mask.Intake.Height;
+    result.Object = mask.Intake.Object;
+    result.ObjectUncertain = mask.Intake.ObjectUncertain;
     if (!mask.Image) {
         NoObject(result, mask.Status, mask.Reason);
         result.NotAMaskFile = mask.NotAMaskFile;

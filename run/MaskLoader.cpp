@@ -12,12 +12,12 @@ LoadedMask OneBitBmpLoader::Load(const std::string& path) const {
     bitmap->LoadFromFile(path, kPaneHeight, kPaneWidth);
     if (!bitmap->HasOneBitPerPixel()) return mask;
     mask.Plane = BlackPixelsOf(*bitmap, kPaneWidth, kPaneHeight);
-    mask.Facts.Format = "BMP";
-    mask.Facts.Width = bitmap->Width();
-    mask.Facts.Height = bitmap->Height();
-    mask.Facts.PaneWidth = kPaneWidth;
-    mask.Facts.PaneHeight = kPaneHeight;
-    mask.Facts.CutToPane = bitmap->Width() > kPaneWidth || bitmap->Height() > kPaneHeight;
+    mask.Intake.Format = "BMP";
+    mask.Intake.Width = bitmap->Width();
+    mask.Intake.Height = bitmap->Height();
+    mask.PaneWidth = kPaneWidth;
+    mask.PaneHeight = kPaneHeight;
+    mask.Intake.CutToPane = bitmap->Width() > kPaneWidth || bitmap->Height() > kPaneHeight;
     mask.Image = std::move(bitmap);
     return mask;
 }

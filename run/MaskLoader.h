@@ -9,29 +9,6 @@
 #include "MaskResult.h"
 #include "ObjectPlane.h"
 
-// What the batch tool tells about a mask beside its measures.
-struct MaskFacts {
-    std::string Format;  // "BMP", "PNG" or "TIFF"
-    int Width = 0;       // the mask's own size
-    int Height = 0;
-    int PaneWidth = 0;  // the canvases the mask is drawn on for pictures
-    int PaneHeight = 0;
-    bool CutToPane = false;
-    std::int64_t Pieces = 0;
-    std::int64_t Holes = 0;
-    bool TouchesEdge = false;
-    bool TouchesAllEdges = false;
-    std::string Kept;
-    std::string Object;  // "black", "white" or "opaque"; empty where the loader does not say
-    bool ObjectUncertain = false;
-    // Whether object pixels lie beyond those measured, where decoding already went through the
-    // whole mask; unknown otherwise.
-    std::optional<bool> ObjectBeyondMeasured;
-    // More than two levels of wide grey samples: touching labels of a label image whose values
-    // lie close together on the 8-bit scale pass as one piece of a mask with soft edges.
-    bool MayHoldTouchingLabels = false;
-};
-
 // A mask ready to be drawn and measured.
 struct LoadedMask {
     // What the panes draw; empty when there is nothing to measure.
@@ -44,7 +21,15 @@ struct LoadedMask {
     std::string Reason;
     MaskStatus Status = MaskStatus::NoObject;  // why there is no image, when there is none
     bool NotAMaskFile = false;                 // no image signature at all, or an empty file
-    MaskFacts Facts;
+    MaskIntake Intake;
+    int PaneWidth = 0;  // the canvases the mask is drawn on for pictures
+    int PaneHeight = 0;
+    // Whether object pixels lie beyond those measured, where decoding already went through the
+    // whole mask; unknown otherwise.
+    std::optional<bool> ObjectBeyondMeasured;
+    // More than two levels of wide grey samples: touching labels of a label image whose values
+    // lie close together on the 8-bit scale pass as one piece of a mask with soft edges.
+    bool MayHoldTouchingLabels = false;
 };
 
 // Turns the chosen path into a mask. The window and the batch tool each have their own:

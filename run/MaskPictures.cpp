@@ -55,8 +55,8 @@ void WritePanePictures(const Pane& pane, std::size_t number, const PixelBox& box
 // Paints each marked pane once, one after the other, and writes its pictures.
 void PaintPictures(const RunRecord& record, const PictureTargets& targets, const PixelBox& box,
                    MaskResult& result) {
-    const int width = record.Mask.Facts.PaneWidth;
-    const int height = record.Mask.Facts.PaneHeight;
+    const int width = record.Mask.PaneWidth;
+    const int height = record.Mask.PaneHeight;
     // Each worker keeps a pane-sized picture from mask to mask; that of a mask measured whole
     // (up to a hundred megabytes) is given back as soon as its panes are written.
     thread_local TCanvas kept(kPaneWidth, kPaneHeight, clBtnFace);
@@ -82,9 +82,9 @@ void WriteMaskPictures(const RunRecord& record, const PictureTargets& targets, M
         // Either every pane of a mask can be worked out from its bits or none can.
         std::size_t written = 0;
         for (; written < kPaneCount; ++written) {
-            const std::optional<MarkedPane> pane = MarkedPane::Of(
-                record.Mask.Plane, record.Measures, written, record.Mask.Facts.PaneWidth,
-                record.Mask.Facts.PaneHeight, image.Width(), image.Height(), *paper);
+            const std::optional<MarkedPane> pane =
+                MarkedPane::Of(record.Mask.Plane, record.Measures, written, record.Mask.PaneWidth,
+                               record.Mask.PaneHeight, image.Width(), image.Height(), *paper);
             if (!pane) break;
             WritePanePictures(*pane, written, box, targets, result);
         }

@@ -30,20 +30,6 @@ class SilentRunView : public RunView {
     std::string path_;
 };
 
-void CopyFacts(const LoadedMask& mask, MaskResult& result) {
-    result.Format = mask.Facts.Format;
-    result.Width = mask.Facts.Width;
-    result.Height = mask.Facts.Height;
-    result.CutToPane = mask.Facts.CutToPane;
-    result.Pieces = mask.Facts.Pieces;
-    result.Holes = mask.Facts.Holes;
-    result.TouchesEdge = mask.Facts.TouchesEdge;
-    result.TouchesAllEdges = mask.Facts.TouchesAllEdges;
-    result.Kept = mask.Facts.Kept;
-    result.Object = mask.Facts.Object;
-    result.ObjectUncertain = mask.Facts.ObjectUncertain;
-}
-
 // A label image read as a mask merges its cells into one object or finds none: the result
 // says what it is instead. Only masks that look like one (no object, or three pieces or more)
 // are read again to tell.
@@ -70,7 +56,7 @@ MaskResult MeasureLoadedMask(const std::string& name, const MaskInput* input,
         SilentRunView view(name);
         RunRecord record;
         const RunOutcome outcome = ExecuteRun(view, loader, record);
-        CopyFacts(record.Mask, result);
+        static_cast<MaskIntake&>(result) = record.Mask.Intake;
         if (outcome == RunOutcome::NoObject) {
             result.Outcome = MaskResult::Kind::NoObject;
             result.Text = kNoObjectMessage;
@@ -87,8 +73,8 @@ MaskResult MeasureLoadedMask(const std::string& name, const MaskInput* input,
         // together to pass it are left, as telling them would read every soft-edged 8-bit mask
         // twice.
         constexpr std::int64_t kPiecesOfALabelImage = 3;
-        const bool mayBeLabels = record.Mask.Facts.Pieces >= kPiecesOfALabelImage ||
-                                 record.Mask.Facts.MayHoldTouchingLabels;
+        const bool mayBeLabels =
+            record.Mask.Intake.Pieces >= kPiecesOfALabelImage || record.Mask.MayHoldTouchingLabels;
         if (input && mayBeLabels && TellLabelImage(*input, result)) {
             return result;
         }
@@ -141,9 +127,9 @@ class PlaneLoader : public MaskLoader {
         : plane_(std::move(plane)), objectClass_(std::move(objectClass)), settings_(settings) {}
     LoadedMask Load(const std::string&) const override {
         LoadedMask mask;
-        mask.Facts.Width = mask.Facts.PaneWidth = plane_.Width();
-        mask.Facts.Height = mask.Facts.PaneHeight = plane_.Height();
-        mask.Facts.Object = objectClass_;
+        mask.Intake.Width = mask.PaneWidth = plane_.Width();
+        mask.Intake.Height = mask.PaneHeight = plane_.Height();
+        mask.Intake.Object = objectClass_;
         // The run takes the plane once: moving it spares a copy of a large mask.
         mask.Plane = std::move(plane_);
         mask.Image = std::make_unique<PlaneImage>(mask.Plane);

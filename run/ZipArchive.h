@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Limits.h"  // kMaxZipMemberBytes
 #include "MaskResult.h"
 
 // Mask sets are downloaded as ZIP archives; the batch tool reads their members in memory,
@@ -35,8 +36,3 @@ struct ZipMemberBytes {
 // than it claims (a zip bomb, a forged entry), is refused before or while inflating it. Each
 // thread keeps the archive it read last open, so members of one archive cost one opening.
 ZipMemberBytes ReadZipMember(const std::string& archive, std::uint64_t index);
-
-// The largest member read: four times the largest uncompressed mask the decoders take at 8 bits
-// (2^28 pixels would be 256 MiB) is not needed for real masks, which are compressed images of a
-// few megabytes at most; 128 MiB bounds what a worker holds for one member.
-constexpr std::uint64_t kMaxZipMemberBytes = std::uint64_t{128} << 20;

@@ -139,9 +139,9 @@ TEST(CommandLine, WrongUsageSaysWhatToTypeWithStatusTwo) {
         {{"--pane", "--whole", "a"}, "--pane and --whole contradict each other; give one"},
         {{"--labels", "--each-piece", "a"},
          "--labels and --each-piece contradict each other; give one"},
-        {{"--each-piece", "--panes", "p", "a"},
+        {{"--each-piece", "--log", "p", "a"},
          "--each-piece writes a CSV or JSON row per object of each whole image: leave out "
-         "--as-window, --pane, --log, --panes and --report"},
+         "--as-window, --pane and --log"},
         {{"--labels", "--threshold", "9", "a"},
          "--labels takes every non-zero value as an object: leave out --object and "
          "--threshold"},

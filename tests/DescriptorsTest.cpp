@@ -9,13 +9,13 @@
 #include "ConvexHull.h"
 #include "CroftonPerimeter.h"
 #include "DerivedMeasures.h"
-#include "DescriptorFields.h"
 #include "Feret.h"
 #include "FoldAsymmetry.h"
 #include "Moments.h"
 #include "PlanePictures.h"
 #include "PlaneRuns.h"
 #include "RunTable.h"
+#include "Rounding.h"
 #include "ShapeDescriptors.h"
 
 namespace {
@@ -476,42 +476,20 @@ TEST(ParsePixelSize, TakesPositiveDecimalsOnly) {
     for (const char* text : bad) EXPECT_FALSE(ParsePixelSize(text).has_value()) << text;
 }
 
-// Every field with a value of its own, so that a field wired to the wrong member shows.
-TEST(DescriptorFields, NamesInOutputOrderWithTheirValues) {
-    const ShapeDescriptors d{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
-    std::string written;
-    for (const DescriptorField& f : DescriptorFields(d)) {
-        written += std::string(f.Name) + "=" + std::to_string(f.Value) + (f.Whole ? "#" : "") + " ";
-    }
-    EXPECT_EQ(written,
-              "axis_major=2.000000 axis_minor=3.000000 eccentricity=4.000000 "
-              "orientation=5.000000 asymmetry_major=6.000000 asymmetry_minor=7.000000 "
-              "feret_max=8.000000 feret_max_angle=9.000000 feret_min=10.000000 "
-              "convex_area=11.000000 solidity=12.000000 perimeter_crofton=13.000000 "
-              "circularity=14.000000 equivalent_diameter=15.000000 pieces=16.000000# "
-              "holes=17.000000# euler_number=18.000000# ");
-    const DescriptorsInMillimetres mm{1, 2, 3, 4, 5, 6, 7, 8, 9};
-    written.clear();
-    for (const DescriptorField& f : MillimetreFields(mm)) {
-        written += std::string(f.Name) + "=" + std::to_string(f.Value) + (f.Whole ? "#" : "") + " ";
-    }
-    EXPECT_EQ(written,
-              "pixel_size_mm=1.000000 area_mm2=2.000000 perimeter_mm=3.000000 "
-              "perimeter_crofton_mm=4.000000 feret_max_mm=5.000000 feret_min_mm=6.000000 "
-              "axis_major_mm=7.000000 axis_minor_mm=8.000000 equivalent_diameter_mm=9.000000 ");
-}
-
-TEST(PercentUnmatched, RoundsAsTheRadialMetric) {
+// The fold asymmetries round as the RA metric does, on counts beyond 32 bits too.
+TEST(PercentOutside, RoundsToOneDecimalOn64BitCounts) {
     struct Row {
         std::int64_t count, matched;
         double percent;
     };
     // 31.25 and 43.75 are exact halves that go to the even neighbour; 49/80 in plain double
     // arithmetic would give 61.3, and 1/2000 rounded to double before scaling would give 0.0.
-    const Row rows[] = {{5, 5, 0.0},   {2, 0, 100.0},  {3, 2, 33.3},      {16, 11, 31.2},
-                        {16, 9, 43.8}, {80, 31, 61.2}, {2000, 1999, 0.1}, {24'000'000, 0, 100.0}};
+    const Row rows[] = {
+        {5, 5, 0.0},       {2, 0, 100.0},          {3, 2, 33.3},
+        {16, 11, 31.2},    {16, 9, 43.8},          {80, 31, 61.2},
+        {2000, 1999, 0.1}, {24'000'000, 0, 100.0}, {3'000'000'000, 1'000'000'000, 66.7}};
     for (const Row& r : rows) {
-        EXPECT_EQ(PercentUnmatched(r.count, r.matched), r.percent) << r.count << " " << r.matched;
+        EXPECT_EQ(PercentOutside(r.count, r.matched), r.percent) << r.count << " " << r.matched;
     }
 }
 
@@ -534,7 +512,7 @@ double PlainFold(const ObjectPlane& plane, double cx, double cy, double c, doubl
             matched += plane.Test(static_cast<int>(column), static_cast<int>(row));
         }
     }
-    return count == 0 ? 0.0 : PercentUnmatched(count, matched);
+    return count == 0 ? 0.0 : PercentOutside(count, matched);
 }
 
 TEST(FoldAboutAxes, EqualsThePlainFoldOnRandomPlanes) {

@@ -118,10 +118,10 @@ TEST_F(HtmlReportInBrowser, ShowsEveryMaskInOrderWithNamesAsTextAndLinksToItsOwn
                 .Holes = 1,
                 .Kept = "largest piece"};
     masks[2] = {.Path = "masks/empty.bmp",
-                .Result = ReportRow::Outcome::NoMeasures,
+                .Result = ReportRow::Outcome::NoObject,
                 .Message = "no pixel is the object colour (exactly black)"};
     masks[3] = {.Path = "masks/</script><script>alert(3)</script>.bmp",
-                .Result = ReportRow::Outcome::Error,
+                .Result = ReportRow::Outcome::Failed,
                 .Message = "Cannot open \"</td><script>alert(1)</script>\""};
     masks[4] = {.Path = "javascript:alert(1).bmp", .Drawn = LesionMask(150, 150, 30, 3)};
     masks[5] = {.Path = "masks/\xFF\xFEnot-utf8 <img src=x onerror=alert(2)>.bmp",
@@ -211,7 +211,7 @@ ReportRow RowWithArea(std::size_t index, const std::string& name, std::optional<
     if (area) {
         row.Values = {{"Area", *area, std::to_string(static_cast<int>(*area))}};
     } else {
-        row.Result = ReportRow::Outcome::NoMeasures;
+        row.Result = ReportRow::Outcome::NoObject;
         row.Message = "no pixel is the object colour";
     }
     return row;

@@ -112,10 +112,10 @@ ReportHeader SampleHeader(const std::vector<ReportRow>& rows, const std::string&
             case ReportRow::Outcome::Measured:
                 ++header.Counts.Measured;
                 break;
-            case ReportRow::Outcome::NoMeasures:
+            case ReportRow::Outcome::NoObject:
                 ++header.Counts.WithoutMeasures;
                 break;
-            case ReportRow::Outcome::Error:
+            case ReportRow::Outcome::Failed:
                 ++header.Counts.Errors;
                 break;
         }
@@ -139,10 +139,10 @@ std::vector<SampleMask> VariedSampleMasks(int count) {
         SampleMask sample;
         sample.Path = name;
         if (i % 17 == 5) {
-            sample.Result = ReportRow::Outcome::NoMeasures;
+            sample.Result = ReportRow::Outcome::NoObject;
             sample.Message = "no pixel is the object colour (exactly black); see --object";
         } else if (i % 23 == 7) {
-            sample.Result = ReportRow::Outcome::Error;
+            sample.Result = ReportRow::Outcome::Failed;
             sample.Message = "Bitmap image is not valid.";
         } else if (i % 9 == 4) {
             // A large lesion off the pane's centre: cut to the pane at its right edge.

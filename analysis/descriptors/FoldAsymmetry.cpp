@@ -409,17 +409,10 @@ class EdgeFold {
 
 FoldAsymmetries Percentages(const FoldMatches& m) {
     if (m.Pixels == 0) return {};
-    return {PercentUnmatched(m.Pixels, m.AboutAxis),
-            PercentUnmatched(m.Pixels, m.AboutPerpendicular)};
+    return {PercentOutside(m.Pixels, m.AboutAxis), PercentOutside(m.Pixels, m.AboutPerpendicular)};
 }
 
 }  // namespace
-
-double PercentUnmatched(std::int64_t count, std::int64_t matched) {
-    const std::int64_t unmatched = count - matched;
-    const long double share = static_cast<long double>(unmatched) / static_cast<long double>(count);
-    return RoundToDecimals(static_cast<double>(share * 100.0L), 1);
-}
 
 FoldMatches CountFoldMatchesPixelByPixel(const ObjectPlane& plane, double centreX, double centreY,
                                          double axisX, double axisY) {

@@ -54,9 +54,3 @@ FoldMatches CountFoldMatches(const ObjectPlane& plane, const RunTable& runs, dou
 // Every object pixel computed one by one (64 at a time in vector registers).
 FoldMatches CountFoldMatchesPixelByPixel(const ObjectPlane& plane, double centreX, double centreY,
                                          double axisX, double axisY);
-
-// The percentage of `count` pixels that are not among `matched`, with the RA metric's steps on
-// 64-bit counts: the quotient times 100 in extended precision, stored as double, then rounded
-// to one decimal (the stored value times 10, exact in extended precision, rounded half to even,
-// divided by 10).
-double PercentUnmatched(std::int64_t count, std::int64_t matched);

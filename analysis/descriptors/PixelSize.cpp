@@ -1,13 +1,12 @@
 #include "PixelSize.h"
 
+#include "Limits.h"  // kExactDoubleLimit: below it one division rounds once
+
 namespace {
 
 // At most 15 significant digits and decimals: Digits then stays below 10¹⁵ < 2⁵³, so it and
 // every power of ten used here are exact doubles.
 constexpr int kMaxDigits = 15;
-
-// 2⁵³: below it every integer is an exact double, so one division rounds once.
-constexpr std::int64_t kExactDoubleLimit = std::int64_t{1} << 53;
 
 double PowerOfTen(int exponent) {
     double power = 1.0;

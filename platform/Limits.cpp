@@ -1,0 +1,14 @@
+#include "Limits.h"
+
+std::string PaneSizeText() {
+    return std::to_string(kPaneWidth) + " x " + std::to_string(kPaneHeight);
+}
+
+std::string DecodedSizeLimitText() {
+    return std::to_string(kMaxDecodedSide) + " a side, 2^" +
+           std::to_string(kMaxDecodedPixelsPower) + " pixels";
+}
+
+std::string ArraySideLimitText() {
+    return "at most " + std::to_string(kMaxArraySide) + " rows and columns";
+}

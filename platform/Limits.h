@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+// Every size limit of the program in one place, each with its reason; the messages that name a
+// limit are made from it here, so that a message never names another number than the one in
+// force.
+
+// The window's panes: every pane is 400 × 449 pixels. A mask is measured as far as it lies on a
+// pane unless the batch tool is asked to measure it whole.
+constexpr int kPaneWidth = 400;
+constexpr int kPaneHeight = 449;
+// "400 x 449", as messages and help texts name the pane.
+std::string PaneSizeText();
+
+// The results log keeps an image name, and each number's text, in a slot of 30 bytes: the
+// window's log lines have always been cut there.
+constexpr std::size_t kLogSlotBytes = 30;
+
+// The largest image the decoders take. Lesion masks run up to about 6000 x 4000 pixels
+// (2.4 x 10^7); 32,768 a side and 2^28 pixels in all (a 32 MiB object plane) leave ample room for
+// them while a header's claim of gigabytes is refused before anything is allocated for it. The
+// BMP reader expands run-length data up to the same number of pixels.
+constexpr std::uint32_t kMaxDecodedSide = 32768;
+constexpr int kMaxDecodedPixelsPower = 28;
+constexpr std::uint64_t kMaxDecodedPixels = std::uint64_t{1} << kMaxDecodedPixelsPower;
+// Whether the decoders take an image of this size.
+constexpr bool DecodersTake(std::uint64_t width, std::uint64_t height) {
+    return width <= kMaxDecodedSide && height <= kMaxDecodedSide &&
+           width * height <= kMaxDecodedPixels;
+}
+// "32768 a side, 2^28 pixels".
+std::string DecodedSizeLimitText();
+
+// The most pixel data a BMP holds in memory: far more than any mask needs (a 1-bit image of
+// 90,000 x 90,000 pixels), and a limit that keeps a header's claim from ending in an allocation
+// failure.
+constexpr std::uint64_t kMaxBitmapBytes = std::uint64_t{1} << 30;
+
+// The five measures count object pixels in 32 bits, as the window does: 2^31 − 1 at most.
+constexpr std::int64_t kMaxObjectPixels = std::numeric_limits<std::int32_t>::max();
+constexpr bool CountableObjectPixels(std::int64_t count) {
+    return count <= kMaxObjectPixels;
+}
+
+// The rows and columns an array handed over by a program may have: a plane's sides are ints.
+constexpr std::int64_t kMaxArraySide = std::numeric_limits<int>::max();
+// "at most 2147483647 rows and columns".
+std::string ArraySideLimitText();
+
+// 2^53: doubles hold every whole number below it exactly.
+constexpr std::int64_t kExactDoubleLimit = std::int64_t{1} << 53;
+
+// The largest ZIP member read: four times the largest uncompressed mask the decoders take at 8
+// bits (2^28 pixels would be 256 MiB) is not needed for real masks, which are compressed images
+// of a few megabytes at most; 128 MiB bounds what a worker holds for one member.
+constexpr std::uint64_t kMaxZipMemberBytes = std::uint64_t{128} << 20;
