@@ -300,13 +300,12 @@ std::uint32_t Crc32(const std::uint8_t* bytes, std::size_t size) {
     return ~crc;
 }
 
-// The start of a PNG claiming 20000 x 20000 grey pixels: within a side's limit, beyond the
-// pixels the decoders take.
-Bytes HugePngStart() {
+// The start of a PNG claiming width x height grey pixels, with nothing after its header.
+Bytes PngStart(std::uint32_t width, std::uint32_t height) {
     Bytes file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
-    for (int side = 0; side < 2; ++side) {
+    for (const std::uint32_t side : {width, height}) {
         for (int shift = 24; shift >= 0; shift -= 8) {
-            file.push_back(static_cast<std::uint8_t>(20000u >> shift));
+            file.push_back(static_cast<std::uint8_t>(side >> shift));
         }
     }
     for (const int field : {8, 0, 0, 0, 0}) file.push_back(static_cast<std::uint8_t>(field));
@@ -322,7 +321,10 @@ TEST(MaskSetCommand, EveryStatusAndItsExitStatus) {
     folder.Write("square.bmp", OneBitBmp(FilledRectangle(10, 10, 4, 4, 20, 20)));
     folder.Write("notes.txt", std::string("a text, not an image"));
     folder.Write("blank.png", PngFile({8, 8, 0, 8, false, {}, Bytes(64, 255)}));
-    folder.Write("huge.png", HugePngStart());
+    // Within a side's limit, beyond the pixels the decoders take.
+    folder.Write("huge.png", PngStart(20000, 20000));
+    // Beyond a side's limit, within the pixels.
+    folder.Write("wide.png", PngStart(40000, 1));
     // Left half dark, right half light: the border is shared evenly.
     Bytes halves;
     for (int i = 0; i < 64; ++i) halves.push_back(i % 8 < 4 ? 0 : 255);
@@ -371,6 +373,11 @@ TEST(MaskSetCommand, EveryStatusAndItsExitStatus) {
         {"huge.png", 1,
          R"({"file":"huge.png","status":"too_large",)"
          R"("error":"PNG: image of 20000 x 20000 pixels is larger than the decoder takes (32768)"
+         R"-( a side, 2^28 pixels)"})-"
+         "\n"},
+        {"wide.png", 1,
+         R"({"file":"wide.png","status":"too_large",)"
+         R"("error":"PNG: image of 40000 x 1 pixels is larger than the decoder takes (32768)"
          R"-( a side, 2^28 pixels)"})-"
          "\n"},
         // Measured, but the object is uncertain.

@@ -82,7 +82,11 @@ void DecodePngImage(const ByteSource& source, RowSink& sink, int limitWidth, int
     if (!context) throw Exception("PNG: cannot create a decoder");
     SourceReader reader(source);
     Check(spng_set_png_stream(context.get(), ReadFromSource, &reader));
-    Check(spng_set_image_limits(context.get(), kMaxDecodedSide, kMaxDecodedSide));
+    // The header is read with no limit below the format's own (2^31 - 1 a side) so that an image
+    // beyond ours is told as too large by the check below, not as a damaged file; nothing is
+    // decoded before that check.
+    constexpr std::uint32_t kLargestPngSide = 0x7FFFFFFFu;
+    Check(spng_set_image_limits(context.get(), kLargestPngSide, kLargestPngSide));
     Check(spng_set_chunk_limits(context.get(), kMaxChunkBytes, kMaxChunkCacheBytes));
 
     spng_ihdr header{};
