@@ -3,8 +3,8 @@
 #include <CLI/CLI.hpp>
 
 #include "KorvaneVersion.h"
-#include "OrderedWorkers.h"
 #include "Limits.h"
+#include "OrderedWorkers.h"
 #include "PixelSize.h"
 #include "ReportWriter.h"
 

@@ -14,8 +14,8 @@
 #include "Moments.h"
 #include "PlanePictures.h"
 #include "PlaneRuns.h"
-#include "RunTable.h"
 #include "Rounding.h"
+#include "RunTable.h"
 #include "ShapeDescriptors.h"
 
 namespace {
