@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "PanePainting.h"
+#include "PlainNames.h"
 #include "PlaneWords.h"
 
 using namespace plane_words;
@@ -50,19 +51,19 @@ void PackWord(const std::uint64_t* planes, int indexBits, std::size_t firstByte,
 
 std::optional<MarkedPane> MarkedPane::Of(const ObjectPlane& plane, const ShapeMeasures& measures,
                                          std::size_t pane, int paneWidth, int paneHeight,
-                                         int maskWidth, int maskHeight, TColor paper) {
+                                         int maskWidth, int maskHeight, Colour paper) {
     const int maskOnPaneWidth = std::min(maskWidth, paneWidth);
     const int maskOnPaneHeight = std::min(maskHeight, paneHeight);
     if (plane.Width() != maskOnPaneWidth || plane.Height() != maskOnPaneHeight) return {};
     return MarkedPane(plane, MarkedPixels(plane, measures, pane, paneWidth, paneHeight),
                       maskOnPaneWidth, maskOnPaneHeight,
-                      {MarkColour(pane), clBlack, paper, clBtnFace});
+                      {MarkColour(pane), kBlack, paper, kPaneBackground});
 }
 
-void MarkedPane::ReadRow(int y, TColor* colours) const {
+void MarkedPane::ReadRow(int y, Colour* colours) const {
     for (std::size_t index = 0; index < marks_.WordsPerRow(); ++index) {
         const auto kinds = KindsOfWord(y, index);
-        TColor* out = colours + index * kBitsPerWord;
+        Colour* out = colours + index * kBitsPerWord;
         for (std::size_t kind = 0; kind < kKindCount; ++kind) {
             if (kinds[kind] == kAllBits) {
                 std::fill_n(out, kBitsPerWord, colours_[kind]);
@@ -75,7 +76,7 @@ void MarkedPane::ReadRow(int y, TColor* colours) const {
     }
 }
 
-std::vector<TColor> MarkedPane::ColoursInOrder() const {
+std::vector<Colour> MarkedPane::ColoursInOrder() const {
     // Where each kind first shows, as a place in reading order; nothing for a kind never shown.
     const std::int64_t width = Width();
     std::array<std::optional<std::int64_t>, kKindCount> first;
@@ -96,12 +97,12 @@ std::vector<TColor> MarkedPane::ColoursInOrder() const {
             }
         }
     }
-    std::vector<std::pair<std::int64_t, TColor>> shown;
+    std::vector<std::pair<std::int64_t, Colour>> shown;
     for (std::size_t kind = 0; kind < kKindCount; ++kind) {
         if (first[kind]) shown.emplace_back(*first[kind], colours_[kind]);
     }
     std::sort(shown.begin(), shown.end());
-    std::vector<TColor> colours;
+    std::vector<Colour> colours;
     for (const auto& [place, colour] : shown) {
         if (std::find(colours.begin(), colours.end(), colour) == colours.end()) {
             colours.push_back(colour);
@@ -110,7 +111,7 @@ std::vector<TColor> MarkedPane::ColoursInOrder() const {
     return colours;
 }
 
-void MarkedPane::PackRow(int y, std::span<const TColor> palette, int bits,
+void MarkedPane::PackRow(int y, std::span<const Colour> palette, int bits,
                          std::uint8_t* row) const {
     std::array<unsigned, kKindCount> indexes{};
     unsigned largest = 0;

@@ -11,13 +11,14 @@
 #include "Colors.h"
 #include "IndexedPicture.h"
 #include "ObjectPlane.h"
+#include "PlainNames.h"
 #include "ShapeMeasures.h"
 
 // A marked pane worked out from the object's bits instead of painted on a canvas: the same
-// pixels as a pane filled with clBtnFace, drawn with a two-colour mask at (0, 0) and marked by
-// PanePainting, for writing pictures without a grid of 32-bit colours. A pixel is its pane's
+// pixels as a pane filled with kPaneBackground, drawn with a two-colour mask at (0, 0) and marked
+// by PanePainting, for writing pictures without a grid of 32-bit colours. A pixel is its pane's
 // mark colour where marked, else black on the object, the mask's other colour elsewhere on the
-// mask, and clBtnFace beyond the mask.
+// mask, and kPaneBackground beyond the mask.
 class MarkedPane : public IndexedPicture {
   public:
     // Pane `pane` (0, 1, 2) of size paneWidth × paneHeight for a mask of maskWidth × maskHeight
@@ -26,13 +27,13 @@ class MarkedPane : public IndexedPicture {
     // picture reads `plane`, which must outlive it.
     static std::optional<MarkedPane> Of(const ObjectPlane& plane, const ShapeMeasures& measures,
                                         std::size_t pane, int paneWidth, int paneHeight,
-                                        int maskWidth, int maskHeight, TColor paper);
+                                        int maskWidth, int maskHeight, Colour paper);
 
     int Width() const override { return marks_.Width(); }
     int Height() const override { return marks_.Height(); }
-    void ReadRow(int y, TColor* colours) const override;
-    std::vector<TColor> ColoursInOrder() const override;
-    void PackRow(int y, std::span<const TColor> palette, int bits,
+    void ReadRow(int y, Colour* colours) const override;
+    std::vector<Colour> ColoursInOrder() const override;
+    void PackRow(int y, std::span<const Colour> palette, int bits,
                  std::uint8_t* row) const override;
 
   private:
@@ -40,7 +41,7 @@ class MarkedPane : public IndexedPicture {
     enum Kind : std::size_t { kMark, kObject, kPaper, kBeyond, kKindCount };
 
     MarkedPane(const ObjectPlane& plane, ObjectPlane marks, int maskWidth, int maskHeight,
-               std::array<TColor, kKindCount> colours)
+               std::array<Colour, kKindCount> colours)
         : plane_(&plane),
           marks_(std::move(marks)),
           maskWidth_(maskWidth),
@@ -66,5 +67,5 @@ class MarkedPane : public IndexedPicture {
     ObjectPlane marks_;  // the pane's size
     int maskWidth_;      // the mask's part on the pane
     int maskHeight_;
-    std::array<TColor, kKindCount> colours_;
+    std::array<Colour, kKindCount> colours_;
 };

@@ -6,6 +6,7 @@
 
 #include "Canvas.h"
 #include "Distance.h"
+#include "PlainNames.h"
 #include "PlaneWords.h"
 
 using namespace plane_words;
@@ -13,9 +14,10 @@ using namespace plane_words;
 namespace {
 
 // Sets `colour` at the columns of row y whose bits are set, as far as the row lies on the pane.
-void PaintBits(TCanvas& pane, int y, const std::uint64_t* bits, std::size_t words, TColor colour) {
+void PaintBits(PanePicture& pane, int y, const std::uint64_t* bits, std::size_t words,
+               Colour colour) {
     if (y >= pane.Height() || pane.Width() == 0) return;
-    TColor* row = &pane.PixelAt(0, y);
+    Colour* row = &pane.PixelAt(0, y);
     const std::size_t paneWidth = static_cast<std::size_t>(pane.Width());
     for (std::size_t i = 0; i < words; ++i) {
         std::uint64_t word = bits[i];
@@ -80,7 +82,7 @@ void ForEachMarkedRow(const ObjectPlane& plane, const ShapeMeasures& measures, s
 }
 
 void PaintPane(const ObjectPlane& plane, const ShapeMeasures& measures, std::size_t number,
-               TCanvas& pane) {
+               PanePicture& pane) {
     const std::size_t words = plane.WordsPerRow();
     ForEachMarkedRow(plane, measures, number, [&](int y, const std::uint64_t* marks) {
         PaintBits(pane, y, marks, words, MarkColour(number));
@@ -90,8 +92,8 @@ void PaintPane(const ObjectPlane& plane, const ShapeMeasures& measures, std::siz
 
 }  // namespace
 
-TColor MarkColour(std::size_t pane) {
-    return pane == 0 ? clRed : clWhite;
+Colour MarkColour(std::size_t pane) {
+    return pane == 0 ? kRed : kWhite;
 }
 
 ObjectPlane MarkedPixels(const ObjectPlane& plane, const ShapeMeasures& measures, std::size_t pane,
@@ -112,20 +114,22 @@ ObjectPlane MarkedPixels(const ObjectPlane& plane, const ShapeMeasures& measures
 }
 
 void PaintBoundaryAndCentre(const ObjectPlane& plane, const ShapeMeasures& measures,
-                            TCanvas& pane1) {
+                            PanePicture& pane1) {
     PaintPane(plane, measures, 0, pane1);
 }
 
-void PaintInsidePixels(const ObjectPlane& plane, const ShapeMeasures& measures, TCanvas& pane2) {
+void PaintInsidePixels(const ObjectPlane& plane, const ShapeMeasures& measures,
+                       PanePicture& pane2) {
     PaintPane(plane, measures, 1, pane2);
 }
 
-void PaintPartneredPixels(const ObjectPlane& plane, const ShapeMeasures& measures, TCanvas& pane3) {
+void PaintPartneredPixels(const ObjectPlane& plane, const ShapeMeasures& measures,
+                          PanePicture& pane3) {
     PaintPane(plane, measures, 2, pane3);
 }
 
-void PaintMarks(const ObjectPlane& plane, const ShapeMeasures& measures, TCanvas& pane1,
-                TCanvas& pane2, TCanvas& pane3) {
+void PaintMarks(const ObjectPlane& plane, const ShapeMeasures& measures, PanePicture& pane1,
+                PanePicture& pane2, PanePicture& pane3) {
     if (measures.ObjectCount < 1) return;
     PaintBoundaryAndCentre(plane, measures, pane1);
     PaintInsidePixels(plane, measures, pane2);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Canvas.h"
+#include "PlainNames.h"
 
 PixelBox ThumbnailCrop(const PixelBox& objectBox, int paneWidth, int paneHeight) {
     if (objectBox.Empty()) return {};
@@ -56,9 +57,9 @@ RgbPicture ScaledRows(const RowOf& rowOf, const PixelBox& crop, ThumbnailSize si
     for (int y = 0; y < size.Height; ++y) {
         const int sourceY = crop.Top + SampledPosition(y, size.Height, crop.Height());
         std::uint8_t* out = picture.Row(y);
-        const TColor* row = rowOf(sourceY);
+        const Colour* row = rowOf(sourceY);
         for (const int sourceX : sourceColumns) {
-            const TColor colour = row[sourceX];
+            const Colour colour = row[sourceX];
             // 0xFFRRGGBB: red in bits 16-23, green in 8-15, blue in 0-7.
             out[0] = static_cast<std::uint8_t>(colour >> 16);
             out[1] = static_cast<std::uint8_t>(colour >> 8);
@@ -71,11 +72,11 @@ RgbPicture ScaledRows(const RowOf& rowOf, const PixelBox& crop, ThumbnailSize si
 
 }  // namespace
 
-RgbPicture ScaledCrop(const TCanvas& pane, const PixelBox& crop, ThumbnailSize size) {
+RgbPicture ScaledCrop(const PanePicture& pane, const PixelBox& crop, ThumbnailSize size) {
     return ScaledRows([&](int y) { return pane.Row(y); }, crop, size);
 }
 
-RgbPicture PaneThumbnail(const TCanvas& pane, const PixelBox& objectBox, int cellSide) {
+RgbPicture PaneThumbnail(const PanePicture& pane, const PixelBox& objectBox, int cellSide) {
     const PixelBox crop = ThumbnailCrop(objectBox, pane.Width(), pane.Height());
     return ScaledCrop(pane, crop, ThumbnailSizeFor(crop, cellSide));
 }
@@ -83,7 +84,7 @@ RgbPicture PaneThumbnail(const TCanvas& pane, const PixelBox& objectBox, int cel
 RgbPicture PaneThumbnail(const IndexedPicture& pane, const PixelBox& objectBox, int cellSide) {
     const PixelBox crop = ThumbnailCrop(objectBox, pane.Width(), pane.Height());
     // Each source row once: thumbnail rows that sample the same pane row share it.
-    std::vector<TColor> row(static_cast<std::size_t>(pane.Width()));
+    std::vector<Colour> row(static_cast<std::size_t>(pane.Width()));
     int rowRead = -1;
     return ScaledRows(
         [&](int y) {

@@ -6,7 +6,7 @@
 #include "IndexedPicture.h"
 #include "RgbPicture.h"
 
-class TCanvas;
+#include "PlainNames.h"
 
 // A rectangle of pixels: columns Left to Right - 1, rows Top to Bottom - 1.
 struct PixelBox {
@@ -41,14 +41,14 @@ ThumbnailSize ThumbnailSizeFor(const PixelBox& crop, int cellSide);
 // The crop of the pane scaled to the size by nearest-neighbour sampling: every thumbnail pixel
 // takes the colour of the pane pixel under its centre, so marks stay their own colour, never
 // blurred into the background.
-RgbPicture ScaledCrop(const TCanvas& pane, const PixelBox& crop, ThumbnailSize size);
+RgbPicture ScaledCrop(const PanePicture& pane, const PixelBox& crop, ThumbnailSize size);
 
 // A report cell's side: thumbnails of 96 × 96 pixels at most keep a row of three of them and the
 // measures within a laptop screen's width and a 10,000-row table's pictures near 100 MB.
 constexpr int kThumbnailCellSide = 96;
 
 // The thumbnail of a marked pane for an object within objectBox.
-RgbPicture PaneThumbnail(const TCanvas& pane, const PixelBox& objectBox,
+RgbPicture PaneThumbnail(const PanePicture& pane, const PixelBox& objectBox,
                          int cellSide = kThumbnailCellSide);
 // The same for a pane that gives its rows without a canvas: the same picture.
 RgbPicture PaneThumbnail(const IndexedPicture& pane, const PixelBox& objectBox,

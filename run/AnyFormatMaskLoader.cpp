@@ -9,6 +9,7 @@
 #include "ObjectFinder.h"
 #include "PaneGeometry.h"
 #include "Pieces.h"
+#include "PlainNames.h"
 #include "PlaneEdges.h"
 #include "RingChoice.h"
 
@@ -107,7 +108,7 @@ LoadedMask AnyFormatMaskLoader::Load(const std::string&) const {
     LoadedMask mask;
     if (kind == ImageKind::Bmp && !settings_.Threshold &&
         settings_.Object != ObjectSetting::White) {
-        auto bitmap = std::make_unique<TBitmap>();
+        auto bitmap = std::make_unique<BmpImage>();
         // The headers first, so that the size is checked before any row is read.
         bitmap->LoadFromSource(source, 0);
         CheckDecodedSize("BMP", static_cast<std::uint64_t>(bitmap->Width()),
@@ -141,7 +142,7 @@ int AnyFormatMaskLoader::MeasuredHeight() const {
 // The window's own reading: a 1-bit BMP, exactly black, the top rows a pane shows; other files
 // give the window's texts and errors.
 LoadedMask AnyFormatMaskLoader::LoadAsTheWindowDoes(const ByteSource& source) const {
-    auto bitmap = std::make_unique<TBitmap>();
+    auto bitmap = std::make_unique<BmpImage>();
     bitmap->LoadFromSource(source, kPaneHeight);
     if (bitmap->Empty()) return NoImage("empty file");
     if (!bitmap->HasOneBitPerPixel()) {
@@ -166,7 +167,7 @@ LoadedMask AnyFormatMaskLoader::LoadAsTheWindowDoes(const ByteSource& source) co
 // A 1-bit BMP keeps its own colours in the panes while its black pixels are the object, so
 // its results, texts and pictures are the window's; when the ring rule makes its other colour
 // the object, the panes show that object black on white.
-LoadedMask AnyFormatMaskLoader::LoadOneBitBmp(std::unique_ptr<TBitmap> bitmap) const {
+LoadedMask AnyFormatMaskLoader::LoadOneBitBmp(std::unique_ptr<BmpImage> bitmap) const {
     LoadedMask mask;
     mask.Intake.Width = bitmap->Width();
     mask.Intake.Height = bitmap->Height();

@@ -6,7 +6,7 @@
 #include "MaskSource.h"
 #include "Signature.h"
 
-class TBitmap;
+#include "PlainNames.h"
 
 // The batch tool's loader: any mask file kind it reads, chosen by the file's signature; the
 // object by the settings' rule; whole, or as far as the mask lies on a pane.
@@ -24,7 +24,7 @@ class AnyFormatMaskLoader : public MaskLoader {
     int MeasuredWidth() const;
     int MeasuredHeight() const;
     LoadedMask LoadAsTheWindowDoes(const ByteSource& source) const;
-    LoadedMask LoadOneBitBmp(std::unique_ptr<TBitmap> bitmap) const;
+    LoadedMask LoadOneBitBmp(std::unique_ptr<BmpImage> bitmap) const;
     LoadedMask LoadDecoded(const ByteSource& source) const;
     LoadedMask LoadFoundObject(const ByteSource& source) const;
 

@@ -3,11 +3,12 @@
 #include "Bitmap.h"
 #include "FileSystem.h"
 #include "PaneGeometry.h"
+#include "PlainNames.h"
 
 LoadedMask OneBitBmpLoader::Load(const std::string& path) const {
     LoadedMask mask;
     if (!FileExists(path)) return mask;
-    auto bitmap = std::make_unique<TBitmap>();
+    auto bitmap = std::make_unique<BmpImage>();
     // Only the rows and columns a pane shows are read: a header cannot make the window read more.
     bitmap->LoadFromFile(path, kPaneHeight, kPaneWidth);
     if (!bitmap->HasOneBitPerPixel()) return mask;

@@ -7,6 +7,7 @@
 #include "MarkedPane.h"
 #include "MaskImage.h"
 #include "PaneMarks.h"
+#include "PlainNames.h"
 #include "PngFile.h"
 
 PixelBox ObjectPixelBox(const ObjectPlane& plane) {
@@ -33,7 +34,7 @@ PixelBox ObjectPixelBox(const ObjectPlane& plane) {
 
 namespace {
 
-// Writes every picture asked for of marked pane `number`, `pane` a TCanvas or an
+// Writes every picture asked for of marked pane `number`, `pane` a PanePicture or an
 // IndexedPicture; the report's thumbnails show the object's box, so their size is noted.
 template <typename Pane>
 void WritePanePictures(const Pane& pane, std::size_t number, const PixelBox& box,
@@ -59,12 +60,12 @@ void PaintPictures(const RunRecord& record, const PictureTargets& targets, const
     const int height = record.Mask.PaneHeight;
     // Each worker keeps a pane-sized picture from mask to mask; that of a mask measured whole
     // (up to a hundred megabytes) is given back as soon as its panes are written.
-    thread_local TCanvas kept(kPaneWidth, kPaneHeight, clBtnFace);
-    TCanvas once(0, 0, clBtnFace);
-    TCanvas& pane = width == kPaneWidth && height == kPaneHeight ? kept : once;
-    if (&pane == &once) pane = TCanvas(width, height, clBtnFace);
+    thread_local PanePicture kept(kPaneWidth, kPaneHeight, kPaneBackground);
+    PanePicture once(0, 0, kPaneBackground);
+    PanePicture& pane = width == kPaneWidth && height == kPaneHeight ? kept : once;
+    if (&pane == &once) pane = PanePicture(width, height, kPaneBackground);
     for (std::size_t number = 0; number < kPaneCount; ++number) {
-        pane.Fill(clBtnFace);
+        pane.Fill(kPaneBackground);
         DrawMask(*record.Mask.Image, pane);
         MarkPane(number, record.Mask.Plane, record.Measures, pane);
         WritePanePictures(pane, number, box, targets, result);
@@ -78,7 +79,7 @@ void PaintPictures(const RunRecord& record, const PictureTargets& targets, const
 void WriteMaskPictures(const RunRecord& record, const PictureTargets& targets, MaskResult& result) {
     const PixelBox box = ObjectPixelBox(record.Mask.Plane);
     const MaskImage& image = *record.Mask.Image;
-    if (const std::optional<TColor> paper = image.OtherColour()) {
+    if (const std::optional<Colour> paper = image.OtherColour()) {
         // Either every pane of a mask can be worked out from its bits or none can.
         std::size_t written = 0;
         for (; written < kPaneCount; ++written) {

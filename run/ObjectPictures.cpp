@@ -9,6 +9,7 @@
 #include "IndexedPicture.h"
 #include "NumberStamp.h"
 #include "ObjectWorkers.h"
+#include "PlainNames.h"
 #include "PngFile.h"
 #include "ReportPictures.h"
 #include "Thumbnail.h"
@@ -17,15 +18,15 @@ namespace {
 
 // A crop shows its object as a mask does, black on white; the other objects in it grey, so a
 // reader sees where the object meets its neighbours.
-constexpr TColor kCropBackground = clWhite;
-constexpr TColor kCropObject = clBlack;
-constexpr TColor kCropNeighbour = RGBColor(0xB4, 0xB4, 0xB4);
+constexpr Colour kCropBackground = kWhite;
+constexpr Colour kCropObject = kBlack;
+constexpr Colour kCropNeighbour = RGBColor(0xB4, 0xB4, 0xB4);
 
 // The overview: light fills that the black numbers stand out on, dark outlines that part
 // touching objects.
-constexpr TColor kOverviewBackground = clWhite;
-constexpr TColor kOverviewFill = RGBColor(0xD2, 0xDF, 0xF0);
-constexpr TColor kOverviewOutline = RGBColor(0x2B, 0x57, 0x97);
+constexpr Colour kOverviewBackground = kWhite;
+constexpr Colour kOverviewFill = RGBColor(0xD2, 0xDF, 0xF0);
+constexpr Colour kOverviewOutline = RGBColor(0x2B, 0x57, 0x97);
 
 template <class Sample>
 std::uint32_t Load(const std::byte* at) {
@@ -62,14 +63,14 @@ class ObjectCrop : public IndexedPicture {
 
     int Width() const override { return crop_.Width(); }
     int Height() const override { return crop_.Height(); }
-    void ReadRow(int y, TColor* colours) const override {
+    void ReadRow(int y, Colour* colours) const override {
         for (int x = 0; x < Width(); ++x) colours[x] = ColourAt(x, y);
     }
-    std::vector<TColor> ColoursInOrder() const override {
-        std::vector<TColor> colours;
+    std::vector<Colour> ColoursInOrder() const override {
+        std::vector<Colour> colours;
         for (int y = 0; y < Height(); ++y) {
             for (int x = 0; x < Width(); ++x) {
-                const TColor colour = ColourAt(x, y);
+                const Colour colour = ColourAt(x, y);
                 if (std::find(colours.begin(), colours.end(), colour) == colours.end()) {
                     colours.push_back(colour);
                 }
@@ -77,7 +78,7 @@ class ObjectCrop : public IndexedPicture {
         }
         return colours;
     }
-    void PackRow(int y, std::span<const TColor> palette, int bits,
+    void PackRow(int y, std::span<const Colour> palette, int bits,
                  std::uint8_t* row) const override {
         std::memset(row, 0,
                     (static_cast<std::size_t>(Width()) * static_cast<std::size_t>(bits) + 7) / 8);
@@ -91,7 +92,7 @@ class ObjectCrop : public IndexedPicture {
     }
 
   private:
-    TColor ColourAt(int x, int y) const {
+    Colour ColourAt(int x, int y) const {
         const std::uint32_t label = LabelAt(image_, crop_.Left + x, crop_.Top + y);
         if (label == 0) return kCropBackground;
         return label == label_ ? kCropObject : kCropNeighbour;
@@ -122,7 +123,7 @@ int OverviewPosition(int at, const OverviewScale& scale) {
     return scale.Up > 1 ? at * scale.Up + scale.Up / 2 : at / scale.Down;
 }
 
-void PutColour(std::uint8_t* pixel, TColor colour) {
+void PutColour(std::uint8_t* pixel, Colour colour) {
     pixel[0] = static_cast<std::uint8_t>(colour >> 16);
     pixel[1] = static_cast<std::uint8_t>(colour >> 8);
     pixel[2] = static_cast<std::uint8_t>(colour);
@@ -170,7 +171,7 @@ RgbPicture ObjectOverview(const LabelImageView& image, const std::vector<ObjectR
         std::uint8_t* out = picture.Row(y);
         for (std::size_t x = 1; x + 1 < rowSize; ++x) {
             const std::uint32_t label = here[x];
-            TColor colour = kOverviewBackground;
+            Colour colour = kOverviewBackground;
             if (label != 0) {
                 const bool inside = above[x] == label && below[x] == label &&
                                     here[x - 1] == label && here[x + 1] == label;

@@ -1,27 +1,28 @@
 #include "PaneMarks.h"
 
 #include "PanePainting.h"
+#include "PlainNames.h"
 
 namespace {
 
 // The three panes' marks, in pane order.
-using PaneMarker = void (*)(const ObjectPlane&, const ShapeMeasures&, TCanvas&);
+using PaneMarker = void (*)(const ObjectPlane&, const ShapeMeasures&, PanePicture&);
 constexpr PaneMarker kPaneMarkers[kPaneCount] = {PaintBoundaryAndCentre, PaintInsidePixels,
                                                  PaintPartneredPixels};
 
 }  // namespace
 
-void DrawMask(const MaskImage& mask, TCanvas& pane) {
+void DrawMask(const MaskImage& mask, PanePicture& pane) {
     pane.Draw(0, 0, mask);
 }
 
 void MarkPane(std::size_t number, const ObjectPlane& object, const ShapeMeasures& measures,
-              TCanvas& pane) {
+              PanePicture& pane) {
     kPaneMarkers[number](object, measures, pane);
 }
 
 void DrawMask(const MaskImage& mask, const RunPanes& panes) {
-    for (TCanvas* pane : panes) DrawMask(mask, *pane);
+    for (PanePicture* pane : panes) DrawMask(mask, *pane);
 }
 
 void MarkPanes(const ObjectPlane& object, const ShapeMeasures& measures, const RunPanes& panes) {
