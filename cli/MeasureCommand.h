@@ -35,12 +35,9 @@ class MeasureCommand {
     // be written, 2 when the outputs would overwrite an input.
     int Run();
 
-    // Counts for the summary line that ends every batch.
-    struct Tally {
-        std::size_t Measured = 0;
-        std::size_t CutToPane = 0;
-        std::size_t WithoutMeasures = 0;
-        std::size_t Errors = 0;
+    // Counts for the summary line that ends every batch: the report's counts, and the photos
+    // the report has no row for.
+    struct Tally : ReportCounts {
         std::size_t Photos = 0;  // photo-like images found beside masks, not measured
     };
 
