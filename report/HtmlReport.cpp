@@ -14,6 +14,11 @@
 
 namespace {
 
+// What a row of the report is: a mask, or an object of a label image or a mask's pieces.
+std::string RowWordOf(bool perObject) {
+    return perObject ? "object" : "mask";
+}
+
 // Every column the page shows: the header's, then any a row holds that the header lacks, in
 // the order first met, so no value is dropped.
 std::vector<ReportColumn> ColumnsOf(const ReportHeader& header,
@@ -72,7 +77,7 @@ std::string HeaderHtml(const ReportHeader& header, std::size_t rowCount) {
                        " with <code>" + HtmlEscaped(header.CommandLine) +
                        "</code></p><ul class=\"counts\">";
     const ReportCounts& counts = header.Counts;
-    const std::string rowWord = header.PerObject ? "object" : "mask";
+    const std::string rowWord = RowWordOf(header.PerObject);
     html += CountItem(rowCount, rowCount == 1 ? rowWord : rowWord + "s", false);
     html += CountItem(counts.Measured, "measured", false);
     html += CountItem(counts.CutToPane, "cut to the pane", true);
@@ -94,8 +99,8 @@ std::string HeaderHtml(const ReportHeader& header, std::size_t rowCount) {
     return html + "</header>";
 }
 
-std::string ChartsHtml(const std::vector<ReportColumn>& columns,
-                       const std::vector<ReportRow>& rows) {
+std::string ChartsHtml(const std::vector<ReportColumn>& columns, const std::vector<ReportRow>& rows,
+                       const std::string& rowWord) {
     std::string html;
     std::vector<ScatterPoint> points;
     for (const ReportRow& row : rows) {
@@ -111,7 +116,8 @@ std::string ChartsHtml(const std::vector<ReportColumn>& columns,
         };
         html +=
             "<figure><figcaption>" + HtmlEscaped(kRadialMetricColumn) + " against " +
-            HtmlEscaped(kPointMetricColumn) + " (a point links to its mask)</figcaption>" +
+            HtmlEscaped(kPointMetricColumn) + " (a point links to its " + rowWord +
+            ")</figcaption>" +
             ScatterSvg(columnNamed(kPointMetricColumn), columnNamed(kRadialMetricColumn), points) +
             "</figure>";
     }
@@ -122,7 +128,7 @@ std::string ChartsHtml(const std::vector<ReportColumn>& columns,
         }
         if (values.empty()) continue;
         html += "<figure><figcaption>" + HtmlEscaped(column.Name) + "</figcaption>" +
-                HistogramSvg(column, values) + "</figure>";
+                HistogramSvg(column, values, rowWord) + "</figure>";
     }
     if (html.empty()) return "";
     return "<section><h2>Distributions</h2><div class=\"charts\">" + html + "</div></section>";
@@ -256,9 +262,15 @@ std::string TableHtml(const std::vector<ReportColumn>& columns, const std::vecto
     const std::size_t paneCount = perObject ? 1 : kReportPaneCount;
     std::size_t flagged = 0;
     for (const ReportRow& row : rows) flagged += row.Flagged() ? 1 : 0;
+    const std::string rowsWord = RowWordOf(perObject) + "s";
     std::string html =
-        "<section><h2>Masks</h2><div class=\"controls\"><label><input type=\"checkbox\" "
-        "id=\"only-flagged\"> Only flagged masks (" +
+        std::string("<section><h2>")
+            .append(perObject ? "Objects" : "Masks")
+            .append(
+                "</h2><div class=\"controls\"><label><input type=\"checkbox\" "
+                "id=\"only-flagged\"> Only flagged ")
+            .append(rowsWord)
+            .append(" (") +
         std::to_string(flagged) +
         ")</label><span>Click a column's head to sort by it; click a picture for its full "
         "size.</span></div><table class=\"masks\" id=\"masks\" style=\"--columns:" +
@@ -309,7 +321,7 @@ std::string HtmlReportPage(const ReportHeader& header, const std::vector<ReportR
     page += kReportStyle;
     page += "</style></head><body>";
     page += HeaderHtml(header, rows.size());
-    page += ChartsHtml(columns, rows);
+    page += ChartsHtml(columns, rows, RowWordOf(header.PerObject));
     page += OverviewsHtml(header.Overviews);
     page += TableHtml(columns, rows, header.PerObject);
     page += "<script type=\"application/json\" id=\"report-data\">" + DataJson(columns, rows) +

@@ -126,7 +126,8 @@ std::string AxisLabel(const ReportColumn& column) {
     return column.Unit.empty() ? column.Name : column.Name + " (" + column.Unit + ")";
 }
 
-std::string HistogramSvg(const ReportColumn& column, const std::vector<double>& values) {
+std::string HistogramSvg(const ReportColumn& column, const std::vector<double>& values,
+                         const std::string& rowWord) {
     const Frame frame = kHistogramFrame;
     const auto [lowest, highest] = std::minmax_element(values.begin(), values.end());
     // About five labelled steps keep the tick numbers apart on a 250-unit axis.
@@ -158,7 +159,7 @@ std::string HistogramSvg(const ReportColumn& column, const std::vector<double>& 
 
     std::string svg = SvgStart(frame, "histogram", "Histogram of " + column.Name);
     // Axes first, so the bars cover the grid lines.
-    svg += AxesSvg(frame, x, y, AxisLabel(column), "masks");
+    svg += AxesSvg(frame, x, y, AxisLabel(column), rowWord + "s");
     svg += "<g class=\"bars\">";
     const double bottom = frame.Top + frame.PlotHeight();
     for (int bin = 0; bin < bins; ++bin) {
@@ -171,7 +172,7 @@ std::string HistogramSvg(const ReportColumn& column, const std::vector<double>& 
         svg += "<rect x=\"" + Coordinate(left) + "\" y=\"" + Coordinate(bottom - height) +
                "\" width=\"" + Coordinate(width) + "\" height=\"" + Coordinate(height) +
                "\"><title>" + TickText(start) + " to " + TickText(start + binWidth) + ": " +
-               std::to_string(count) + (count == 1 ? " mask" : " masks") + "</title></rect>";
+               std::to_string(count) + " " + rowWord + (count == 1 ? "" : "s") + "</title></rect>";
     }
     return svg + "</g></svg>";
 }

@@ -13,7 +13,9 @@
 std::vector<double> AxisTicks(double lo, double hi, int wanted);
 
 // The histogram of one column's numbers: x the column with its unit, y the number of masks.
-std::string HistogramSvg(const ReportColumn& column, const std::vector<double>& values);
+// `rowWord` names what a row is ("mask" or "object") on the count axis and in the bars' titles.
+std::string HistogramSvg(const ReportColumn& column, const std::vector<double>& values,
+                         const std::string& rowWord);
 
 // A mask in the scatter: its numbers, the row it links to (#row-Index) and the name its
 // tooltip shows (any bytes; escaped here).

@@ -64,4 +64,32 @@ TEST(HtmlReportPage, NumbersThatAreNotFiniteAreLeftOutOfChartsAndSorting) {
     EXPECT_EQ(points, 2u);
 }
 
+// A report of objects (--labels, --each-piece) says "object" wherever a report of masks says
+// "mask": the table's heading and filter, the scatter's caption, the histograms' count axis and
+// their bars' titles.
+TEST(HtmlReportPage, ARowIsAMaskOrAnObject) {
+    const std::vector<ReportRow> rows = {RowWith(1, 10, 20, 30), RowWith(2, 11, 21, 31)};
+    const struct {
+        bool PerObject;
+        std::vector<std::string> Words;
+    } cases[] = {
+        {false,
+         {"<h2>Masks</h2>", "> Only flagged masks (0)</label>", "(a point links to its mask)",
+          ">masks</text>", ": 1 mask</title>"}},
+        {true,
+         {"<h2>Objects</h2>", "> Only flagged objects (0)</label>", "(a point links to its object)",
+          ">objects</text>", ": 1 object</title>"}},
+    };
+    for (const auto& c : cases) {
+        ReportHeader header;
+        header.PerObject = c.PerObject;
+        const std::string page = HtmlReportPage(header, rows);
+        for (const std::string& word : c.Words) {
+            EXPECT_NE(page.find(word), std::string::npos) << c.PerObject << ": " << word;
+        }
+        const std::string other = c.PerObject ? " mask" : " object";
+        EXPECT_EQ(page.find(other), std::string::npos) << c.PerObject << ": " << other;
+    }
+}
+
 }  // namespace
