@@ -64,31 +64,53 @@ TEST(HtmlReportPage, NumbersThatAreNotFiniteAreLeftOutOfChartsAndSorting) {
     EXPECT_EQ(points, 2u);
 }
 
+// Every text between `open` and the next `close`, in the page's order, joined by " | ".
+std::string AllBetween(const std::string& page, const std::string& open, const std::string& close) {
+    std::string joined;
+    for (auto at = page.find(open); at != std::string::npos; at = page.find(open, at)) {
+        at += open.size();
+        const auto end = page.find(close, at);
+        if (!joined.empty()) joined += " | ";
+        joined += page.substr(at, end - at);
+    }
+    return joined;
+}
+
 // A report of objects (--labels, --each-piece) says "object" wherever a report of masks says
-// "mask": the table's heading and filter, the scatter's caption, the histograms' count axis and
+// "mask": the headings, the table's filter, the charts' captions, the histograms' count axes and
 // their bars' titles.
 TEST(HtmlReportPage, ARowIsAMaskOrAnObject) {
     const std::vector<ReportRow> rows = {RowWith(1, 10, 20, 30), RowWith(2, 11, 21, 31)};
-    const struct {
-        bool PerObject;
-        std::vector<std::string> Words;
-    } cases[] = {
-        {false,
-         {"<h2>Masks</h2>", "> Only flagged masks (0)</label>", "(a point links to its mask)",
-          ">masks</text>", ": 1 mask</title>"}},
-        {true,
-         {"<h2>Objects</h2>", "> Only flagged objects (0)</label>", "(a point links to its object)",
-          ">objects</text>", ": 1 object</title>"}},
-    };
-    for (const auto& c : cases) {
+    for (const bool perObject : {false, true}) {
         ReportHeader header;
-        header.PerObject = c.PerObject;
+        header.PerObject = perObject;
         const std::string page = HtmlReportPage(header, rows);
-        for (const std::string& word : c.Words) {
-            EXPECT_NE(page.find(word), std::string::npos) << c.PerObject << ": " << word;
+        const std::string row = perObject ? "object" : "mask";
+        const std::string plural = row + "s";
+        EXPECT_EQ(AllBetween(page, "<h2>", "</h2>"),
+                  std::string("Distributions | ").append(perObject ? "Objects" : "Masks"));
+        EXPECT_EQ(AllBetween(page, "id=\"only-flagged\">", "</label>"),
+                  std::string(" Only flagged ").append(plural).append(" (0)"));
+        EXPECT_EQ(AllBetween(page, "<figcaption>", "</figcaption>"),
+                  std::string("RA metric against PA metric (a point links to its ")
+                      .append(row)
+                      .append(") | Area | RA metric | PA metric"));
+        std::string titles =
+            "Korvane report | 1. m1.bmp: PA metric 30, RA metric 20 | "
+            "2. m2.bmp: PA metric 31, RA metric 21";
+        for (const char* bin :
+             {"10 to 10.2", "10.8 to 11", "20 to 20.2", "20.8 to 21", "30 to 30.2", "30.8 to 31"}) {
+            titles.append(" | ").append(bin).append(": 1 ").append(row);
         }
-        const std::string other = c.PerObject ? " mask" : " object";
-        EXPECT_EQ(page.find(other), std::string::npos) << c.PerObject << ": " << other;
+        EXPECT_EQ(AllBetween(page, "<title>", "</title>"), titles);
+        // The scatter's upright axis, then each histogram's count axis.
+        EXPECT_EQ(AllBetween(page, "rotate(-90)\" text-anchor=\"middle\">", "</text>"),
+                  std::string("RA metric (%) | ")
+                      .append(plural)
+                      .append(" | ")
+                      .append(plural)
+                      .append(" | ")
+                      .append(plural));
     }
 }
 
