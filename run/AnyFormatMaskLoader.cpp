@@ -150,16 +150,8 @@ LoadedMask AnyFormatMaskLoader::LoadAsTheWindowDoes(const ByteSource& source) co
                        "not a 1-bit BMP: the window measures only those (leave out --as-window "
                        "to measure it)");
     }
-    LoadedMask mask;
-    mask.Plane = BlackPixelsOf(*bitmap, kPaneWidth, kPaneHeight);
-    mask.Intake.Format = "BMP";
-    mask.Intake.Width = bitmap->Width();
-    mask.Intake.Height = bitmap->Height();
-    mask.PaneWidth = kPaneWidth;
-    mask.PaneHeight = kPaneHeight;
-    mask.Intake.CutToPane = bitmap->Width() > kPaneWidth || bitmap->Height() > kPaneHeight;
+    LoadedMask mask = PaneMaskOf(std::move(bitmap));
     mask.Intake.Object = "black";
-    mask.Image = std::move(bitmap);
     CheckAndKeep(mask, settings_);
     return mask;
 }

@@ -12,6 +12,11 @@ LoadedMask OneBitBmpLoader::Load(const std::string& path) const {
     // Only the rows and columns a pane shows are read: a header cannot make the window read more.
     bitmap->LoadFromFile(path, kPaneHeight, kPaneWidth);
     if (!bitmap->HasOneBitPerPixel()) return mask;
+    return PaneMaskOf(std::move(bitmap));
+}
+
+LoadedMask PaneMaskOf(std::unique_ptr<BmpImage> bitmap) {
+    LoadedMask mask;
     mask.Plane = BlackPixelsOf(*bitmap, kPaneWidth, kPaneHeight);
     mask.Intake.Format = "BMP";
     mask.Intake.Width = bitmap->Width();

@@ -8,6 +8,7 @@
 #include "MaskImage.h"
 #include "MaskResult.h"
 #include "ObjectPlane.h"
+#include "PlainNames.h"
 
 // A mask ready to be drawn and measured.
 struct LoadedMask {
@@ -40,6 +41,10 @@ class MaskLoader {
     // Raises the reader's errors (a file that cannot be opened, an invalid image).
     virtual LoadedMask Load(const std::string& path) const = 0;
 };
+
+// A 1-bit BMP read as far as a pane shows it, as the window measures it: its exactly black
+// pixels within the pane, the image drawn whole.
+LoadedMask PaneMaskOf(std::unique_ptr<BmpImage> bitmap);
 
 // The window's loader: an existing file read as a BMP with 1 bit per pixel, stored without
 // compression; anything else (no such file, a folder, an empty file, another depth) gives no
