@@ -26,6 +26,7 @@ sigset_t StopSignals() {
     int signal = 0;
     while (sigwait(&signals, &signal) != 0) {
     }
+    written.Interrupting = true;
     // No temporary file survives, and none is made from now on.
     RemoveEveryTemporaryFile();
     // A second signal, should flushing hang on a full pipe, ends the process at once.

@@ -20,6 +20,9 @@ struct BatchWritten {
     // the log's.
     std::mutex Appending;
     std::atomic<bool> PageWritten{false};
+    // Set before an interruption removes the unfinished pictures: pictures then failing to be
+    // written are its doing, and the line it leaves says so; no warning of their own.
+    std::atomic<bool> Interrupting{false};
 };
 
 // Held while a row is written to standard output and counted: an interruption flushes exactly

@@ -177,6 +177,7 @@ void MeasureCommand::FinishReport() {
 }
 
 void MeasureCommand::Warn(const std::string& text) {
+    if (written_->Interrupting) return;
     diagnostics_.Say(text);
     if (report_) report_->Warn(text);
 }
