@@ -10,10 +10,9 @@ BitmapPixelFormat BitmapPixelFormat::Indexed(unsigned bitCount, std::vector<TCol
     format.table_ = std::move(table);
     format.table_.resize(std::size_t{1} << bitCount, clBlack);
     if (bitCount == 1) {
-        format.byteColours_.resize(256);
-        for (unsigned byte = 0; byte < 256; ++byte) {
-            for (unsigned bit = 0; bit < 8; ++bit)
-                format.byteColours_[byte][bit] = format.table_[(byte >> (7 - bit)) & 1];
+        for (unsigned nibble = 0; nibble < 16; ++nibble) {
+            for (unsigned bit = 0; bit < 4; ++bit)
+                format.nibbleColours_[nibble][bit] = format.table_[(nibble >> (3 - bit)) & 1];
         }
     }
     return format;
@@ -127,9 +126,12 @@ TColor BitmapPixelFormat::DecodePixel(const std::uint8_t* row, int x) const {
 void BitmapPixelFormat::DecodeRow(const std::uint8_t* row, TColor* colours, int count) const {
     if (kind_ == Kind::Indexed && bitCount_ == 1) {
         const int wholeBytes = count / 8;
-        for (int i = 0; i < wholeBytes; ++i)
-            std::memcpy(colours + 8 * i, byteColours_[row[i]].data(), 8 * sizeof(TColor));
-        for (int x = 8 * wholeBytes; x < count; ++x) colours[x] = byteColours_[row[x / 8]][x % 8];
+        for (int i = 0; i < wholeBytes; ++i) {
+            std::memcpy(colours + 8 * i, nibbleColours_[row[i] >> 4].data(), 4 * sizeof(TColor));
+            std::memcpy(colours + 8 * i + 4, nibbleColours_[row[i] & 15].data(),
+                        4 * sizeof(TColor));
+        }
+        for (int x = 8 * wholeBytes; x < count; ++x) colours[x] = DecodePixel(row, x);
         return;
     }
     if (kind_ == Kind::Indexed && bitCount_ == 8) {

@@ -53,7 +53,9 @@ class BitmapPixelFormat {
     Kind kind_ = Kind::Indexed;
     unsigned bitCount_ = 0;
     std::vector<TColor> table_;
-    // For 1 bit per pixel: the eight colours each byte draws, for decoding rows a byte at a time.
-    std::vector<std::array<TColor, 8>> byteColours_;
+    // For 1 bit per pixel: the four colours each half byte draws, for decoding rows a byte at a
+    // time. Every image read fills it, whether it is drawn or only measured from its bits, and
+    // sixteen entries fill quickly: a table of whole bytes cost a batch of small masks 2-3 %.
+    std::array<std::array<TColor, 4>, 16> nibbleColours_{};
     std::array<Channel, 3> channels_{};
 };
