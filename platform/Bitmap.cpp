@@ -112,6 +112,7 @@ void TBitmap::LoadFromSource(const ByteSource& source, int rowsUsed, int columns
             image.LoadPixels(source, header);
         } catch (const Exception& error) {
             image.bits_.clear();
+            image.heldRows_.reset();
             image.decodeError_ = error.what();
         }
     }
@@ -178,9 +179,15 @@ void TBitmap::ReadUncompressedRows(const ByteSource& source, std::uint64_t dataS
 
     // Bottom-up files store the top rows last.
     const int firstStoredRow = topDown_ ? 0 : height_ - rowsKept_;
+    const std::uint64_t heldStart =
+        dataStart + std::uint64_t{stride_} * static_cast<std::uint64_t>(firstStoredRow);
+    // Bytes the source shares are kept where they are, rows as the file stores them.
+    if (std::shared_ptr<const std::uint8_t> shared = source.SharedBytes()) {
+        heldRows_ = std::shared_ptr<const std::uint8_t>(shared, shared.get() + heldStart);
+        return;
+    }
     bits_.resize(static_cast<std::size_t>(heldSize));
-    source.ReadAt(dataStart + std::uint64_t{stride_} * static_cast<std::uint64_t>(firstStoredRow),
-                  bits_.data(), bits_.size());
+    source.ReadAt(heldStart, bits_.data(), bits_.size());
 }
 
 void TBitmap::ExpandCompressedRows(const ByteSource& source, std::uint64_t dataStart) {
@@ -198,7 +205,7 @@ void TBitmap::ExpandCompressedRows(const ByteSource& source, std::uint64_t dataS
 
 const std::uint8_t* TBitmap::StoredRow(int y) const {
     const std::size_t row = static_cast<std::size_t>(topDown_ ? y : rowsKept_ - 1 - y);
-    return bits_.data() + row * stride_;
+    return (heldRows_ ? heldRows_.get() : bits_.data()) + row * stride_;
 }
 
 TColor TBitmap::Pixel(int x, int y) const {

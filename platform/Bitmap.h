@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -77,5 +78,8 @@ class TBitmap : public MaskImage {
     int columnsKept_ = 0;
     std::size_t stride_ = 0;
     BitmapPixelFormat format_;
+    // The held rows: in the source's own bytes where it shares them (the first held row), else
+    // copied into bits_.
+    std::shared_ptr<const std::uint8_t> heldRows_;
     std::vector<std::uint8_t> bits_;
 };

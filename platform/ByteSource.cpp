@@ -41,11 +41,13 @@ FileByteSource::FileByteSource(const std::string& path)
 }
 
 void FileByteSource::ReadWhole() {
-    contents_.resize(static_cast<std::size_t>(size_));
+    // Not zeroed first: the read fills it.
+    std::shared_ptr<std::uint8_t[]> contents =
+        std::make_shared_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(size_));
+    const auto wanted = static_cast<std::size_t>(size_);
     std::size_t filled = 0;
-    while (filled < contents_.size()) {
-        const ssize_t got =
-            ::read(descriptor_, contents_.data() + filled, contents_.size() - filled);
+    while (filled < wanted) {
+        const ssize_t got = ::read(descriptor_, contents.get() + filled, wanted - filled);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
             ::close(descriptor_);
@@ -55,7 +57,7 @@ void FileByteSource::ReadWhole() {
         if (got == 0) break;
         filled += static_cast<std::size_t>(got);
     }
-    contents_.resize(filled);
+    contents_ = std::shared_ptr<std::uint8_t>(contents, contents.get());
     size_ = filled;
     ::close(descriptor_);
     descriptor_ = -1;
@@ -69,7 +71,7 @@ void FileByteSource::ReadAt(std::uint64_t offset, void* destination, std::size_t
     if (offset > size_ || count > size_ - offset) throw EReadError();
     if (count == 0) return;
     if (descriptor_ < 0) {
-        std::memcpy(destination, contents_.data() + offset, count);
+        std::memcpy(destination, contents_.get() + offset, count);
         return;
     }
     ReadFileAt(descriptor_, offset, destination, count);

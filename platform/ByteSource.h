@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,10 @@ class ByteSource {
     virtual void ReadAt(std::uint64_t offset, void* destination, std::size_t count) const = 0;
     // All Size() bytes at one address when they are in memory; null otherwise.
     virtual const std::uint8_t* InMemory() const { return nullptr; }
+    // The same bytes, kept for as long as any holder of the pointer wants them, where the
+    // source owns them: a reader keeps what it needs in place instead of copying it out. Null
+    // for borrowed memory and files read where asked.
+    virtual std::shared_ptr<const std::uint8_t> SharedBytes() const { return nullptr; }
 };
 
 // Files up to 1 MiB (every mask of a few thousand pixels a side at 1 bit, any 400 x 449 mask at
@@ -49,14 +54,14 @@ class FileByteSource : public ByteSource {
 
     std::uint64_t Size() const override { return size_; }
     void ReadAt(std::uint64_t offset, void* destination, std::size_t count) const override;
-    const std::uint8_t* InMemory() const override {
-        return descriptor_ < 0 ? contents_.data() : nullptr;
-    }
+    const std::uint8_t* InMemory() const override { return contents_.get(); }
+    std::shared_ptr<const std::uint8_t> SharedBytes() const override { return contents_; }
 
   private:
     void ReadWhole();
 
     int descriptor_;
     std::uint64_t size_;
-    std::vector<std::uint8_t> contents_;
+    // The whole file once read; null while it is read where asked.
+    std::shared_ptr<std::uint8_t> contents_;
 };

@@ -13,18 +13,26 @@
 
 namespace {
 
-// Bytes held in memory.
+// Bytes held in memory, shared with a reader that keeps them.
 class OwnedBytes : public ByteSource {
   public:
-    explicit OwnedBytes(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
-    std::uint64_t Size() const override { return bytes_.size(); }
-    void ReadAt(std::uint64_t offset, void* destination, std::size_t count) const override {
-        MemoryByteSource(bytes_.data(), bytes_.size()).ReadAt(offset, destination, count);
+    OwnedBytes(std::shared_ptr<const std::uint8_t> bytes, std::size_t size)
+        : bytes_(std::move(bytes)), size_(size) {}
+    explicit OwnedBytes(std::vector<std::uint8_t> bytes) {
+        auto held = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+        size_ = held->size();
+        bytes_ = std::shared_ptr<const std::uint8_t>(held, held->data());
     }
-    const std::uint8_t* InMemory() const override { return bytes_.data(); }
+    std::uint64_t Size() const override { return size_; }
+    void ReadAt(std::uint64_t offset, void* destination, std::size_t count) const override {
+        MemoryByteSource(bytes_.get(), size_).ReadAt(offset, destination, count);
+    }
+    const std::uint8_t* InMemory() const override { return bytes_.get(); }
+    std::shared_ptr<const std::uint8_t> SharedBytes() const override { return bytes_; }
 
   private:
-    std::vector<std::uint8_t> bytes_;
+    std::shared_ptr<const std::uint8_t> bytes_;
+    std::size_t size_ = 0;
 };
 
 // A large regular file, open and read where asked.
@@ -61,15 +69,27 @@ MaskBytes SystemFailure(int error) {
     return Failure(MaskStatus::Unreadable, SystemErrorText(error));
 }
 
-// Fills `bytes` from the descriptor; a stream (growable) is read to its end or one byte past
-// `limit`. Returns errno on failure.
-int ReadInto(int descriptor, std::vector<std::uint8_t>& bytes, bool growable, std::uint64_t limit) {
+// Fills `size` bytes at `bytes` from a regular file, counting them in `filled`: one read as long
+// as fstat said, no second read to find an end already known; a file that shrank since ends
+// where the reads end. Returns errno on failure.
+int ReadFileInto(int descriptor, std::uint8_t* bytes, std::size_t size, std::size_t& filled) {
+    while (filled < size) {
+        const ssize_t got = ::read(descriptor, bytes + filled, size - filled);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return errno;
+        if (got == 0) break;
+        filled += static_cast<std::size_t>(got);
+    }
+    return 0;
+}
+
+// Reads a stream (a pipe or device) to its end, or to one byte past `limit`. Returns errno on
+// failure.
+int ReadStream(int descriptor, std::vector<std::uint8_t>& bytes, std::uint64_t limit) {
     std::size_t filled = 0;
     while (true) {
         if (filled == bytes.size()) {
-            // A regular file is read as long as fstat said, in one read: no second read asks
-            // for an end it already knows.
-            if (!growable || bytes.size() > limit) break;
+            if (bytes.size() > limit) break;
             bytes.resize(std::max<std::size_t>(
                 4096,
                 std::min<std::size_t>(2 * bytes.size(), static_cast<std::size_t>(limit) + 1)));
@@ -105,13 +125,26 @@ MaskBytes ReadFile(const std::string& path) {
         bytes.Source = std::make_unique<OpenFile>(descriptor, size);
         return bytes;
     }
+    if (regular) {
+        // Not zeroed first: the read fills it.
+        std::shared_ptr<std::uint8_t[]> contents =
+            std::make_shared_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(size));
+        std::size_t filled = 0;
+        const int error =
+            ReadFileInto(descriptor, contents.get(), static_cast<std::size_t>(size), filled);
+        ::close(descriptor);
+        if (error != 0) return SystemFailure(error);
+        bytes.Source = std::make_unique<OwnedBytes>(
+            std::shared_ptr<const std::uint8_t>(contents, contents.get()), filled);
+        return bytes;
+    }
     // A pipe or device is read as a stream to its end, waiting for its writer.
-    if (!regular) ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
-    std::vector<std::uint8_t> contents(regular ? static_cast<std::size_t>(size) : 0);
-    const int error = ReadInto(descriptor, contents, !regular, kMaxStreamBytes);
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    std::vector<std::uint8_t> contents;
+    const int error = ReadStream(descriptor, contents, kMaxStreamBytes);
     ::close(descriptor);
     if (error != 0) return SystemFailure(error);
-    if (!regular && contents.size() > kMaxStreamBytes) {
+    if (contents.size() > kMaxStreamBytes) {
         return Failure(MaskStatus::TooLarge, "more than " + std::to_string(kMaxStreamBytes >> 20) +
                                                  " MiB from a pipe or device");
     }

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <climits>
+#include <memory>
+#include <random>
 
 #include "Bitmap.h"
 #include "ByteSource.h"
@@ -37,6 +39,78 @@ TEST(TBitmapRows, OnlyTheTopRowsUsedAreDecoded) {
         EXPECT_EQ(bitmap.Pixel(0, 2), clNone);
         bitmap.ReadRow(3, row, 3);
         EXPECT_EQ(row[0], clNone);
+    }
+}
+
+// Bytes held in memory and shared with the reader, as a mask file read whole is.
+class SharedSource : public ByteSource {
+  public:
+    explicit SharedSource(const Bytes& bytes)
+        : bytes_(std::make_shared<const Bytes>(bytes)), size_(bytes.size()) {}
+    std::uint64_t Size() const override { return size_; }
+    void ReadAt(std::uint64_t offset, void* destination, std::size_t count) const override {
+        MemoryByteSource(bytes_->data(), size_).ReadAt(offset, destination, count);
+    }
+    const std::uint8_t* InMemory() const override { return bytes_->data(); }
+    std::shared_ptr<const std::uint8_t> SharedBytes() const override {
+        return {bytes_, bytes_->data()};
+    }
+
+  private:
+    std::shared_ptr<const Bytes> bytes_;
+    std::size_t size_;
+};
+
+// Rows kept in the bytes a source shares against rows copied out of borrowed bytes (the plain
+// reading): every pixel, every drawn row and every black bit the same, for every uncompressed
+// kind, both row orders of 1 bit, any width and any number of rows used; the source is gone
+// before the image is read, so rows that outlived their bytes show under the sanitizers.
+TEST(TBitmapRows, RowsKeptInSharedBytesReadAsCopiedRows) {
+    std::mt19937 random(20261219);
+    const BmpKind kinds[] = {BmpKind::Indexed4, BmpKind::Indexed8, BmpKind::Rle8,
+                             BmpKind::Bgr24,    BmpKind::Bgrx32,   BmpKind::Bitfields565};
+    for (int round = 0; round < 300; ++round) {
+        const int width = 1 + static_cast<int>(random() % 140);
+        const int height = 1 + static_cast<int>(random() % 30);
+        Bytes bytes;
+        if (round % 2 == 0) {
+            Mask mask{width, height, {}, round % 4 == 0 ? clBlack : clWhite, RGBColor(0, 0, 1)};
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    if (random() % 2 == 0) mask.Black.emplace_back(x, y);
+                }
+            }
+            bytes = OneBitBmp(mask, round % 3 == 0);
+        } else {
+            Picture picture{width, height, {}};
+            for (int i = 0; i < width * height; ++i) {
+                picture.Colours.push_back(kBmpPalette[random() % kBmpPalette.size()]);
+            }
+            bytes = BmpFile(picture, kinds[random() % std::size(kinds)]);
+        }
+        const int rowsUsed = static_cast<int>(random() % static_cast<unsigned>(height + 2));
+        TBitmap copied;
+        copied.LoadFromBytes(bytes.data(), bytes.size(), rowsUsed);
+        TBitmap kept;
+        kept.LoadFromSource(SharedSource(bytes), rowsUsed);
+        ASSERT_EQ(kept.RowsDecoded(), copied.RowsDecoded()) << "round " << round;
+        std::vector<TColor> keptRow(static_cast<std::size_t>(width));
+        std::vector<TColor> copiedRow(keptRow.size());
+        std::vector<std::uint64_t> keptBits((static_cast<std::size_t>(width) + 63) / 64);
+        std::vector<std::uint64_t> copiedBits(keptBits.size());
+        for (int y = 0; y < height; ++y) {
+            kept.ReadRow(y, keptRow.data(), width);
+            copied.ReadRow(y, copiedRow.data(), width);
+            kept.ReadBlackBits(y, keptBits.data(), width);
+            copied.ReadBlackBits(y, copiedBits.data(), width);
+            EXPECT_EQ(keptRow, copiedRow) << "round " << round << ", row " << y;
+            EXPECT_EQ(keptBits, copiedBits) << "round " << round << ", row " << y;
+            for (int x = 0; x < width; ++x) {
+                ASSERT_EQ(kept.Pixel(x, y), copied.Pixel(x, y)) << "round " << round;
+                ASSERT_EQ(keptRow[static_cast<std::size_t>(x)], copied.Pixel(x, y))
+                    << "round " << round;
+            }
+        }
     }
 }
 
