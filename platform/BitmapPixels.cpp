@@ -40,8 +40,9 @@ bool BitmapPixelFormat::ReadBlackBitsOfOneBitRow(const std::uint8_t* row, std::u
         return ReverseBitsOfEachByte((stored & blackWhereSet) | (~stored & blackWhereClear));
     };
     // Eight stored bytes are 64 pixels; little-endian, the first byte lands lowest. Whole words
-    // are loaded with one fixed-size copy each; only a last, partial word copies just the bytes
-    // the row has, as the stored row may end there.
+    // are loaded with one fixed-size copy each; a last, partial word only from the bytes the row
+    // has, as the stored row may end there: in fixed-size loads of 4, 2 and 1 bytes (each one
+    // instruction, where a copy of a variable length is a loop).
     const std::size_t bytes = (static_cast<std::size_t>(count) + 7) / 8;
     const std::size_t wholeWords = bytes / 8;
     for (std::size_t i = 0; i < wholeWords; ++i) {
@@ -49,9 +50,25 @@ bool BitmapPixelFormat::ReadBlackBitsOfOneBitRow(const std::uint8_t* row, std::u
         std::memcpy(&stored, row + 8 * i, sizeof stored);
         words[i] = black(stored);
     }
-    if (bytes % 8) {
+    if (const std::size_t left = bytes % 8) {
+        const std::uint8_t* tail = row + 8 * wholeWords;
         std::uint64_t stored = 0;
-        std::memcpy(&stored, row + 8 * wholeWords, bytes % 8);
+        unsigned shift = 0;
+        if (left & 4) {
+            std::uint32_t four;
+            std::memcpy(&four, tail, sizeof four);
+            stored = four;
+            tail += 4;
+            shift = 32;
+        }
+        if (left & 2) {
+            std::uint16_t two;
+            std::memcpy(&two, tail, sizeof two);
+            stored |= std::uint64_t{two} << shift;
+            tail += 2;
+            shift += 16;
+        }
+        if (left & 1) stored |= std::uint64_t{*tail} << shift;
         words[wholeWords] = black(stored);
     }
     // The stored row's padding bits are not pixels.
