@@ -16,9 +16,10 @@ namespace {
 // mask is measured.
 class SilentRunView : public RunView {
   public:
-    explicit SilentRunView(std::string path) : path_(std::move(path)) {}
+    explicit SilentRunView(const std::string& path) : path_(path) {}
     void ClearPanes() override {}
     void SetLabel(ResultLabel, const std::string&) override {}
+    bool ShowsLabels() const override { return false; }
     std::optional<std::string> ChooseMaskFile() override { return path_; }
     void ShowMask(const MaskImage&) override {}
     void ShowMarks(const ObjectPlane&, const ShapeMeasures&) override {}
@@ -27,7 +28,7 @@ class SilentRunView : public RunView {
     std::string LogLine;
 
   private:
-    std::string path_;
+    const std::string& path_;
 };
 
 // A label image read as a mask merges its cells into one object or finds none: the result
@@ -82,7 +83,7 @@ MaskResult MeasureLoadedMask(const std::string& name, const MaskInput* input,
         result.Status = MaskStatus::Measured;
         result.Measures = record.Measures;
         result.ImageName = record.ImageName;
-        result.LogLine = view.LogLine;
+        result.LogLine = std::move(view.LogLine);
         const std::optional<PixelSize> pixelSize =
             settings.PixelSizes ? settings.PixelSizes->Find(name) : settings.PixelSizeMm;
         if (settings.PixelSizes && !pixelSize) {

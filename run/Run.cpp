@@ -25,6 +25,10 @@ void LoadChosenMask(RunView& view, const MaskLoader& loader, RunRecord& record) 
 
 // Each derived measure is computed just before its label is written.
 void ShowMeasures(RunView& view, ShapeMeasures& measures) {
+    if (!view.ShowsLabels()) {
+        ComputeDerivedMeasures(measures);
+        return;
+    }
     view.SetLabel(ResultLabel::Area, AreaText(measures.ObjectCount));
     ComputePerimeter(measures);
     view.SetLabel(ResultLabel::Perimeter, PerimeterText(measures.Perimeter));

@@ -20,6 +20,8 @@ class RunView {
     // Shows the panes blank, in the window's colour.
     virtual void ClearPanes() = 0;
     virtual void SetLabel(ResultLabel label, const std::string& text) = 0;
+    // Whether the labels are shown at all: a view that shows none is spared their texts.
+    virtual bool ShowsLabels() const { return true; }
     // The full path of the chosen mask, or nothing when the choice was cancelled.
     virtual std::optional<std::string> ChooseMaskFile() = 0;
     // Draws the mask into the three panes at their top-left corners.
