@@ -652,11 +652,7 @@ FoldMatches CountFoldMatches(const ObjectPlane& plane, const RunTable& runs, dou
     const std::optional<std::int64_t> minor =
         major ? aboutMinor.Matched(runs, outline, most) : std::nullopt;
     if (!minor) return CountFoldMatchesPixelByPixel(plane, centreX, centreY, axisX, axisY);
-    FoldMatches m{0, *major, *minor};
-    for (int y = 0; y < runs.Rows(); ++y) {
-        for (const PixelRun run : runs.Row(y)) m.Pixels += run.Length();
-    }
-    return m;
+    return {runs.Pixels(), *major, *minor};
 }
 
 FoldAsymmetries FoldAboutAxes(const ObjectPlane& plane, const RunTable& runs, double centreX,
