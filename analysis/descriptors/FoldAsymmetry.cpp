@@ -150,6 +150,8 @@ struct OutlineEdge {
 struct Outline {
     std::vector<OutlineEdge> Edges;
     std::vector<double> SpanFirst, SpanLast;
+    // The rows from the object's first to its last: every window lies in them.
+    int Top = 0, Bottom = -1;
 };
 
 // The k-th run end of a row: Begin, End, Begin, End, ... in order.
@@ -180,6 +182,8 @@ Outline OutlineOf(const RunTable& table) {
         if (!below.empty()) {
             outline.SpanFirst[static_cast<std::size_t>(line)] = below.front().Begin;
             outline.SpanLast[static_cast<std::size_t>(line)] = below.back().End - 1.0;
+            if (outline.Bottom < 0) outline.Top = line;
+            outline.Bottom = line;
         }
         // A run end below one at the same column above goes on with its vertical edge: fewer,
         // longer edges on the steep sides of a shape, the same outline.
@@ -462,9 +466,10 @@ class EdgeFold {
                                         std::size_t most) {
         if (!Windows(outline, most)) return std::nullopt;
         std::int64_t matched = 0;
-        for (int y = 0; y < height_; ++y) {
-            const auto first = static_cast<std::size_t>(rowStarts_[static_cast<std::size_t>(y)]);
-            const auto last = static_cast<std::size_t>(rowStarts_[static_cast<std::size_t>(y) + 1]);
+        for (int y = outline.Top; y <= outline.Bottom; ++y) {
+            const auto row = static_cast<std::size_t>(y - outline.Top);
+            const auto first = static_cast<std::size_t>(rowStarts_[row]);
+            const auto last = static_cast<std::size_t>(rowStarts_[row + 1]);
             SortByLow(first, last);
             for (const PixelRun run : table.Row(y)) {
                 matched += MatchedInRun(y, run, first, last);
@@ -519,16 +524,24 @@ class EdgeFold {
             const auto first = static_cast<int>(rows_.First[k]);
             const int rows = static_cast<int>(rows_.Last[k]) - first + 1;
             const int y0 = std::min(first, height_ - 1), y1 = std::min(first + 1, height_ - 1);
+            const double low0 =
+                std::max(rows_.Low0[k], outline.SpanFirst[static_cast<std::size_t>(y0)]);
+            const double high0 =
+                std::min(rows_.High0[k], outline.SpanLast[static_cast<std::size_t>(y0)]);
+            const double low1 =
+                std::max(rows_.Low1[k], outline.SpanFirst[static_cast<std::size_t>(y1)]);
+            const double high1 =
+                std::min(rows_.High1[k], outline.SpanLast[static_cast<std::size_t>(y1)]);
             RowWindow& w0 = windows_[count];
             w0.Row = y0;
-            w0.Low = std::max(rows_.Low0[k], outline.SpanFirst[static_cast<std::size_t>(y0)]);
-            w0.High = std::min(rows_.High0[k], outline.SpanLast[static_cast<std::size_t>(y0)]);
-            count += static_cast<std::size_t>((rows >= 1) & (w0.Low <= w0.High));
+            w0.Low = low0;
+            w0.High = high0;
+            count += static_cast<std::size_t>((rows >= 1) & (low0 <= high0));
             RowWindow& w1 = windows_[count];
             w1.Row = y1;
-            w1.Low = std::max(rows_.Low1[k], outline.SpanFirst[static_cast<std::size_t>(y1)]);
-            w1.High = std::min(rows_.High1[k], outline.SpanLast[static_cast<std::size_t>(y1)]);
-            count += static_cast<std::size_t>((rows >= 2) & (w1.Low <= w1.High));
+            w1.Low = low1;
+            w1.High = high1;
+            count += static_cast<std::size_t>((rows >= 2) & (low1 <= high1));
             if (rows > 2) longEdges_.push_back(k);  // few: the long sides of steep stretches
         }
         windows_.resize(count);
@@ -540,17 +553,24 @@ class EdgeFold {
             if (windows_.size() > most) return false;
         }
         if (windows_.size() > most) return false;
-        // Bucketed by row; each row's windows are sorted by their start when the row is
-        // counted.
-        rowStarts_.assign(static_cast<std::size_t>(height_) + 1, 0);
-        for (const RowWindow& w : windows_) ++rowStarts_[static_cast<std::size_t>(w.Row) + 1];
-        for (std::size_t y = 0; y < static_cast<std::size_t>(height_); ++y) {
-            rowStarts_[y + 1] += rowStarts_[y];
+        // Bucketed by row, from the object's first; each row's windows are sorted by their
+        // start when the row is counted. A window lies in the row's span, so in the object's
+        // rows.
+        const auto rows = static_cast<std::size_t>(outline.Bottom - outline.Top + 1);
+        rowStarts_.assign(rows + 1, 0);
+        for (const RowWindow& w : windows_) {
+            ++rowStarts_[static_cast<std::size_t>(w.Row - outline.Top) + 1];
+        }
+        std::int64_t sum = 0;
+        for (std::size_t row = 1; row <= rows; ++row) {
+            sum += rowStarts_[row];
+            rowStarts_[row] = sum;
         }
         sorted_.resize(windows_.size());
         next_.assign(rowStarts_.begin(), rowStarts_.end() - 1);
         for (const RowWindow& w : windows_) {
-            sorted_[static_cast<std::size_t>(next_[static_cast<std::size_t>(w.Row)]++)] = w;
+            const auto row = static_cast<std::size_t>(w.Row - outline.Top);
+            sorted_[static_cast<std::size_t>(next_[row]++)] = w;
         }
         return true;
     }
