@@ -252,6 +252,39 @@ TEST(CountFoldMatches, EqualsThePlainFoldWhereImagesLandOnEdges) {
     }
 }
 
+// Fold lines placed so that one centre's image lands 10⁻⁹ short of the left or right side of a
+// square: the nudge then puts it on that side up to a rounding error, and the defined arithmetic
+// sends it to one pixel or the other as its roundings fall, not as the exact image lies. Such a
+// pixel in the middle of a stretch is only counted right when it is computed on its own; a
+// fold that left the outline's edges unwidened would count it with its neighbours.
+TEST(CountFoldMatches, EqualsThePlainFoldWhereNudgedImagesLandOnEdges) {
+    ObjectPlane plane(40, 40);
+    for (int y = 5; y < 35; ++y) {
+        for (int x = 5; x < 35; ++x) plane.Set(x, y);
+    }
+    const RunTable runs = RunsOf(plane);
+    const double axes[][2] = {{0.6, 0.8}, {5.0 / 13, 12.0 / 13}};
+    for (const auto& axis : axes) {
+        const double c = axis[0], s = axis[1];
+        const double along = 2 * c * c - 1, across = 2 * c * s;
+        for (const int side : {5, 35}) {
+            for (int y = 10; y < 14; ++y) {
+                for (int x = 10; x < 30; x += 3) {
+                    // The image of (x, y)'s centre is cx·2s² + along·(x + ½) + across·(y + ½ − cy)
+                    // in exact arithmetic: solved for cx.
+                    const double cy = 17.25;
+                    const double cx =
+                        (side - 1e-9 - along * (x + 0.5) - across * (y + 0.5 - cy)) / (2 * s * s);
+                    EXPECT_EQ(CountFoldMatches(plane, runs, cx, cy, c, s),
+                              PlainFoldMatches(plane, cx, cy, c, s))
+                        << Text("pixel ", x, ", ", y, " onto column ", side, " about (", cx, ", ",
+                                cy, ") along (", c, ", ", s, ")");
+                }
+            }
+        }
+    }
+}
+
 TEST(CountFoldMatches, EmptyPlaneCountsNothing) {
     const ObjectPlane plane(10, 10);
     EXPECT_EQ(CountFoldMatches(plane, RunsOf(plane), 5.0, 5.0, 1.0, 0.0), FoldMatches{});

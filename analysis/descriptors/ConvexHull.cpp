@@ -45,21 +45,30 @@ std::vector<Corner> CandidateCorners(int height, RowEndsOf rowEnds) {
     return corners;
 }
 
-// Andrew's monotone chain on points in lexicographic order (here y, then x): one chain from
-// the first point to the last turning left only, then the other back. A corner that makes no
-// left turn is dropped, so corners in the middle of an edge do not stay. O(n).
+// Andrew's monotone chain on the candidates, in lexicographic order (y, then x): one chain from
+// the first point to the last turning left only (for x right and y up: clockwise on screen,
+// down the right side), then the other back up the left side. A corner that makes no left turn
+// is dropped, so corners in the middle of an edge do not stay. O(n).
+//
+// The candidates come in pairs, the left and the right corner of each line, and each chain
+// is fed only its own side's: a line's left corner has the right one beside it, further out,
+// so it can be on the right chain only as the first point, and the same for right corners and
+// the left chain, which begins at the last point. Those points would only be pushed and
+// popped again; the hull is the same, corner for corner.
 std::vector<Corner> MonotoneChain(const std::vector<Corner>& points) {
     if (points.size() < 3) return points;
-    std::vector<Corner> hull(2 * points.size());
+    std::vector<Corner> hull(points.size() + 2);
     std::size_t k = 0;
-    for (const Corner p : points) {
-        while (k >= 2 && Cross(hull[k - 2], hull[k - 1], p) <= 0) --k;
+    const auto push = [&](Corner p, std::size_t least) {
+        while (k >= least && Cross(hull[k - 2], hull[k - 1], p) <= 0) --k;
         hull[k++] = p;
-    }
+    };
+    push(points[0], 2);
+    for (std::size_t i = 1; i < points.size(); i += 2) push(points[i], 2);  // the right corners
     const std::size_t firstChainSize = k + 1;
-    for (std::size_t i = points.size() - 1; i-- > 0;) {
-        while (k >= firstChainSize && Cross(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
-        hull[k++] = points[i];
+    for (std::size_t i = points.size() - 2;; i -= 2) {  // the left corners, back up
+        push(points[i], firstChainSize);
+        if (i == 0) break;
     }
     hull.resize(k - 1);  // the last corner is the first again
     return hull;

@@ -3,6 +3,8 @@
 #include <bit>
 #include <numbers>
 
+#include "PlaneWords.h"
+
 namespace {
 
 // The plane's row y, or an all-background row off the plane.
@@ -26,15 +28,15 @@ std::uint64_t RightNeighbours(const std::uint64_t* row, std::size_t i, std::size
     return WordOf(row, i, words) >> 1 | WordOf(row, i + 1, words) << 63;
 }
 
-// The baseline x86-64 has no popcount instruction, so the count is a call; most words of a
-// lesion plane give 0 (background, or the object's inside), and those need none.
+// Without the popcount instruction the count is a call; most words of a lesion plane give 0
+// (background, or the object's inside), and those need none.
 std::int64_t Ones(std::uint64_t word) {
     return word == 0 ? 0 : std::popcount(word);
 }
 
 }  // namespace
 
-LineEntries CountLineEntries(const ObjectPlane& plane) {
+KORVANE_POPCOUNT_LOOP LineEntries CountLineEntries(const ObjectPlane& plane) {
     LineEntries entries;
     const std::size_t words = plane.WordsPerRow();
     for (int y = 0; y < plane.Height(); ++y) {

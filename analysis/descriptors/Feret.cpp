@@ -13,19 +13,37 @@ std::int64_t SquaredDistance(Corner a, Corner b) {
     return dx * dx + dy * dy;
 }
 
-// The longest pair so far; ties go to the larger angle.
+// The longest pair so far; ties go to the larger angle. An angle costs an arctangent in
+// extended precision, so it is only taken where two pairs tie, and for the pair kept.
 struct LongestPair {
     std::int64_t squared = -1;
+    Corner from, to;
     double angle = 0.0;
+    bool angleKnown = false;
 
     void Offer(Corner a, Corner b) {
         const std::int64_t d = SquaredDistance(a, b);
         if (d < squared) return;
-        const double offered = SegmentAngleDegrees(a, b);
-        if (d > squared || offered > angle) {
+        if (d > squared) {
             squared = d;
+            from = a;
+            to = b;
+            angleKnown = false;
+            return;
+        }
+        const double offered = SegmentAngleDegrees(a, b);
+        if (offered > Angle()) {
+            from = a;
+            to = b;
             angle = offered;
         }
+    }
+    double Angle() {
+        if (!angleKnown) {
+            angle = SegmentAngleDegrees(from, to);
+            angleKnown = true;
+        }
+        return angle;
     }
 };
 
@@ -74,7 +92,7 @@ FeretDiameters MeasureFeret(const std::vector<Corner>& hull) {
         if (width < narrowest) narrowest = width;
     }
     feret.Max = std::sqrt(static_cast<double>(longest.squared));
-    feret.MaxAngle = longest.angle;
+    feret.MaxAngle = longest.Angle();
     feret.Min = static_cast<double>(narrowest);
     return feret;
 }

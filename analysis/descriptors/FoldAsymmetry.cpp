@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <span>
 #include <vector>
@@ -68,20 +69,28 @@ __attribute__((target_clones("avx2", "default"))) void MirrorCentres(const FoldL
     }
 }
 
+// The plane's rows, then a row of background past them: where a centre sent off the plane is
+// looked up (column 0 of row `height`).
+using PlaneRows = std::vector<const std::uint64_t*>;
+PlaneRows RowsAndBackground(const ObjectPlane& plane) {
+    static constexpr std::uint64_t kBackground = 0;
+    PlaneRows rows(static_cast<std::size_t>(plane.Height()) + 1, &kBackground);
+    for (int y = 0; y < plane.Height(); ++y) rows[static_cast<std::size_t>(y)] = plane.Row(y);
+    return rows;
+}
+
 class Fold {
   public:
-    Fold(const ObjectPlane& plane, double centreX, double centreY, double axisX, double axisY)
+    // `rows` are RowsAndBackground(plane), kept by the caller for every fold of the plane.
+    Fold(const ObjectPlane& plane, const PlaneRows& rows, double centreX, double centreY,
+         double axisX, double axisY)
         : line_{static_cast<double>(plane.Width()),
                 static_cast<double>(plane.Height()),
                 centreX,
                 centreY,
                 axisX,
                 axisY},
-          rows_(static_cast<std::size_t>(plane.Height()) + 1, &background_) {
-        for (int y = 0; y < plane.Height(); ++y) rows_[static_cast<std::size_t>(y)] = plane.Row(y);
-    }
-    Fold(const Fold&) = delete;  // rows_ points into the object itself
-    Fold& operator=(const Fold&) = delete;
+          rows_(rows.data()) {}
 
     // Counts the pixels x = first .. first + n − 1 of row y whose mirror is an object pixel.
     std::int64_t Matched(int first, int n, int y) {
@@ -124,8 +133,7 @@ class Fold {
     void Mirror(int first, int n, int y) { MirrorCentres(line_, first, n, y, chunk_); }
 
     FoldLine line_;
-    std::uint64_t background_ = 0;
-    std::vector<const std::uint64_t*> rows_;  // the plane's rows, then the background row
+    const std::uint64_t* const* rows_;  // the plane's rows, then the background row
     MirroredChunk chunk_;
 };
 
@@ -137,6 +145,15 @@ struct OutlineEdge {
     int X0, X1, Y0, Y1;
 };
 
+// The outline of the object's pixel squares, and each row's span from its first object pixel
+// to its last (an empty row's span is empty: first > last), for both folds.
+struct Outline {
+    std::vector<OutlineEdge> Edges;
+    std::vector<double> SpanFirst, SpanLast;
+    // The rows from the object's first to its last: every window lies in them.
+    int Top = 0, Bottom = -1;
+};
+
 // The k-th run end of a row: Begin, End, Begin, End, ... in order.
 int RunEnd(std::span<const PixelRun> runs, std::size_t k) {
     const PixelRun run = runs[k / 2];
@@ -146,10 +163,15 @@ int RunEnd(std::span<const PixelRun> runs, std::size_t k) {
 // The outline from the runs: vertical edges along the left and right ends of the runs, and on
 // each horizontal grid line the stretches covered by the row above or the row below but not
 // both.
-std::vector<OutlineEdge> OutlineEdges(const RunTable& table) {
-    std::vector<OutlineEdge> edges;
+Outline OutlineOf(const RunTable& table) {
+    Outline outline;
     const int rows = table.Rows();
-    std::vector<int> ends;  // the run ends of the two rows, merged: each flips the cover
+    outline.SpanFirst.assign(static_cast<std::size_t>(rows), 1.0);
+    outline.SpanLast.assign(static_cast<std::size_t>(rows), 0.0);
+    std::vector<OutlineEdge>& edges = outline.Edges;
+    // At most two vertical edges a run, and on the grid lines one horizontal edge per run end
+    // above or below.
+    edges.reserve(4 * table.RunCount());
     // The vertical edges along the run ends of the row above and of the row below, by column.
     std::vector<std::size_t> aboveSides, belowSides;
     for (int line = 0; line <= rows; ++line) {
@@ -157,6 +179,12 @@ std::vector<OutlineEdge> OutlineEdges(const RunTable& table) {
             line > 0 ? table.Row(line - 1) : std::span<const PixelRun>();
         const std::span<const PixelRun> below =
             line < rows ? table.Row(line) : std::span<const PixelRun>();
+        if (!below.empty()) {
+            outline.SpanFirst[static_cast<std::size_t>(line)] = below.front().Begin;
+            outline.SpanLast[static_cast<std::size_t>(line)] = below.back().End - 1.0;
+            if (outline.Bottom < 0) outline.Top = line;
+            outline.Bottom = line;
+        }
         // A run end below one at the same column above goes on with its vertical edge: fewer,
         // longer edges on the steep sides of a shape, the same outline.
         belowSides.clear();
@@ -173,28 +201,212 @@ std::vector<OutlineEdge> OutlineEdges(const RunTable& table) {
             }
         }
         std::swap(aboveSides, belowSides);
-        ends.clear();
-        std::size_t i = 0, j = 0;
+        // The run ends of both rows merged in order: each flips the cover, and after an odd
+        // number of flips the line is covered by exactly one of the two rows.
         const std::size_t aboveEnds = 2 * above.size(), belowEnds = 2 * below.size();
+        std::size_t i = 0, j = 0;
+        bool covered = false;
+        int start = 0;
         while (i < aboveEnds || j < belowEnds) {
+            int x = 0;
             if (j == belowEnds || (i < aboveEnds && RunEnd(above, i) < RunEnd(below, j))) {
-                ends.push_back(RunEnd(above, i++));
+                x = RunEnd(above, i++);
             } else {
-                ends.push_back(RunEnd(below, j++));
+                x = RunEnd(below, j++);
             }
-        }
-        // An odd number of flips so far: covered by exactly one of the two rows.
-        for (std::size_t k = 0; k + 1 < ends.size(); k += 2) {
-            if (ends[k] < ends[k + 1]) edges.push_back({ends[k], ends[k + 1], line, line});
+            if (!covered) {
+                start = x;
+            } else if (start < x) {
+                edges.push_back({start, x, line, line});
+            }
+            covered = !covered;
         }
     }
-    return edges;
+    return outline;
 }
 
 // A stretch of row y whose pixels x with Low ≤ x ≤ High must be computed one by one.
 struct RowWindow {
     int Row;
     double Low, High;
+};
+
+// What the search for windows needs of a fold: where the images of a row lie, and the inverse
+// map that takes a box back to rows.
+struct WindowSearch {
+    double Margin, CentreX, CentreY, Along, Across, Down;
+    double InverseDeterminant, InverseAlong, InverseAcross;
+    int Height;
+};
+
+// For each edge, the rows whose line of images may pass through the edge's box: the first
+// (clamped to the plane) and how many; and for the first two of them the stretch of x whose
+// images lie in the box, before the row's span narrows it.
+struct EdgeRows {
+    // Whole numbers, in doubles: conversions to integers keep a loop out of vector registers.
+    std::vector<double> First, Last;
+    std::vector<double> Low0, High0, Low1, High1;
+
+    void Resize(std::size_t n) {
+        First.resize(n);
+        Last.resize(n);
+        Low0.resize(n);
+        High0.resize(n);
+        Low1.resize(n);
+        High1.resize(n);
+    }
+};
+
+// Rows are found to this fraction of a row, far above the errors and below a row.
+constexpr double kRowSlack = 1e-3;
+// A slope below this moves the line of images by far less than the margin across any usable
+// plane (2⁻⁶⁰ × 10⁹ < 10⁻⁹), so the line is taken as parallel to that axis.
+constexpr double kFlatSlope = 0x1p-60;
+
+double InverseSlope(double slope) {
+    return std::abs(slope) < kFlatSlope ? 0.0 : 1.0 / slope;
+}
+
+// ⌊v⌋ for |v| far below 2³¹ (every value here is bounded by the plane's size), without a call:
+// the baseline x86-64 has no rounding instruction.
+int FloorOf(double v) {
+    const int truncated = static_cast<int>(v);
+    return truncated - static_cast<int>(truncated > v);
+}
+
+// The same in a double, for |v| below 2⁵¹, by the same operations in vector registers: adding
+// and taking away 1.5 × 2⁵² rounds v to a whole number (to nearest, which the default rounding
+// mode is), and one is taken off where that went up.
+double FloorInDouble(double v) {
+    constexpr double kRounder = 0x1.8p52;
+    const double rounded = (v + kRounder) - kRounder;
+    return rounded - (rounded > v ? 1.0 : 0.0);
+}
+
+// The images of row y's pixel x: (RowX(y) + Along·x, RowY(y) + Across·x), the nudge included.
+// Row y is a whole number, in a double for loops in vector registers.
+double RowX(const WindowSearch& f, double y) {
+    return f.CentreX + f.Along * (0.5 - f.CentreX) + f.Across * ((y + 0.5) - f.CentreY) +
+           kEdgeNudge;
+}
+double RowY(const WindowSearch& f, double y) {
+    return f.CentreY + f.Across * (0.5 - f.CentreX) + f.Down * ((y + 0.5) - f.CentreY) + kEdgeNudge;
+}
+
+// The smaller and larger of two values, as selects of values: std::min and std::max select
+// references, which keep a loop out of vector registers.
+double Least(double a, double b) {
+    return b < a ? b : a;
+}
+double Most(double a, double b) {
+    return a < b ? b : a;
+}
+
+// The x where start + slope·x lies in [from, to], as [low, high] (empty: low > high). A slope
+// too small to move the line by a margin across the plane (inverse 0) counts as 0: then every
+// x or none. Without branches, for loops in vector registers.
+template <bool kFlat>
+void Clip(double start, double inverseSlope, double from, double to, double& low, double& high) {
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    if constexpr (kFlat) {
+        const bool inside = (start >= from) & (start <= to);
+        low = inside ? -kInfinity : kInfinity;
+        high = kInfinity;
+    } else {
+        const double a = (from - start) * inverseSlope, b = (to - start) * inverseSlope;
+        low = Least(a, b);
+        high = Most(a, b);
+    }
+}
+
+// The stretch of row y whose images lie in the box [left, right] × [top, bottom].
+template <bool kFlatAlong, bool kFlatAcross>
+void BoxStretch(const WindowSearch& f, double y, double left, double right, double top,
+                double bottom, double& low, double& high) {
+    double lowX = 0, highX = 0, lowY = 0, highY = 0;
+    Clip<kFlatAlong>(RowX(f, y), f.InverseAlong, left, right, lowX, highX);
+    Clip<kFlatAcross>(RowY(f, y), f.InverseAcross, top, bottom, lowY, highY);
+    low = Most(lowX, lowY);
+    high = Least(highX, highY);
+}
+
+void BoxStretch(const WindowSearch& f, double y, double left, double right, double top,
+                double bottom, double& low, double& high) {
+    const bool flatAlong = f.InverseAlong == 0.0, flatAcross = f.InverseAcross == 0.0;
+    if (flatAlong && flatAcross) {
+        BoxStretch<true, true>(f, y, left, right, top, bottom, low, high);
+    } else if (flatAlong) {
+        BoxStretch<true, false>(f, y, left, right, top, bottom, low, high);
+    } else if (flatAcross) {
+        BoxStretch<false, true>(f, y, left, right, top, bottom, low, high);
+    } else {
+        BoxStretch<false, false>(f, y, left, right, top, bottom, low, high);
+    }
+}
+
+// Every edge's rows and the stretches of its first two, in a loop without branches that runs in
+// vector registers (four edges at a time with AVX2, two otherwise): a branch per edge would be
+// mispredicted about every other time. Both builds do the same operations, so give the same
+// doubles.
+template <bool kFlatAlong, bool kFlatAcross>
+__attribute__((target_clones("avx2", "default"))) void FindEdgeRows(
+    const WindowSearch& f, const OutlineEdge* edges, std::size_t n, double* __restrict firstRows,
+    double* __restrict lastRows, double* __restrict low0, double* __restrict high0,
+    double* __restrict low1, double* __restrict high1) {
+    const double absAlong = std::abs(f.Along), absAcross = std::abs(f.Across);
+    const double absInverse = std::abs(f.InverseDeterminant);
+    const double margin = f.Margin, centreX = f.CentreX + kEdgeNudge;
+    const double centreY = f.CentreY + kEdgeNudge, rowCentre = f.CentreY - 0.5;
+    const double along = f.Along, across = f.Across, inverse = f.InverseDeterminant;
+    const double height = f.Height, lastRow = f.Height - 1.0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const double left = edges[k].X0 - margin, right = edges[k].X1 + margin;
+        const double top = edges[k].Y0 - margin, bottom = edges[k].Y1 + margin;
+        // The rows of the centres mirrored into the box: the inverse map of the box's middle
+        // and half sizes.
+        const double middleX = 0.5 * (left + right) - centreX;
+        const double middleY = 0.5 * (top + bottom) - centreY;
+        const double middle = (along * middleY - across * middleX) * inverse;
+        const double half =
+            (absAcross * 0.5 * (right - left) + absAlong * 0.5 * (bottom - top)) * absInverse;
+        const double lowest = middle - half + rowCentre - kRowSlack;
+        const double highest = middle + half + rowCentre + kRowSlack;
+        // Clamped to the plane's rows, past which nothing is kept.
+        const double first = -FloorInDouble(-Least(Most(lowest, 0.0), height));
+        firstRows[k] = first;
+        lastRows[k] = FloorInDouble(Most(Least(highest, lastRow), -1.0));
+        // A row past the plane's last is read as the last; its window is never kept.
+        const double y0 = Least(first, lastRow), y1 = Least(first + 1.0, lastRow);
+        BoxStretch<kFlatAlong, kFlatAcross>(f, y0, left, right, top, bottom, low0[k], high0[k]);
+        BoxStretch<kFlatAlong, kFlatAcross>(f, y1, left, right, top, bottom, low1[k], high1[k]);
+    }
+}
+
+void FindEdgeRows(const WindowSearch& f, const std::vector<OutlineEdge>& edges, EdgeRows& rows) {
+    const std::size_t n = edges.size();
+    rows.Resize(n);
+    const auto find = [&](auto loop) {
+        loop(f, edges.data(), n, rows.First.data(), rows.Last.data(), rows.Low0.data(),
+             rows.High0.data(), rows.Low1.data(), rows.High1.data());
+    };
+    const bool flatAlong = f.InverseAlong == 0.0, flatAcross = f.InverseAcross == 0.0;
+    if (flatAlong && flatAcross) {
+        find(FindEdgeRows<true, true>);
+    } else if (flatAlong) {
+        find(FindEdgeRows<true, false>);
+    } else if (flatAcross) {
+        find(FindEdgeRows<false, true>);
+    } else {
+        find(FindEdgeRows<false, false>);
+    }
+}
+
+// What a fold by outline edges works in, kept for the next fold of the same plane.
+struct FoldScratch {
+    EdgeRows Rows;
+    std::vector<RowWindow> Windows, Sorted;
+    std::vector<std::size_t> LongEdges;
+    std::vector<std::int64_t> RowStarts, Next;
 };
 
 // One fold by outline edges. The exact image of the centre of pixel x of row y is
@@ -216,8 +428,9 @@ struct RowWindow {
 //   computed images: one computed pixel tells the whole stretch.
 class EdgeFold {
   public:
-    EdgeFold(const ObjectPlane& plane, double centreX, double centreY, double axisX, double axisY)
-        : pixels_(plane, centreX, centreY, axisX, axisY),
+    EdgeFold(const ObjectPlane& plane, const PlaneRows& rows, FoldScratch& scratch, double centreX,
+             double centreY, double axisX, double axisY)
+        : pixels_(plane, rows, centreX, centreY, axisX, axisY),
           height_(plane.Height()),
           centreX_(centreX),
           centreY_(centreY),
@@ -227,7 +440,13 @@ class EdgeFold {
           determinant_(along_ * down_ - across_ * across_),
           inverseDeterminant_(1.0 / determinant_),
           inverseAlong_(InverseSlope(along_)),
-          inverseAcross_(InverseSlope(across_)) {
+          inverseAcross_(InverseSlope(across_)),
+          rows_(scratch.Rows),
+          windows_(scratch.Windows),
+          sorted_(scratch.Sorted),
+          longEdges_(scratch.LongEdges),
+          rowStarts_(scratch.RowStarts),
+          next_(scratch.Next) {
         const double axisScale = std::max({1.0, std::abs(axisX), std::abs(axisY)});
         const double size =
             (std::abs(centreX) + std::abs(centreY) + plane.Width() + plane.Height() + 4.0) *
@@ -243,16 +462,15 @@ class EdgeFold {
 
     // Object pixels of `table` whose mirror is an object pixel; nothing when the edges give
     // more stretches to compute than `most` allows (the caller then folds pixel by pixel).
-    std::optional<std::int64_t> Matched(const RunTable& table,
-                                        const std::vector<OutlineEdge>& edges, std::size_t most) {
-        if (!Windows(table, edges, most)) return std::nullopt;
+    std::optional<std::int64_t> Matched(const RunTable& table, const Outline& outline,
+                                        std::size_t most) {
+        if (!Windows(outline, most)) return std::nullopt;
         std::int64_t matched = 0;
-        for (int y = 0; y < height_; ++y) {
-            const auto first = static_cast<std::size_t>(rowStarts_[static_cast<std::size_t>(y)]);
-            const auto last = static_cast<std::size_t>(rowStarts_[static_cast<std::size_t>(y) + 1]);
-            std::sort(sorted_.begin() + static_cast<std::ptrdiff_t>(first),
-                      sorted_.begin() + static_cast<std::ptrdiff_t>(last),
-                      [](const RowWindow& a, const RowWindow& b) { return a.Low < b.Low; });
+        for (int y = outline.Top; y <= outline.Bottom; ++y) {
+            const auto row = static_cast<std::size_t>(y - outline.Top);
+            const auto first = static_cast<std::size_t>(rowStarts_[row]);
+            const auto last = static_cast<std::size_t>(rowStarts_[row + 1]);
+            SortByLow(first, last);
             for (const PixelRun run : table.Row(y)) {
                 matched += MatchedInRun(y, run, first, last);
             }
@@ -268,103 +486,103 @@ class EdgeFold {
     // pixel, so that only images almost on an edge are computed one by one.
     static constexpr double kMarginPerSize = 0x1p-40;
     static constexpr double kLeastMargin = 0x1p-20;
-    // A slope below this moves the line of images by far less than the margin across any
-    // usable plane (2⁻⁶⁰ × 10⁹ < 10⁻⁹), so the line is taken as parallel to that axis.
-    static constexpr double kFlatSlope = 0x1p-60;
-    static double InverseSlope(double slope) {
-        return std::abs(slope) < kFlatSlope ? 0.0 : 1.0 / slope;
+    // Windows of at most this many pixels are computed a pixel at a time: the vector
+    // registers pay only for longer ones.
+    static constexpr int kShortWindow = 8;
+
+    WindowSearch Search() const {
+        return {
+            margin_,       centreX_,       centreY_, along_, across_, down_, inverseDeterminant_,
+            inverseAlong_, inverseAcross_, height_};
     }
 
-    // Rows are found to this fraction of a row, far above the errors and below a row.
-    static constexpr double kRowSlack = 1e-3;
-
-    double RowX(int y) const {
-        return centreX_ + along_ * (0.5 - centreX_) + across_ * ((y + 0.5) - centreY_) + kEdgeNudge;
+    // Appends row y's window for the box of `edge` if it holds anything of the row's span.
+    void AddWindow(const WindowSearch& f, const OutlineEdge& edge, const Outline& outline, int y) {
+        double low = 0, high = 0;
+        BoxStretch(f, y, edge.X0 - f.Margin, edge.X1 + f.Margin, edge.Y0 - f.Margin,
+                   edge.Y1 + f.Margin, low, high);
+        low = std::max(low, outline.SpanFirst[static_cast<std::size_t>(y)]);
+        high = std::min(high, outline.SpanLast[static_cast<std::size_t>(y)]);
+        if (low <= high) windows_.push_back({y, low, high});
     }
-    double RowY(int y) const {
-        return centreY_ + across_ * (0.5 - centreX_) + down_ * ((y + 0.5) - centreY_) + kEdgeNudge;
-    }
 
-    // For every edge, the rows whose line of images passes through the edge's box (the edge
-    // widened by the margin on every side) and where: bucketed by row into sorted_.
-    bool Windows(const RunTable& table, const std::vector<OutlineEdge>& edges, std::size_t most) {
-        // Each row's span from its first object pixel to its last; an empty row's is empty.
-        spanFirst_.assign(static_cast<std::size_t>(height_), 1.0);
-        spanLast_.assign(static_cast<std::size_t>(height_), 0.0);
-        for (int y = 0; y < height_; ++y) {
-            const std::span<const PixelRun> runs = table.Row(y);
-            if (runs.empty()) continue;
-            spanFirst_[static_cast<std::size_t>(y)] = runs.front().Begin;
-            spanLast_[static_cast<std::size_t>(y)] = runs.back().End - 1.0;
-        }
+    // For every edge, the rows whose line of images passes through the edge's box, and where
+    // in them, narrowed to each row's span: bucketed by row into sorted_.
+    bool Windows(const Outline& outline, std::size_t most) {
+        const std::vector<OutlineEdge>& edges = outline.Edges;
+        const std::size_t n = edges.size();
+        const WindowSearch f = Search();
+        FindEdgeRows(f, edges, rows_);
+        // Every edge's first two windows are stored and kept by a count that only grows where
+        // they hold something: whether they do is a coin toss for a branch. Stored member by
+        // member: a whole struct built and then copied would be stored and loaded again in
+        // parts that do not match, which stalls the loads.
+        windows_.resize(2 * n + 1);
         std::size_t count = 0;
-        for (const OutlineEdge& e : edges) {
-            const double left = e.X0 - margin_, right = e.X1 + margin_;
-            const double top = e.Y0 - margin_, bottom = e.Y1 + margin_;
-            // The rows of the centres mirrored into the box: the inverse map of the box's
-            // middle and half sizes.
-            const double middleX = 0.5 * (left + right) - (centreX_ + kEdgeNudge);
-            const double middleY = 0.5 * (top + bottom) - (centreY_ + kEdgeNudge);
-            const double middle = (along_ * middleY - across_ * middleX) * inverseDeterminant_;
-            const double half = (std::abs(across_) * 0.5 * (right - left) +
-                                 std::abs(along_) * 0.5 * (bottom - top)) *
-                                std::abs(inverseDeterminant_);
-            const double lowest = middle - half + centreY_ - 0.5 - kRowSlack;
-            const double highest = middle + half + centreY_ - 0.5 + kRowSlack;
-            if (highest < 0.0 || lowest > height_ - 1.0) continue;
-            // Clamped to the plane's rows first, so that the conversions stay in range.
-            const int firstRow = -FloorOf(-std::max(lowest, 0.0));
-            const int lastRow = FloorOf(std::min(highest, height_ - 1.0));
-            // Every row's window is written and kept only if it holds something: most edges
-            // meet one row or none, and a branch on each would be mispredicted half the time.
-            // So always two rows at least, the loop then taken the same way almost every time.
-            const int lastWritten = std::max(lastRow, firstRow + 1);
-            const auto written = static_cast<std::size_t>(lastWritten - firstRow + 1);
-            if (windows_.size() < count + written) windows_.resize(2 * windows_.size() + written);
-            for (int y = firstRow; y <= lastWritten; ++y) {
-                const auto row = static_cast<std::size_t>(std::min(y, height_ - 1));
-                double low = spanFirst_[row], high = spanLast_[row];
-                Clip(RowX(y), inverseAlong_, left, right, low, high);
-                Clip(RowY(y), inverseAcross_, top, bottom, low, high);
-                windows_[count] = {y, low, high};
-                count += static_cast<std::size_t>(low <= high && y <= lastRow);
-            }
-            if (count > most) return false;
+        longEdges_.clear();
+        for (std::size_t k = 0; k < n; ++k) {
+            const auto first = static_cast<int>(rows_.First[k]);
+            const int rows = static_cast<int>(rows_.Last[k]) - first + 1;
+            const int y0 = std::min(first, height_ - 1), y1 = std::min(first + 1, height_ - 1);
+            const double low0 =
+                std::max(rows_.Low0[k], outline.SpanFirst[static_cast<std::size_t>(y0)]);
+            const double high0 =
+                std::min(rows_.High0[k], outline.SpanLast[static_cast<std::size_t>(y0)]);
+            const double low1 =
+                std::max(rows_.Low1[k], outline.SpanFirst[static_cast<std::size_t>(y1)]);
+            const double high1 =
+                std::min(rows_.High1[k], outline.SpanLast[static_cast<std::size_t>(y1)]);
+            RowWindow& w0 = windows_[count];
+            w0.Row = y0;
+            w0.Low = low0;
+            w0.High = high0;
+            count += static_cast<std::size_t>((rows >= 1) & (low0 <= high0));
+            RowWindow& w1 = windows_[count];
+            w1.Row = y1;
+            w1.Low = low1;
+            w1.High = high1;
+            count += static_cast<std::size_t>((rows >= 2) & (low1 <= high1));
+            if (rows > 2) longEdges_.push_back(k);  // few: the long sides of steep stretches
         }
         windows_.resize(count);
-        // Bucketed by row, each row's windows then sorted by their start.
-        rowStarts_.assign(static_cast<std::size_t>(height_) + 1, 0);
-        for (const RowWindow& w : windows_) ++rowStarts_[static_cast<std::size_t>(w.Row) + 1];
-        for (std::size_t y = 0; y < static_cast<std::size_t>(height_); ++y) {
-            rowStarts_[y + 1] += rowStarts_[y];
+        for (const std::size_t k : longEdges_) {
+            const auto last = static_cast<int>(rows_.Last[k]);
+            for (int y = static_cast<int>(rows_.First[k]) + 2; y <= last; ++y) {
+                AddWindow(f, edges[k], outline, y);
+            }
+            if (windows_.size() > most) return false;
+        }
+        if (windows_.size() > most) return false;
+        // Bucketed by row, from the object's first; each row's windows are sorted by their
+        // start when the row is counted. A window lies in the row's span, so in the object's
+        // rows.
+        const auto rows = static_cast<std::size_t>(outline.Bottom - outline.Top + 1);
+        rowStarts_.assign(rows + 1, 0);
+        for (const RowWindow& w : windows_) {
+            ++rowStarts_[static_cast<std::size_t>(w.Row - outline.Top) + 1];
+        }
+        std::int64_t sum = 0;
+        for (std::size_t row = 1; row <= rows; ++row) {
+            sum += rowStarts_[row];
+            rowStarts_[row] = sum;
         }
         sorted_.resize(windows_.size());
         next_.assign(rowStarts_.begin(), rowStarts_.end() - 1);
         for (const RowWindow& w : windows_) {
-            sorted_[static_cast<std::size_t>(next_[static_cast<std::size_t>(w.Row)]++)] = w;
+            const auto row = static_cast<std::size_t>(w.Row - outline.Top);
+            sorted_[static_cast<std::size_t>(next_[row]++)] = w;
         }
         return true;
     }
 
-    // ⌊v⌋ for |v| far below 2³¹ (every value here is bounded by the plane's size), without a
-    // call: the baseline x86-64 has no rounding instruction.
-    static int FloorOf(double v) {
-        const int truncated = static_cast<int>(v);
-        return truncated > v ? truncated - 1 : truncated;
-    }
-
-    // Narrows [low, high] to the x where start + slope·x lies in [from, to] (empty: low > high).
-    // A slope too small to move the line by a margin across the plane counts as 0.
-    static void Clip(double start, double inverseSlope, double from, double to, double& low,
-                     double& high) {
-        if (inverseSlope == 0.0) {  // the same way for every edge of a fold: well predicted
-            if (!(start >= from && start <= to)) high = -1.0;
-            return;
+    // Sorts the windows first .. last − 1 of a row by their start: a row has a few at most.
+    void SortByLow(std::size_t first, std::size_t last) {
+        for (std::size_t i = first + 1; i < last; ++i) {
+            const RowWindow w = sorted_[i];
+            std::size_t j = i;
+            for (; j > first && sorted_[j - 1].Low > w.Low; --j) sorted_[j] = sorted_[j - 1];
+            sorted_[j] = w;
         }
-        double a = (from - start) * inverseSlope, b = (to - start) * inverseSlope;
-        if (inverseSlope < 0.0) std::swap(a, b);
-        low = std::max(low, a);
-        high = std::min(high, b);
     }
 
     // The run's pixels matched: windows computed one by one, and between windows (or between
@@ -386,8 +604,10 @@ class EdgeFold {
             const int windowFirst = std::max(next, -FloorOf(-w.Low));
             const int windowLast = std::min(run.End - 1, FloorOf(w.High));
             stretch(std::min(windowFirst, run.End));
-            if (windowFirst <= windowLast) {
+            if (windowLast - windowFirst >= kShortWindow) {
                 matched += pixels_.MatchedRange(windowFirst, windowLast - windowFirst + 1, y);
+            } else {
+                for (int x = windowFirst; x <= windowLast; ++x) matched += pixels_.MatchedOne(x, y);
             }
             next = std::max(next, windowLast + 1);
         }
@@ -402,9 +622,12 @@ class EdgeFold {
     double inverseDeterminant_, inverseAlong_, inverseAcross_;
     double margin_ = kLeastMargin;
     bool usable_ = false;
-    std::vector<RowWindow> windows_, sorted_;
-    std::vector<double> spanFirst_, spanLast_;
-    std::vector<std::int64_t> rowStarts_, next_;
+    EdgeRows& rows_;
+    std::vector<RowWindow>& windows_;
+    std::vector<RowWindow>& sorted_;
+    std::vector<std::size_t>& longEdges_;
+    std::vector<std::int64_t>& rowStarts_;
+    std::vector<std::int64_t>& next_;
 };
 
 FoldAsymmetries Percentages(const FoldMatches& m) {
@@ -416,8 +639,9 @@ FoldAsymmetries Percentages(const FoldMatches& m) {
 
 FoldMatches CountFoldMatchesPixelByPixel(const ObjectPlane& plane, double centreX, double centreY,
                                          double axisX, double axisY) {
-    Fold aboutMajor(plane, centreX, centreY, axisX, axisY);
-    Fold aboutMinor(plane, centreX, centreY, -axisY, axisX);
+    const PlaneRows rows = RowsAndBackground(plane);
+    Fold aboutMajor(plane, rows, centreX, centreY, axisX, axisY);
+    Fold aboutMinor(plane, rows, centreX, centreY, -axisY, axisX);
     FoldMatches m;
     std::vector<PixelRun> runs;
     for (int y = 0; y < plane.Height(); ++y) {
@@ -434,23 +658,21 @@ FoldMatches CountFoldMatchesPixelByPixel(const ObjectPlane& plane, double centre
 FoldMatches CountFoldMatches(const ObjectPlane& plane, const RunTable& runs, double centreX,
                              double centreY, double axisX, double axisY) {
     if (!runs.Kept()) return CountFoldMatchesPixelByPixel(plane, centreX, centreY, axisX, axisY);
-    EdgeFold aboutMajor(plane, centreX, centreY, axisX, axisY);
-    EdgeFold aboutMinor(plane, centreX, centreY, -axisY, axisX);
+    const PlaneRows rows = RowsAndBackground(plane);
+    FoldScratch scratch;
+    EdgeFold aboutMajor(plane, rows, scratch, centreX, centreY, axisX, axisY);
+    EdgeFold aboutMinor(plane, rows, scratch, centreX, centreY, -axisY, axisX);
     if (!aboutMajor.Usable() || !aboutMinor.Usable()) {
         return CountFoldMatchesPixelByPixel(plane, centreX, centreY, axisX, axisY);
     }
-    const std::vector<OutlineEdge> edges = OutlineEdges(runs);
+    const Outline outline = OutlineOf(runs);
     // Past this many windows the edges save little over visiting every pixel.
     const std::size_t most = kWindowsPerRun * runs.RunCount() + kFreeWindows;
-    const std::optional<std::int64_t> major = aboutMajor.Matched(runs, edges, most);
+    const std::optional<std::int64_t> major = aboutMajor.Matched(runs, outline, most);
     const std::optional<std::int64_t> minor =
-        major ? aboutMinor.Matched(runs, edges, most) : std::nullopt;
+        major ? aboutMinor.Matched(runs, outline, most) : std::nullopt;
     if (!minor) return CountFoldMatchesPixelByPixel(plane, centreX, centreY, axisX, axisY);
-    FoldMatches m{0, *major, *minor};
-    for (int y = 0; y < runs.Rows(); ++y) {
-        for (const PixelRun run : runs.Row(y)) m.Pixels += run.Length();
-    }
-    return m;
+    return {runs.Pixels(), *major, *minor};
 }
 
 FoldAsymmetries FoldAboutAxes(const ObjectPlane& plane, const RunTable& runs, double centreX,

@@ -22,6 +22,9 @@ void FindRowRuns(const ObjectPlane& plane, int y, bool object, std::vector<Pixel
         const int base = i * 64;
         // Background bits past the last column would look like one more run: mask them off.
         const std::uint64_t wanted = object ? row[i] : ~row[i] & LowBits(plane.Width() - base);
+        // Most words of a row hold no run end: none of the kind wanted, or all of it while a
+        // run is open.
+        if (wanted == (open < 0 ? 0 : ~std::uint64_t{0})) continue;
         int bit = 0;
         while (bit < 64) {
             if (open < 0) {

@@ -29,6 +29,8 @@ class RunTable {
         return {runs_.data() + rowStarts_[row], runs_.data() + rowStarts_[row + 1]};
     }
     std::size_t RunCount() const { return runs_.size(); }
+    // The object pixels of the rows added so far (only while Kept()).
+    std::int64_t Pixels() const { return pixels_; }
 
   private:
     bool kept_ = true;
