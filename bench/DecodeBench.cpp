@@ -1,12 +1,17 @@
-// Decoding mask files into object planes: a 600 x 450 lesion as 8-bit grey PNG and as 1-bit BMP,
-// and a 6000 x 4000 lesion as 8-bit and as 1-bit PNG, whole.
+// Decoding mask files into object planes: a 600 x 450 lesion as 8-bit grey PNG and as 1-bit BMP;
+// a 6000 x 4000 lesion as 8-bit and 1-bit PNG and TIFF, whole, decoded by the rule and loaded as
+// the batch tool loads it by default (the object found, measured whole), against libspng's bare
+// decode of the same file.
 #include <benchmark/benchmark.h>
 
 #include <climits>
 
+#include "AnyFormatMaskLoader.h"
+#include "BareSpngDecode.h"
 #include "DecodedMask.h"
 #include "LesionFiles.h"
 #include "MaskFixtures.h"
+#include "PlaneMeasures.h"
 
 namespace {
 
@@ -14,34 +19,34 @@ std::string GreyPng(const TemporaryFolder& folder, int width, int height) {
     return folder.Write("mask.png", LesionGreyPng(width, height));
 }
 
+std::string OneBitPngFile(const TemporaryFolder& folder, int width, int height) {
+    return folder.Write("mask.png", LesionOneBitPng(width, height));
+}
+
 std::string OneBitBmpFile(const TemporaryFolder& folder, int width, int height) {
     return folder.Write("mask.bmp", LesionOneBitBmp(width, height));
 }
 
-// The same ellipse as LesionGreyPng, stored at 1 bit per pixel (1 for the white background).
-std::string OneBitPng(const TemporaryFolder& folder, int width, int height) {
-    PngImage image{
-        static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), 0, 1, false, {}, {}};
-    const std::size_t rowBytes = (static_cast<std::size_t>(width) + 7) / 8;
-    image.Samples.assign(rowBytes * static_cast<std::size_t>(height), 0xFF);
-    const double cx = width / 2.0, cy = height / 2.0, rx = width / 3.0, ry = height / 3.0;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry;
-            if (dx * dx + dy * dy <= 1.0) {
-                image.Samples[static_cast<std::size_t>(y) * rowBytes +
-                              static_cast<std::size_t>(x) / 8] &=
-                    static_cast<std::uint8_t>(~(0x80u >> (x % 8)));
-            }
-        }
-    }
-    return folder.Write("mask.png", PngFile(image));
+std::string TiffFile(const TemporaryFolder& folder, int width, int height, int bits) {
+    const std::string path = folder.File("mask.tif");
+    WriteLesionTiff(path, width, height, bits);
+    return path;
 }
 
 void Decode(benchmark::State& state, const std::string& path, int limitWidth, int limitHeight) {
     for (auto _ : state) {
         DecodedMask mask = DecodeMaskFile(path, {}, limitWidth, limitHeight);
         benchmark::DoNotOptimize(mask.Plane.Row(0));
+    }
+}
+
+// What `korvane-measure --whole` does for one file, past starting and before printing: the
+// object found (the default), pieces and edges checked, the measures.
+void LoadAndMeasure(benchmark::State& state, const std::string& path) {
+    const AnyFormatMaskLoader loader(BatchSettings{}, MaskInput{path, {}, 0});
+    for (auto _ : state) {
+        const LoadedMask mask = loader.Load(path);
+        benchmark::DoNotOptimize(MeasureObjectPlane(mask.Plane));
     }
 }
 
@@ -79,9 +84,45 @@ BENCHMARK(BM_Png6000x4000)->Unit(benchmark::kMillisecond);
 // Read as bits straight into plane words: at most the time of the 8-bit file.
 void BM_OneBitPng6000x4000(benchmark::State& state) {
     const TemporaryFolder folder;
-    Decode(state, OneBitPng(folder, 6000, 4000), INT_MAX, INT_MAX);
+    Decode(state, OneBitPngFile(folder, 6000, 4000), INT_MAX, INT_MAX);
 }
 BENCHMARK(BM_OneBitPng6000x4000)->Unit(benchmark::kMillisecond);
+
+// The yardstick: libspng alone turning the 8-bit file into rows.
+void BM_BareSpngPng6000x4000(benchmark::State& state) {
+    const TemporaryFolder folder;
+    const std::string path = GreyPng(folder, 6000, 4000);
+    for (auto _ : state) benchmark::DoNotOptimize(DecodePngRowsOnly(path));
+}
+BENCHMARK(BM_BareSpngPng6000x4000)->Unit(benchmark::kMillisecond);
+
+// The default load, found and measured whole: at most 1.25 times the bare decode for 8-bit, and
+// the 1-bit file at most the 8-bit one.
+void BM_WholePng6000x4000(benchmark::State& state) {
+    const TemporaryFolder folder;
+    LoadAndMeasure(state, GreyPng(folder, 6000, 4000));
+}
+BENCHMARK(BM_WholePng6000x4000)->Unit(benchmark::kMillisecond);
+
+void BM_WholeOneBitPng6000x4000(benchmark::State& state) {
+    const TemporaryFolder folder;
+    LoadAndMeasure(state, OneBitPngFile(folder, 6000, 4000));
+}
+BENCHMARK(BM_WholeOneBitPng6000x4000)->Unit(benchmark::kMillisecond);
+
+// Uncompressed strips: the decoding is little more than reading, so what is done with the
+// samples shows.
+void BM_WholeTiff6000x4000(benchmark::State& state) {
+    const TemporaryFolder folder;
+    LoadAndMeasure(state, TiffFile(folder, 6000, 4000, 8));
+}
+BENCHMARK(BM_WholeTiff6000x4000)->Unit(benchmark::kMillisecond);
+
+void BM_WholeOneBitTiff6000x4000(benchmark::State& state) {
+    const TemporaryFolder folder;
+    LoadAndMeasure(state, TiffFile(folder, 6000, 4000, 1));
+}
+BENCHMARK(BM_WholeOneBitTiff6000x4000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "LesionFiles.h"
 
+#include <cstdint>
+
 #include "MaskFixtures.h"
 
 namespace {
@@ -9,16 +11,53 @@ bool InLesion(int x, int y, int width, int height) {
     return dx * dx + dy * dy <= 1;
 }
 
+// Grey samples of `bits` (1 or 8), row by row, each row starting on a whole byte: black in the
+// lesion, white around it.
+Bytes LesionSamples(int width, int height, int bits) {
+    const std::size_t rowBytes =
+        (static_cast<std::size_t>(width) * static_cast<unsigned>(bits) + 7) / 8;
+    Bytes samples(rowBytes * static_cast<std::size_t>(height), 0xFF);
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = samples.data() + static_cast<std::size_t>(y) * rowBytes;
+        for (int x = 0; x < width; ++x) {
+            if (!InLesion(x, y, width, height)) continue;
+            if (bits == 8) {
+                row[x] = 0;
+            } else {
+                row[x / 8] = static_cast<std::uint8_t>(row[x / 8] & ~(0x80u >> (x % 8)));
+            }
+        }
+    }
+    return samples;
+}
+
+PngImage LesionPng(int width, int height, int bits) {
+    return {static_cast<std::uint32_t>(width),
+            static_cast<std::uint32_t>(height),
+            0,
+            static_cast<std::uint8_t>(bits),
+            false,
+            {},
+            LesionSamples(width, height, bits)};
+}
+
 }  // namespace
 
 Bytes LesionGreyPng(int width, int height) {
-    PngImage image{
-        static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), 0, 8, false, {}, {}};
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x)
-            image.Samples.push_back(InLesion(x, y, width, height) ? 0 : 255);
-    }
-    return PngFile(image);
+    return PngFile(LesionPng(width, height, 8));
+}
+
+Bytes LesionOneBitPng(int width, int height) {
+    return PngFile(LesionPng(width, height, 1));
+}
+
+void WriteLesionTiff(const std::string& path, int width, int height, int bits) {
+    TiffImage image;
+    image.Width = static_cast<std::uint32_t>(width);
+    image.Height = static_cast<std::uint32_t>(height);
+    image.BitsPerSample = static_cast<std::uint16_t>(bits);
+    image.Samples = LesionSamples(width, height, bits);
+    WriteTiffFile(path, image);
 }
 
 Bytes LesionOneBitBmp(int width, int height) {

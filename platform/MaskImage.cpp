@@ -27,11 +27,13 @@ ObjectPlane BlackPixelsOf(const MaskImage& image, int width, int height) {
 }
 
 void PlaneImage::ReadRow(int y, TColor* colours, int count) const {
-    for (int x = 0; x < count; ++x) colours[x] = plane_.Test(x, y) ? clBlack : clWhite;
+    const std::uint64_t* row = Row(y);
+    for (int x = 0; x < count; ++x)
+        colours[x] = (row[x / 64] >> (x % 64) & 1u) != 0 ? clBlack : clWhite;
 }
 
 void PlaneImage::ReadBlackBits(int y, std::uint64_t* words, int count) const {
-    const std::uint64_t* row = plane_.Row(y);
+    const std::uint64_t* row = Row(y);
     const int whole = count / 64;
     std::copy(row, row + whole, words);
     // Bits past `count` stay 0, as a plane's bits past its width are.

@@ -28,17 +28,30 @@ class MaskImage {
 // the image's own size): the object pixels a pane of that size shows once the image is drawn.
 ObjectPlane BlackPixelsOf(const MaskImage& image, int width, int height);
 
-// An object plane drawn as a two-colour mask: the object black, the rest white.
+// An object plane drawn as a two-colour mask: the object black, the rest white. The image draws
+// the plane it is made from, not a copy (a large mask's plane is megabytes): the plane must
+// outlive the image and keep its words. Moving the plane keeps them; assigning it another plane
+// does not, so whoever replaces the plane replaces the image too.
 class PlaneImage : public MaskImage {
   public:
-    explicit PlaneImage(ObjectPlane plane) : plane_(std::move(plane)) {}
-    int Width() const override { return plane_.Width(); }
-    int Height() const override { return plane_.Height(); }
+    explicit PlaneImage(const ObjectPlane& plane)
+        : words_(plane.Row(0)),
+          width_(plane.Width()),
+          height_(plane.Height()),
+          wordsPerRow_(plane.WordsPerRow()) {}
+    int Width() const override { return width_; }
+    int Height() const override { return height_; }
     void ReadRow(int y, TColor* colours, int count) const override;
     void ReadBlackBits(int y, std::uint64_t* words, int count) const override;
     std::optional<TColor> OtherColour() const override { return clWhite; }
-    const ObjectPlane& Plane() const { return plane_; }
 
   private:
-    ObjectPlane plane_;
+    const std::uint64_t* Row(int y) const {
+        return words_ + static_cast<std::size_t>(y) * wordsPerRow_;
+    }
+
+    const std::uint64_t* words_;
+    int width_;
+    int height_;
+    std::size_t wordsPerRow_;
 };

@@ -4,6 +4,11 @@
 #include <cstdint>
 #include <vector>
 
+// Asks the system to give memory to a large plane's words in one step rather than a page at a
+// time as they are first written: each first write to a page is a fault, and a plane of a
+// 6000 x 4000 mask spans 733 pages. Smaller planes, and systems that cannot, are left alone.
+void MapWordsAtOnce(std::uint64_t* words, std::size_t count);
+
 // Which pixels of a mask are the object, one bit each. Row y is WordsPerRow() 64-bit words;
 // column x is bit x % 64 of word x / 64, the least significant bit first. Bits past the last
 // column are always 0, so whole-word operations never see a pixel that is not there. Every
@@ -15,8 +20,12 @@ class ObjectPlane {
     ObjectPlane(int width, int height)
         : width_(width),
           height_(height),
-          wordsPerRow_((static_cast<std::size_t>(width) + 63) / 64),
-          words_(wordsPerRow_ * static_cast<std::size_t>(height), 0) {}
+          wordsPerRow_((static_cast<std::size_t>(width) + 63) / 64) {
+        const std::size_t words = wordsPerRow_ * static_cast<std::size_t>(height);
+        words_.reserve(words);
+        MapWordsAtOnce(words_.data(), words);
+        words_.resize(words, 0);
+    }
 
     int Width() const { return width_; }
     int Height() const { return height_; }

@@ -15,7 +15,8 @@ struct LoadedMask {
     // What the panes draw; empty when there is nothing to measure.
     std::unique_ptr<MaskImage> Image;
     // The object pixels the panes show once Image is drawn, as far as the mask is measured:
-    // the exactly black pixels of Image within Plane's width and height.
+    // the exactly black pixels of Image within Plane's width and height. A PlaneImage draws
+    // this plane itself: a new plane needs a new image.
     ObjectPlane Plane;
     // Why there is no image, or why the object is empty, in a user's words; empty where the
     // window gives no reason.

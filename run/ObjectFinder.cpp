@@ -1,7 +1,9 @@
 #include "ObjectFinder.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
+#include <cstring>
 
 #include "RingChoice.h"
 
@@ -31,7 +33,8 @@ void ObjectFinderSink::Begin(const ImageExtent& extent, const SampleFormat& form
     format_ = format;
     light_.Begin(extent, format);
     grey8_ = format.Kind == SampleKind::Grey && format.Bits == 8 && !format.Signed;
-    if (!grey8_) {
+    oneBitWords_ = quick_ && format.Kind == SampleKind::Grey && format.Bits == 1;
+    if (!grey8_ && !oneBitWords_) {
         firstColourPlane_ = ObjectPlane(extent.KeptWidth, extent.KeptHeight);
         if (format.Kind == SampleKind::GreyAlpha || format.Kind == SampleKind::Rgba ||
             format.Kind == SampleKind::Palette) {
@@ -46,6 +49,8 @@ void ObjectFinderSink::Row(const SampleRow& row) {
         BandGreyRow(row.Samples);
     } else if (grey8_) {
         CountGreyRow(row.Samples, row.First, row.Step);
+    } else if (oneBitWords_) {
+        CountOneBitRow(row);
     } else {
         CountPixels(row);
     }
@@ -131,6 +136,36 @@ void ObjectFinderSink::CountGreyRow(const std::uint8_t* samples, int first, int 
     for (; x < width; ++x) ++counts[0][samples[x]];
 }
 
+// 1-bit grey: its set samples are level 255, the others level 0; a whole row is counted from
+// its bytes, eight at a time.
+void ObjectFinderSink::CountOneBitRow(const SampleRow& row) {
+    const int width = extent_.KeptWidth;
+    std::uint64_t ones = 0, pixels = 0;
+    if (row.First == 0 && row.Step == 1) {
+        const std::size_t whole = static_cast<std::size_t>(width) / 8;
+        std::size_t i = 0;
+        for (; i + 8 <= whole; i += 8) {
+            std::uint64_t eight = 0;
+            std::memcpy(&eight, row.Samples + i, 8);
+            ones += static_cast<std::uint64_t>(std::popcount(eight));
+        }
+        for (; i < whole; ++i) ones += static_cast<std::uint64_t>(std::popcount(row.Samples[i]));
+        // The last byte's pixels are its high bits.
+        if (width % 8) {
+            ones += static_cast<std::uint64_t>(
+                std::popcount(static_cast<unsigned>(row.Samples[whole] >> (8 - width % 8))));
+        }
+        pixels = static_cast<std::uint64_t>(width);
+    } else {
+        for (int x = row.First; x < width; x += row.Step) {
+            ones += SampleAt(row.Samples, 1, static_cast<std::size_t>(x));
+            ++pixels;
+        }
+    }
+    histogram_[255] += ones;
+    histogram_[0] += pixels - ones;
+}
+
 // Every other layout, pixel by pixel: its levels, its exact colours and its alpha.
 void ObjectFinderSink::CountPixels(const SampleRow& row) {
     const unsigned bits = format_.Bits;
@@ -205,7 +240,9 @@ ObjectPlane ObjectFinderSink::TakeLightPlane() && {
 }
 
 std::optional<double> ObjectFinderSink::QuickShareNearExtremes() const {
-    if (!quick_ || !grey8_) return std::nullopt;
+    if (!quick_) return std::nullopt;
+    // Every layout but 8-bit grey is counted in full.
+    if (!grey8_) return ShareNearExtremes();
     if (colours_ <= 2) return 1.0;
     if (lowest_ != 0 || highest_ != 255 || samples_ == 0) return std::nullopt;
     return 1.0 - static_cast<double>(between_) / static_cast<double>(samples_);
@@ -232,11 +269,11 @@ double ObjectFinderSink::ShareNearExtremes() const {
 }
 
 bool ObjectFinderSink::TwoColours() const {
-    return grey8_ && !quick_ ? GreyLevels() == 2 : colours_ == 2;
+    return (grey8_ && !quick_) || oneBitWords_ ? GreyLevels() == 2 : colours_ == 2;
 }
 
 std::optional<ObjectPlane> ObjectFinderSink::TakeLighterOfTwo() && {
-    if (grey8_) return std::nullopt;
+    if (grey8_ || oneBitWords_) return std::nullopt;
     if (colourLevels_[0] < colourLevels_[1]) InvertPlane(firstColourPlane_);
     return std::move(firstColourPlane_);
 }

@@ -15,8 +15,8 @@
 class ObjectFinderSink : public RowSink {
   public:
     // split: 0-255, on the 8-bit scale (16-bit channels compare with split × 257). A quick
-    // finder counts 8-bit grey rows in three bands only (see QuickShareNearExtremes); otherwise
-    // every level is counted.
+    // finder counts 8-bit grey rows in three bands only (see QuickShareNearExtremes) and 1-bit
+    // grey rows a word at a time; otherwise every level is counted pixel by pixel.
     ObjectFinderSink(int split, bool quick);
 
     void Begin(const ImageExtent& extent, const SampleFormat& format) override;
@@ -32,7 +32,8 @@ class ObjectFinderSink : public RowSink {
     // image of more than two levels.
     int GreyLevels() const;
     // The share below, from a quick finder's bands where the image reaches both 0 and 255 (as
-    // nearly every mask does); nothing where the full count is needed.
+    // nearly every mask does) or from its full count of any layout but 8-bit grey; nothing where
+    // the full count is still needed.
     std::optional<double> QuickShareNearExtremes() const;
     // The share of colour samples within kPhotoBand levels of the darkest or lightest level seen:
     // a mask's two levels, even with soft or lossy edges, hold nearly all of them.
@@ -41,8 +42,9 @@ class ObjectFinderSink : public RowSink {
     // Exactly two colours, alpha aside (two grey levels for 8-bit grey).
     bool TwoColours() const;
     // Of an image of two colours: the plane of the lighter one (by the sum of its channels on the
-    // 8-bit scale) where the pass kept it; empty for 8-bit grey, whose light plane is right when
-    // the split lies between its two levels and is otherwise made again at LighterOfTwoSplit().
+    // 8-bit scale) where the pass kept it; empty for 8-bit grey and a quick finder's 1-bit grey,
+    // whose light plane is right when the split lies between the two levels and is otherwise made
+    // again at LighterOfTwoSplit().
     std::optional<ObjectPlane> TakeLighterOfTwo() &&;
     bool SplitLiesBetweenTwoLevels(int split) const;
     int LighterOfTwoSplit() const;
@@ -57,6 +59,7 @@ class ObjectFinderSink : public RowSink {
   private:
     void CountGreyRow(const std::uint8_t* samples, int first, int step);
     void BandGreyRow(const std::uint8_t* samples);
+    void CountOneBitRow(const SampleRow& row);
     void AddLevel(unsigned level);
     void CountPixels(const SampleRow& row);
 
@@ -65,6 +68,8 @@ class ObjectFinderSink : public RowSink {
     SampleFormat format_;
     bool quick_ = false;
     bool grey8_ = false;
+    // 1-bit grey counted a word at a time: only the histogram's 0 and 255 are kept.
+    bool oneBitWords_ = false;
     // A quick finder's 8-bit grey counts: samples between the bands next to 0 and 255, the
     // darkest and lightest seen, and the levels seen while there are at most two.
     std::uint64_t between_ = 0;

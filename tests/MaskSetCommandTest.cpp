@@ -49,6 +49,22 @@ Bytes Levels(const std::vector<bool>& object, unsigned inside, unsigned outside)
     return samples;
 }
 
+// 1-bit rows of the object's pixels: 1 inside when `inside`, else 1 outside.
+Bytes OneBitRows(const std::vector<bool>& object, bool inside) {
+    std::vector<unsigned> values;
+    for (bool in : object) values.push_back(in == inside ? 1u : 0u);
+    return PackRows(values, kSide, kSide, 1);
+}
+
+// A 1-bit TIFF in strips: photometric 0 stores white as 0, 1 black as 0.
+Bytes OneBitTiff(const Bytes& rows, std::uint16_t photometric) {
+    const TemporaryFolder folder;
+    const auto side = static_cast<std::uint32_t>(kSide);
+    WriteTiffFile(folder.File("mask.tif"), {side, side, 1, 1, photometric, 1, 0, {}, rows});
+    const std::string bytes = ReadWholeFile(folder.File("mask.tif"));
+    return Bytes(bytes.begin(), bytes.end());
+}
+
 Bytes JpegFile(const Bytes& grey, int width, int height) {
     jpeg_compress_struct info;
     jpeg_error_mgr errors;
@@ -102,6 +118,14 @@ std::vector<std::pair<Bytes, std::string>> StoredForms(const std::vector<bool>& 
         }
         forms.emplace_back(PngFile({side, side, 2, 8, false, {}, rgb}), field);
         forms.emplace_back(JpegFile(Levels(object, in, out), kSide, kSide), field);
+        // 1 bit a pixel, read a word at a time: the light pixels' bits set, or clear where white
+        // is stored as 0.
+        for (const bool interlaced : {false, true}) {
+            forms.emplace_back(
+                PngFile({side, side, 0, 1, interlaced, {}, OneBitRows(object, light)}), field);
+        }
+        forms.emplace_back(OneBitTiff(OneBitRows(object, light), 1), field);
+        forms.emplace_back(OneBitTiff(OneBitRows(object, !light), 0), field);
     }
     // Drawn only in alpha: one colour everywhere, the object opaque.
     Bytes rgba;

@@ -1,7 +1,9 @@
 // The object finder on rows of a few pixels in the layouts other than 8-bit grey: wider samples
-// meet the 8-bit scale by their high byte, and alpha from half the scale up is opaque.
+// meet the 8-bit scale by their high byte, their levels are counted in full, and alpha from half
+// the scale up is opaque.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "ObjectFinder.h"
@@ -24,6 +26,45 @@ TEST(ObjectFinderFormats, SixteenBitGreyIsLevelledByItsHighByte) {
     const std::pair<int, bool> splits[] = {{32, false}, {33, true}, {64, true}, {65, false}};
     for (const auto& [split, between] : splits) {
         EXPECT_EQ(finder.SplitLiesBetweenTwoLevels(split), between) << split;
+    }
+}
+
+// Every layout but 8-bit grey is counted in full by a quick finder too, so its share near the
+// extremes is the plain finder's without a second reading: seeded masks with soft edges and
+// photo-like noise, as 16-bit grey and as RGB.
+TEST(ObjectFinderFormats, FullCountsAnswerTheShareWithoutASecondReading) {
+    std::mt19937 random(20261217);
+    for (int trial = 0; trial < 40; ++trial) {
+        const bool rgb = trial % 2 == 0;
+        const bool photo = trial % 4 < 2;
+        const int width = 1 + static_cast<int>(random() % 40), height = 8;
+        SampleFormat format;
+        format.Kind = rgb ? SampleKind::Rgb : SampleKind::Grey;
+        format.Bits = rgb ? 8 : 16;
+        const std::size_t samples = static_cast<std::size_t>(width) * (rgb ? 3 : 1);
+        std::vector<std::uint16_t> row16(samples);
+        std::vector<std::uint8_t> row8(samples);
+        ObjectFinderSink quick(128, true), plain(128, false);
+        quick.Begin({width, height, width, height}, format);
+        plain.Begin({width, height, width, height}, format);
+        for (int y = 0; y < height; ++y) {
+            for (std::size_t i = 0; i < samples; ++i) {
+                const unsigned level = photo                ? random() % 256
+                                       : random() % 30 == 0 ? random() % 256
+                                                            : (random() % 2) * 255;
+                row8[i] = static_cast<std::uint8_t>(level);
+                row16[i] = static_cast<std::uint16_t>(level * 257);
+            }
+            const auto* bytes =
+                rgb ? row8.data() : reinterpret_cast<const std::uint8_t*>(row16.data());
+            quick.Row({y, bytes, 0, 1});
+            plain.Row({y, bytes, 0, 1});
+        }
+        quick.End();
+        plain.End();
+        ASSERT_TRUE(quick.QuickShareNearExtremes()) << trial;
+        EXPECT_DOUBLE_EQ(*quick.QuickShareNearExtremes(), plain.ShareNearExtremes()) << trial;
+        EXPECT_EQ(quick.GreyLevels(), plain.GreyLevels()) << trial;
     }
 }
 

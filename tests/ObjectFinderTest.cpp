@@ -1,7 +1,10 @@
-// The object finder's quick counting of 8-bit grey rows against its plain level-by-level count.
+// The object finder's quick counting of 8-bit grey rows in bands and of 1-bit grey rows by words
+// against its plain count, level by level and pixel by pixel.
 #include <gtest/gtest.h>
 
 #include <random>
+
+#include "ObjectRuleSink.h"
 
 #include "ObjectFinder.h"
 
@@ -65,6 +68,104 @@ TEST(ObjectFinder, QuickCountsAgreeWithTheLevelByLevelCount) {
         }
     }
     EXPECT_GT(answered, 150);
+}
+
+struct OneBitFinding {
+    bool TwoColours;
+    int GreyLevels;
+    bool SplitBetween[3];  // at splits 0, 128 and 255
+    int LighterSplit;
+    double Share;
+    ObjectPlane Light;
+    std::optional<ObjectPlane> Lighter;
+};
+
+// Rows of 1-bit samples (packed from each byte's high bit), whole or, where `passes`, each row in
+// two calls of every other pixel, as an interlaced file delivers them.
+OneBitFinding FindOneBit(const std::vector<std::uint8_t>& rows, int width, int height, bool quick,
+                         bool passes) {
+    ObjectFinderSink finder(128, quick);
+    SampleFormat format;
+    format.Bits = 1;
+    finder.Begin({width, height, width, height}, format);
+    const std::size_t rowBytes = (static_cast<std::size_t>(width) + 7) / 8;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row = rows.data() + static_cast<std::size_t>(y) * rowBytes;
+        if (passes) {
+            finder.Row({y, row, 1, 2});
+            finder.Row({y, row, 0, 2});
+        } else {
+            finder.Row({y, row, 0, 1});
+        }
+    }
+    finder.End();
+    OneBitFinding finding{finder.TwoColours(), finder.GreyLevels(), {}, 0, 0.0, {}, {}};
+    const int splits[] = {0, 128, 255};
+    for (int i = 0; i < 3; ++i)
+        finding.SplitBetween[i] = finder.SplitLiesBetweenTwoLevels(splits[i]);
+    finding.LighterSplit = finder.LighterOfTwoSplit();
+    const std::optional<double> share = finder.QuickShareNearExtremes();
+    finding.Share = share ? *share : -1.0;
+    if (!quick) {
+        EXPECT_FALSE(share);
+    }
+    if (!share) finding.Share = finder.ShareNearExtremes();
+    ObjectFinderSink copy = finder;
+    finding.Light = std::move(finder).TakeLightPlane();
+    if (finding.TwoColours) finding.Lighter = std::move(copy).TakeLighterOfTwo();
+    return finding;
+}
+
+// The plane made again where the finder keeps none: the rows decoded by the rule at the lighter
+// level's split.
+ObjectPlane LighterMadeAgain(const std::vector<std::uint8_t>& rows, int width, int height,
+                             int split) {
+    ObjectRuleSink sink({ObjectColour::White, split}, width, height);
+    SampleFormat format;
+    format.Bits = 1;
+    sink.Begin({width, height, width, height}, format);
+    const std::size_t rowBytes = (static_cast<std::size_t>(width) + 7) / 8;
+    for (int y = 0; y < height; ++y)
+        sink.Row({y, rows.data() + static_cast<std::size_t>(y) * rowBytes, 0, 1});
+    sink.End();
+    return std::move(sink).Take().Plane;
+}
+
+// Seeded random 1-bit images (noise, one value, one value with a few others) with widths across
+// and off byte and word ends, and random bits past each row's last pixel: the quick count by words
+// answers as the plain count pixel by pixel, and where it keeps no plane of the lighter colour,
+// the plane made again is the plain finder's.
+TEST(ObjectFinder, OneBitCountsByWordsAgreeWithThePixelByPixelCount) {
+    std::mt19937 random(20261216);
+    for (int trial = 0; trial < 400; ++trial) {
+        const int width = 1 + static_cast<int>(random() % 200);
+        const int height = 1 + static_cast<int>(random() % 12);
+        const std::size_t rowBytes = (static_cast<std::size_t>(width) + 7) / 8;
+        std::vector<std::uint8_t> rows(rowBytes * static_cast<std::size_t>(height));
+        const int kind = trial % 4;
+        for (std::uint8_t& byte : rows) {
+            byte = static_cast<std::uint8_t>(random());
+            if (kind == 1) byte = 0;
+            if (kind == 2) byte = 0xFF;
+            if (kind == 3) byte = random() % 40 == 0 ? static_cast<std::uint8_t>(random()) : 0xFF;
+        }
+        const bool passes = trial % 3 == 0;
+        const OneBitFinding quick = FindOneBit(rows, width, height, true, passes);
+        const OneBitFinding plain = FindOneBit(rows, width, height, false, passes);
+        EXPECT_EQ(quick.TwoColours, plain.TwoColours) << trial;
+        EXPECT_EQ(quick.GreyLevels, plain.GreyLevels) << trial;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(quick.SplitBetween[i], plain.SplitBetween[i]) << trial;
+        EXPECT_EQ(quick.LighterSplit, plain.LighterSplit) << trial;
+        EXPECT_DOUBLE_EQ(quick.Share, plain.Share) << trial;
+        EXPECT_EQ(quick.Light, plain.Light) << trial;
+        if (plain.TwoColours) {
+            ASSERT_TRUE(plain.Lighter) << trial;
+            EXPECT_FALSE(quick.Lighter) << trial;
+            EXPECT_EQ(LighterMadeAgain(rows, width, height, quick.LighterSplit), *plain.Lighter)
+                << trial;
+        }
+    }
 }
 
 }  // namespace

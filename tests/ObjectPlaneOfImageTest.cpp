@@ -76,7 +76,7 @@ TEST(BlackPixelsOf, OneBitWordsMatchTheColoursOfEveryPixel) {
 }
 
 // Images without a bit path give their black pixels through their colours, a word at a time;
-// a plane drawn as an image gives back its own bits.
+// a plane drawn as an image gives back its own bits, wherever the plane has moved since.
 TEST(BlackPixelsOf, ColourRowsAndPlanesGiveWhatTheDrawnPaneShows) {
     std::mt19937 random(20261216);
     for (const int width : {1, 63, 64, 65, 130, 450}) {
@@ -85,12 +85,15 @@ TEST(BlackPixelsOf, ColourRowsAndPlanesGiveWhatTheDrawnPaneShows) {
             for (int x = 0; x < width; ++x) plane.Set(x, y, random() % 2 == 0);
         }
         const PlaneImage image(plane);
+        // As a loaded mask moves its plane and its image together.
+        const ObjectPlane moved = std::move(plane);
+        EXPECT_EQ(BlackPixelsOf(image, INT_MAX, INT_MAX), moved) << "width " << width;
         EXPECT_EQ(BlackPixelsOf(image, kPaneWidth, kPaneHeight),
                   PlaneFromColours(image, kPaneWidth, kPaneHeight))
             << "width " << width;
         // The colour path, as every image that does not know its bits takes it.
-        ObjectPlane throughColours(std::min(width, kPaneWidth), plane.Height());
-        for (int y = 0; y < plane.Height(); ++y) {
+        ObjectPlane throughColours(std::min(width, kPaneWidth), moved.Height());
+        for (int y = 0; y < moved.Height(); ++y) {
             image.MaskImage::ReadBlackBits(y, throughColours.Row(y), throughColours.Width());
         }
         EXPECT_EQ(throughColours, BlackPixelsOf(image, kPaneWidth, kPaneHeight))
