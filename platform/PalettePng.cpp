@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -108,6 +109,20 @@ void AppendChunk(std::vector<std::uint8_t>& out, const char* type,
     out.insert(out.end(), type, type + 4);
     out.insert(out.end(), data.begin(), data.end());
     AppendBigEndian(out, ChunkCrc(out.data() + typeAt, out.size() - typeAt));
+}
+
+// A row of one-byte indexes packed Bits to a byte, the leftmost pixel in the high bits, the
+// unused bits of the last byte 0.
+template <int Bits>
+void PackByteIndexes(const std::uint8_t* indexes, int width, std::uint8_t* row) {
+    constexpr int kPerByte = 8 / Bits;
+    for (int x = 0; x < width; x += kPerByte, ++row) {
+        unsigned packed = 0;
+        for (int i = 0; i < kPerByte; ++i) {
+            packed = packed << Bits | (x + i < width ? indexes[x + i] : 0u);
+        }
+        *row = static_cast<std::uint8_t>(packed);
+    }
 }
 
 // Where a copy of a whole row would reach: only a row within deflate's window is copied.
@@ -310,17 +325,37 @@ void PalettePngWriter::Finish() {
     out_.clear();
 }
 
-std::vector<std::uint8_t> PalettePngBytes(int width, int height, int bits,
-                                          std::span<const TColor> palette,
-                                          const std::function<void(int y, std::uint8_t*)>& rowOf) {
-    std::vector<std::uint8_t> file;
+std::string PalettePngBytes(int width, int height, std::span<const TColor> palette,
+                            const std::uint8_t* indexes) {
+    int bits = 1;
+    while ((std::size_t{1} << bits) < palette.size()) bits *= 2;
+    std::string file;
     PalettePngWriter writer(width, height, bits, palette,
                             [&](const std::uint8_t* bytes, std::size_t count) {
-                                file.insert(file.end(), bytes, bytes + count);
+                                file.append(reinterpret_cast<const char*>(bytes), count);
                             });
     std::vector<std::uint8_t> row(writer.RowBytes());
-    for (int y = 0; y < height; ++y) {
-        rowOf(y, row.data());
+    for (int y = 0; y < height; ++y, indexes += width) {
+        // A row like the row above (a thumbnail grown by a whole factor repeats each row) is
+        // neither packed nor compared again.
+        if (y > 0 && std::equal(indexes, indexes + width, indexes - width)) {
+            writer.AddRepeatedRow();
+            continue;
+        }
+        switch (bits) {
+            case 1:
+                PackByteIndexes<1>(indexes, width, row.data());
+                break;
+            case 2:
+                PackByteIndexes<2>(indexes, width, row.data());
+                break;
+            case 4:
+                PackByteIndexes<4>(indexes, width, row.data());
+                break;
+            default:
+                std::copy_n(indexes, width, row.data());
+                break;
+        }
         writer.AddRow(row.data());
     }
     writer.Finish();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "Colors.h"
@@ -60,7 +61,7 @@ class PalettePngWriter {
     int bitCount_ = 0;
 };
 
-// The whole file at once, in memory: for tests and small pictures.
-std::vector<std::uint8_t> PalettePngBytes(int width, int height, int bits,
-                                          std::span<const TColor> palette,
-                                          const std::function<void(int y, std::uint8_t*)>& rowOf);
+// The whole file at once, in memory, of a picture held as one byte an index (width × height
+// of them, rows top first, each below palette.size() ≤ 256), stored with the fewest bits a pixel.
+std::string PalettePngBytes(int width, int height, std::span<const TColor> palette,
+                            const std::uint8_t* indexes);

@@ -175,4 +175,42 @@ TEST(PalettePng, OnePixelPicturesOfOneRowRepeated) {
     }
 }
 
+TEST(PalettePng, PicturesOfByteIndexesAreStoredWithTheFewestBitsAndReadBack) {
+    Random random(96);
+    // Palettes just within and just past each packing; rows repeated as a grown thumbnail's are.
+    for (const int colours : {1, 2, 3, 4, 5, 16, 17, 255, 256}) {
+        for (const int width : {1, 5, 9, 96}) {
+            const int height = Between(random, 1, 40);
+            std::vector<TColor> palette;
+            for (int i = 0; i < colours; ++i)
+                palette.push_back(0xFF000000u | (random() & 0xFFFFFF));
+            std::vector<std::uint8_t> indexes(static_cast<std::size_t>(width * height));
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    indexes[y * width + x] =
+                        y > 0 && Between(random, 0, 2) == 0
+                            ? indexes[(y - 1) * width + x]
+                            : static_cast<std::uint8_t>(Between(random, 0, colours - 1));
+                }
+                if (y > 0 && Between(random, 0, 1) == 0) {
+                    std::copy_n(&indexes[(y - 1) * width], width, &indexes[y * width]);
+                }
+            }
+            const std::string file = PalettePngBytes(width, height, palette, indexes.data());
+            TemporaryFolder folder;
+            const std::string path = folder.Write("p.png", file);
+            const int bits = colours <= 2 ? 1 : colours <= 4 ? 2 : colours <= 16 ? 4 : 8;
+            EXPECT_EQ(PngPixelFormat(path), "palette " + std::to_string(bits) + "-bit");
+            RgbPicture expected(width, height);
+            for (std::size_t i = 0; i < indexes.size(); ++i) {
+                const TColor colour = palette[indexes[i]];
+                expected.Bytes[3 * i] = static_cast<std::uint8_t>(colour >> 16);
+                expected.Bytes[3 * i + 1] = static_cast<std::uint8_t>(colour >> 8);
+                expected.Bytes[3 * i + 2] = static_cast<std::uint8_t>(colour);
+            }
+            ASSERT_EQ(DecodePngFile(path), expected) << colours << " colours, width " << width;
+        }
+    }
+}
+
 }  // namespace
