@@ -163,14 +163,16 @@ PalettePngWriter::PalettePngWriter(int width, int height, int bits, std::span<co
     previous_.resize(rowBytes_);
 }
 
-void PalettePngWriter::Put(std::uint32_t bits, int count) {
+// Inline: called for every code, a few times a run.
+[[gnu::always_inline]] inline void PalettePngWriter::Put(std::uint32_t bits, int count) {
     bits_ |= std::uint64_t{bits} << bitCount_;
     bitCount_ += count;
     if (bitCount_ >= 32) {
+        // Four whole bytes, lowest first (the machine is little-endian).
         const auto word = static_cast<std::uint32_t>(bits_);
-        out_.insert(out_.end(),
-                    {static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8),
-                     static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 24)});
+        const std::size_t at = out_.size();
+        out_.resize(at + 4);
+        std::memcpy(out_.data() + at, &word, 4);
         bits_ >>= 32;
         bitCount_ -= 32;
     }
