@@ -20,7 +20,7 @@ PYTHON         := /usr/bin/python3
 # Debian 12 packages the build and the tests need.
 PACKAGES       := cmake g++ make pkg-config qt6-base-dev libgl-dev googletest libgtest-dev \
                   libgmock-dev libbenchmark-dev fonts-liberation2 desktop-file-utils man-db dpkg-dev clang-format \
-                  libspng-dev libtiff-dev libjpeg62-turbo-dev libzip-dev libcli11-dev nlohmann-json3-dev chromium \
+                  libspng-dev zlib1g-dev libtiff-dev libjpeg62-turbo-dev libzip-dev libcli11-dev nlohmann-json3-dev chromium \
                   pybind11-dev python3-dev python3-numpy python3-pytest python3-pandas
 # Only for looking at the window, timing whole commands and fuzzing.
 EXTRA_PACKAGES := xvfb xauth xdotool libxcb1-dev imagemagick hyperfine clang libclang-rt-14-dev python3-skimage

@@ -111,6 +111,17 @@ std::vector<Colour> MarkedPane::ColoursInOrder() const {
     return colours;
 }
 
+bool MarkedPane::SameAsRowAbove(int y) const {
+    // A row's kinds follow from its marks, its object bits and whether it is on the mask (the
+    // plane is as high as the mask's part on the pane).
+    const bool onMask = y < maskHeight_;
+    if (onMask != (y - 1 < maskHeight_)) return false;
+    const auto same = [](const ObjectPlane& plane, int row) {
+        return std::equal(plane.Row(row), plane.Row(row) + plane.WordsPerRow(), plane.Row(row - 1));
+    };
+    return same(marks_, y) && (!onMask || same(*plane_, y));
+}
+
 void MarkedPane::PackRow(int y, std::span<const Colour> palette, int bits,
                          std::uint8_t* row) const {
     std::array<unsigned, kKindCount> indexes{};
@@ -130,11 +141,15 @@ void MarkedPane::PackRow(int y, std::span<const Colour> palette, int bits,
         const auto kinds = KindsOfWord(y, index);
         const std::size_t firstByte = index * wordBytes;
         if (firstByte + wordBytes <= rowBytes) {
-            // Most words of a pane are one kind throughout: whole bytes of one index.
-            const auto whole = std::find(kinds.begin(), kinds.end(), kAllBits);
-            if (whole != kinds.end()) {
-                const unsigned pixel = indexes[static_cast<std::size_t>(whole - kinds.begin())];
-                std::memset(row + firstByte, static_cast<int>(pixel * repeat), wordBytes);
+            // Most words of a pane are one kind throughout: whole bytes of one index, stored 8
+            // at a time (wordBytes is 8 × bits).
+            std::size_t whole = 0;
+            while (whole < kKindCount && kinds[whole] != kAllBits) ++whole;
+            if (whole < kKindCount) {
+                const std::uint64_t bytes = 0x0101010101010101u * (indexes[whole] * repeat);
+                for (std::size_t at = 0; at < wordBytes; at += 8) {
+                    std::memcpy(row + firstByte + at, &bytes, 8);
+                }
                 continue;
             }
         }

@@ -35,6 +35,7 @@ class MarkedPane : public IndexedPicture {
     std::vector<Colour> ColoursInOrder() const override;
     void PackRow(int y, std::span<const Colour> palette, int bits,
                  std::uint8_t* row) const override;
+    bool SameAsRowAbove(int y) const override;
 
   private:
     // What a pixel shows, each kind in one colour.

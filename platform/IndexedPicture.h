@@ -23,4 +23,8 @@ class IndexedPicture {
     // of the last byte 0: (Width() × bits + 7) / 8 bytes.
     virtual void PackRow(int y, std::span<const TColor> palette, int bits,
                          std::uint8_t* row) const = 0;
+    // Whether row y, 0 < y < Height(), is surely the same as row y - 1, told without reading
+    // the row: most rows of a pane are, and the writer then neither packs nor compares them.
+    // False when unsure.
+    virtual bool SameAsRowAbove(int) const { return false; }
 };

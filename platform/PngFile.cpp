@@ -15,6 +15,7 @@
 #include "Colors.h"
 #include "Exceptions.h"
 #include "FileSystem.h"
+#include "PalettePng.h"
 
 namespace {
 
@@ -159,6 +160,32 @@ void RgbBytes(const TColor* colours, int width, std::uint8_t* row) {
 // Fills one row for the encoder: palette indexes of `bits` each when there is a palette, else
 // 8-bit RGB.
 using RowPacker = std::function<void(int y, int bits, std::uint8_t* row)>;
+// Whether row y is surely the same as the row above, where a picture can tell without packing.
+using RowRepeats = std::function<bool(int y)>;
+
+// A picture of palette indexes, without a general compressor (see PalettePngWriter): the bytes
+// go straight to the file, or to output.Pending when there is none.
+void EncodePaletteRows(int width, int height, const std::vector<TColor>& palette, Output& output,
+                       const RowPacker& packRow, const RowRepeats& repeats) {
+    const int bits = IndexBits(palette.size());
+    PalettePngWriter writer(width, height, bits, palette,
+                            [&](const std::uint8_t* bytes, std::size_t count) {
+                                if (output.File != nullptr) return output.File->Write(bytes, count);
+                                output.Pending->insert(output.Pending->end(), bytes, bytes + count);
+                            });
+    // Kept by each thread from picture to picture.
+    thread_local std::vector<std::uint8_t> row;
+    row.resize(writer.RowBytes());
+    for (int y = 0; y < height; ++y) {
+        if (y > 0 && repeats && repeats(y)) {
+            writer.AddRepeatedRow();
+            continue;
+        }
+        packRow(y, bits, row.data());
+        writer.AddRow(row.data());
+    }
+    writer.Finish();
+}
 
 // Encodes rows one at a time, so a large pane needs one row of bytes, not a second copy of the
 // picture. A picture of at most 256 colours (every marked pane) is stored as palette indexes of
@@ -168,7 +195,11 @@ using RowPacker = std::function<void(int y, int bits, std::uint8_t* row)>;
 // `fail(error)` raises the failure with a system error number. The bytes end in
 // output.Pending, as far as they have not been written.
 void EncodeRows(int width, int height, const std::vector<TColor>& palette, Output& output,
-                const std::function<void(int error)>& fail, const RowPacker& packRow) {
+                const std::function<void(int error)>& fail, const RowPacker& packRow,
+                const RowRepeats& repeats = nullptr) {
+    if (!palette.empty()) {
+        return EncodePaletteRows(width, height, palette, output, packRow, repeats);
+    }
     Encoder encoder(spng_ctx_new(SPNG_CTX_ENCODER));
     // Out of memory is the only reason an encoder cannot be made.
     if (!encoder) fail(ENOMEM);
@@ -225,14 +256,15 @@ void EncodeRows(int width, int height, const std::vector<TColor>& palette, Outpu
 
 // The encoded picture replaces the file at the path once it is whole.
 void EncodeRowsToFile(int width, int height, const std::vector<TColor>& palette,
-                      const std::string& path, FileSync sync, const RowPacker& packRow) {
+                      const std::string& path, FileSync sync, const RowPacker& packRow,
+                      const RowRepeats& repeats = nullptr) {
     AtomicFile file(path, sync);
     // Kept by each thread from picture to picture.
     thread_local std::vector<std::uint8_t> pending;
     pending.clear();
     Output output{&file, &pending, nullptr};
     EncodeRows(
-        width, height, palette, output, [&](int error) { file.Fail(error); }, packRow);
+        width, height, palette, output, [&](int error) { file.Fail(error); }, packRow, repeats);
     output.WritePending();
     file.Commit();
 }
@@ -304,10 +336,12 @@ void WritePng(const IndexedPicture& picture, const std::string& path, FileSync s
     std::vector<TColor> palette = width > 0 ? picture.ColoursInOrder() : std::vector<TColor>{};
     if (palette.size() > kMostPaletteColours) palette.clear();
     std::vector<TColor> colours(palette.empty() ? static_cast<std::size_t>(width) : 0);
-    EncodeRowsToFile(width, picture.Height(), palette, path, sync,
-                     [&](int y, int bits, std::uint8_t* row) {
-                         if (!palette.empty()) return picture.PackRow(y, palette, bits, row);
-                         picture.ReadRow(y, colours.data());
-                         RgbBytes(colours.data(), width, row);
-                     });
+    EncodeRowsToFile(
+        width, picture.Height(), palette, path, sync,
+        [&](int y, int bits, std::uint8_t* row) {
+            if (!palette.empty()) return picture.PackRow(y, palette, bits, row);
+            picture.ReadRow(y, colours.data());
+            RgbBytes(colours.data(), width, row);
+        },
+        [&](int y) { return picture.SameAsRowAbove(y); });
 }

@@ -1,6 +1,7 @@
 #include "Thumbnail.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "Canvas.h"
@@ -79,6 +80,51 @@ RgbPicture ScaledCrop(const PanePicture& pane, const PixelBox& crop, ThumbnailSi
 RgbPicture PaneThumbnail(const PanePicture& pane, const PixelBox& objectBox, int cellSide) {
     const PixelBox crop = ThumbnailCrop(objectBox, pane.Width(), pane.Height());
     return ScaledCrop(pane, crop, ThumbnailSizeFor(crop, cellSide));
+}
+
+IndexedThumbnail PaneThumbnailIndexes(const IndexedPicture& pane, const PixelBox& objectBox,
+                                      int cellSide) {
+    const PixelBox crop = ThumbnailCrop(objectBox, pane.Width(), pane.Height());
+    const ThumbnailSize size = ThumbnailSizeFor(crop, cellSide);
+    constexpr std::size_t kMostColours = 256;  // what a byte indexes
+    const std::vector<Colour> colours = pane.ColoursInOrder();
+    if (size.Width <= 0 || size.Height <= 0 || colours.size() > kMostColours) return {};
+    std::vector<int> sourceColumns(static_cast<std::size_t>(size.Width));
+    for (int x = 0; x < size.Width; ++x) {
+        sourceColumns[static_cast<std::size_t>(x)] =
+            crop.Left + SampledPosition(x, size.Width, crop.Width());
+    }
+    // The pane's row as 8-bit indexes into `colours`, re-packed only where it changes.
+    std::vector<std::uint8_t> source(static_cast<std::size_t>(pane.Width()));
+    int rowPacked = -1;
+    // The thumbnail's indexes into `colours` first, then into its own palette.
+    IndexedThumbnail thumbnail{size, {}, {}};
+    thumbnail.Indexes.resize(static_cast<std::size_t>(size.Width) *
+                             static_cast<std::size_t>(size.Height));
+    std::uint8_t* out = thumbnail.Indexes.data();
+    for (int y = 0; y < size.Height; ++y) {
+        const int sourceY = crop.Top + SampledPosition(y, size.Height, crop.Height());
+        if (sourceY != rowPacked) {
+            bool same = rowPacked >= 0;
+            for (int between = rowPacked + 1; same && between <= sourceY; ++between) {
+                same = pane.SameAsRowAbove(between);
+            }
+            if (!same) pane.PackRow(sourceY, colours, 8, source.data());
+            rowPacked = sourceY;
+        }
+        for (const int sourceX : sourceColumns) *out++ = source[static_cast<std::size_t>(sourceX)];
+    }
+    // The thumbnail's own palette: the colours it shows, in order of first appearance.
+    std::array<int, kMostColours> renumbered;
+    renumbered.fill(-1);
+    for (std::uint8_t& index : thumbnail.Indexes) {
+        if (renumbered[index] < 0) {
+            renumbered[index] = static_cast<int>(thumbnail.Palette.size());
+            thumbnail.Palette.push_back(colours[index]);
+        }
+        index = static_cast<std::uint8_t>(renumbered[index]);
+    }
+    return thumbnail;
 }
 
 RgbPicture PaneThumbnail(const IndexedPicture& pane, const PixelBox& objectBox, int cellSide) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "IndexedPicture.h"
 #include "RgbPicture.h"
@@ -53,3 +54,16 @@ RgbPicture PaneThumbnail(const PanePicture& pane, const PixelBox& objectBox,
 // The same for a pane that gives its rows without a canvas: the same picture.
 RgbPicture PaneThumbnail(const IndexedPicture& pane, const PixelBox& objectBox,
                          int cellSide = kThumbnailCellSide);
+
+// A thumbnail as palette indexes, one byte a pixel, rows top first: what a PNG of few colours
+// stores, with no colour looked up pixel by pixel.
+struct IndexedThumbnail {
+    ThumbnailSize Size;
+    std::vector<Colour> Palette;        // in order of first appearance, at most 256
+    std::vector<std::uint8_t> Indexes;  // Size.Width × Size.Height
+};
+// The same pixels as PaneThumbnail's, sampled from the pane's palette indexes; rows the pane
+// tells are the same as the row above are packed once. Nothing (an empty Palette) when the
+// pane has more than 256 colours or the thumbnail no pixel.
+IndexedThumbnail PaneThumbnailIndexes(const IndexedPicture& pane, const PixelBox& objectBox,
+                                      int cellSide = kThumbnailCellSide);

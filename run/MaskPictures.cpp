@@ -6,6 +6,7 @@
 #include "Canvas.h"
 #include "MarkedPane.h"
 #include "MaskImage.h"
+#include "PalettePng.h"
 #include "PaneMarks.h"
 #include "PlainNames.h"
 #include "PngFile.h"
@@ -34,6 +35,29 @@ PixelBox ObjectPixelBox(const ObjectPlane& plane) {
 
 namespace {
 
+struct ThumbnailFile {
+    std::string Bytes;  // a PNG file
+    int Width = 0;
+    int Height = 0;
+};
+
+ThumbnailFile ThumbnailOf(const PanePicture& pane, const PixelBox& box) {
+    const RgbPicture thumbnail = PaneThumbnail(pane, box);
+    return {PngFileBytes(thumbnail), thumbnail.Width, thumbnail.Height};
+}
+
+// The same pixels sampled as palette indexes, without a colour looked up per pixel.
+ThumbnailFile ThumbnailOf(const IndexedPicture& pane, const PixelBox& box) {
+    const IndexedThumbnail thumbnail = PaneThumbnailIndexes(pane, box);
+    if (thumbnail.Palette.empty()) {
+        const RgbPicture painted = PaneThumbnail(pane, box);
+        return {PngFileBytes(painted), painted.Width, painted.Height};
+    }
+    return {PalettePngBytes(thumbnail.Size.Width, thumbnail.Size.Height, thumbnail.Palette,
+                            thumbnail.Indexes.data()),
+            thumbnail.Size.Width, thumbnail.Size.Height};
+}
+
 // Writes every picture asked for of marked pane `number`, `pane` a PanePicture or an
 // IndexedPicture; the report's thumbnails show the object's box, so their size is noted.
 template <typename Pane>
@@ -46,8 +70,8 @@ void WritePanePictures(const Pane& pane, std::size_t number, const PixelBox& box
         WritePng(pane, targets.ReportPanes[number], FileSync::Later);
     }
     if (targets.Thumbnails) {
-        const RgbPicture thumbnail = PaneThumbnail(pane, box);
-        result.Thumbnails[number] = PngFileBytes(thumbnail);
+        ThumbnailFile thumbnail = ThumbnailOf(pane, box);
+        result.Thumbnails[number] = std::move(thumbnail.Bytes);
         result.ThumbnailWidth = thumbnail.Width;
         result.ThumbnailHeight = thumbnail.Height;
     }

@@ -68,7 +68,8 @@ TEST(DecoderLibraries, OnlyTheFilesThatNeedThemLoadThem) {
         RunWithLoaderTrace(folder, folder.Write("a.bmp", OneBitBmp(square)));
     EXPECT_EQ(bmp.Out, "a.bmp       49      27   8.200   0.000   1.1800\n");
     ASSERT_NE(bmp.Loaded.find("libc.so.6"), std::string::npos) << "no loader trace";
-    for (const char* library : {"libspng", "libtiff", "libjpeg", "libzip", "libcrypto"}) {
+    for (const char* library :
+         {"libspng", "libtiff", "libjpeg", "libzip", "libz.so", "libcrypto"}) {
         EXPECT_EQ(bmp.Loaded.find(library), std::string::npos) << library;
     }
 

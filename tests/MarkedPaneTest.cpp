@@ -1,5 +1,6 @@
 // Pane pictures worked out from an object's bits (MarkedPane) against the same panes painted on
-// canvases: every row, the palette order, the thumbnails and the whole PNG files, on seeded
+// canvases: every row, the palette order, the thumbnails (sampled from colours, and from palette
+// indexes: every decoded pixel) and the whole PNG files, on seeded
 // random masks of many sizes, on panes smaller and larger than the mask, in several colours.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,8 +15,10 @@
 #include "Canvas.h"
 #include "MarkedPane.h"
 #include "MaskImage.h"
+#include "PalettePng.h"
 #include "PanePainting.h"
 #include "PlaneMeasures.h"
+#include "PngDecode.h"
 #include "PngFile.h"
 #include "Thumbnail.h"
 
@@ -153,7 +156,12 @@ TEST_F(MarkedPaneFiles, SameRowsPaletteThumbnailsAndFilesAsPaintedPanes) {
                 ASSERT_EQ(row, std::vector<TColor>(painted.Row(y), painted.Row(y) + paneWidth))
                     << what << ", pane " << number + 1 << ", row " << y;
             }
-            ASSERT_EQ(PaneThumbnail(*pane, box), PaneThumbnail(painted, box))
+            const RgbPicture thumbnail = PaneThumbnail(painted, box);
+            ASSERT_EQ(PaneThumbnail(*pane, box), thumbnail) << what << ", pane " << number + 1;
+            const IndexedThumbnail indexes = PaneThumbnailIndexes(*pane, box);
+            std::ofstream(PathOf("thumbnail.png"), std::ios::binary) << PalettePngBytes(
+                indexes.Size.Width, indexes.Size.Height, indexes.Palette, indexes.Indexes.data());
+            ASSERT_EQ(DecodePngFile(PathOf("thumbnail.png")), thumbnail)
                 << what << ", pane " << number + 1;
             WritePng(painted, PathOf("painted.png"), FileSync::Later);
             WritePng(*pane, PathOf("packed.png"), FileSync::Later);
