@@ -347,9 +347,10 @@ void BoxStretch(const WindowSearch& f, double y, double left, double right, doub
 // Every edge's rows and the stretches of its first two, in a loop without branches that runs in
 // vector registers (four edges at a time with AVX2, two otherwise): a branch per edge would be
 // mispredicted about every other time. Both builds do the same operations, so give the same
-// doubles.
+// doubles. The loop is inlined into one clone pair per flat case (below), as compilers build
+// clones of plain functions only.
 template <bool kFlatAlong, bool kFlatAcross>
-__attribute__((target_clones("avx2", "default"))) void FindEdgeRows(
+[[gnu::always_inline]] inline void FindEdgeRowsLoop(
     const WindowSearch& f, const OutlineEdge* edges, std::size_t n, double* __restrict firstRows,
     double* __restrict lastRows, double* __restrict low0, double* __restrict high0,
     double* __restrict low1, double* __restrict high1) {
@@ -382,6 +383,20 @@ __attribute__((target_clones("avx2", "default"))) void FindEdgeRows(
     }
 }
 
+#define KORVANE_EDGE_ROWS_CLONES(name, flatAlong, flatAcross)                                  \
+    __attribute__((target_clones("avx2", "default"))) void name(                               \
+        const WindowSearch& f, const OutlineEdge* edges, std::size_t n,                        \
+        double* __restrict firstRows, double* __restrict lastRows, double* __restrict low0,    \
+        double* __restrict high0, double* __restrict low1, double* __restrict high1) {         \
+        FindEdgeRowsLoop<flatAlong, flatAcross>(f, edges, n, firstRows, lastRows, low0, high0, \
+                                                low1, high1);                                  \
+    }
+KORVANE_EDGE_ROWS_CLONES(FindEdgeRowsFlat, true, true)
+KORVANE_EDGE_ROWS_CLONES(FindEdgeRowsFlatAlong, true, false)
+KORVANE_EDGE_ROWS_CLONES(FindEdgeRowsFlatAcross, false, true)
+KORVANE_EDGE_ROWS_CLONES(FindEdgeRowsSlanted, false, false)
+#undef KORVANE_EDGE_ROWS_CLONES
+
 void FindEdgeRows(const WindowSearch& f, const std::vector<OutlineEdge>& edges, EdgeRows& rows) {
     const std::size_t n = edges.size();
     rows.Resize(n);
@@ -391,13 +406,13 @@ void FindEdgeRows(const WindowSearch& f, const std::vector<OutlineEdge>& edges, 
     };
     const bool flatAlong = f.InverseAlong == 0.0, flatAcross = f.InverseAcross == 0.0;
     if (flatAlong && flatAcross) {
-        find(FindEdgeRows<true, true>);
+        find(FindEdgeRowsFlat);
     } else if (flatAlong) {
-        find(FindEdgeRows<true, false>);
+        find(FindEdgeRowsFlatAlong);
     } else if (flatAcross) {
-        find(FindEdgeRows<false, true>);
+        find(FindEdgeRowsFlatAcross);
     } else {
-        find(FindEdgeRows<false, false>);
+        find(FindEdgeRowsSlanted);
     }
 }
 
