@@ -257,27 +257,43 @@ std::string DataJson(const std::vector<ReportColumn>& columns, const std::vector
     return escaped;
 }
 
-std::string TableHtml(const std::vector<ReportColumn>& columns, const std::vector<ReportRow>& rows,
-                      bool perObject) {
+// Appended to the page rather than returned: the table holds every thumbnail, most of a page of
+// megabytes, and every copy of it is fresh memory for the kernel to fault in.
+void AppendTableHtml(std::string& page, const std::vector<ReportColumn>& columns,
+                     const std::vector<ReportRow>& rows, bool perObject) {
     const std::size_t paneCount = perObject ? 1 : kReportPaneCount;
     std::size_t flagged = 0;
     for (const ReportRow& row : rows) flagged += row.Flagged() ? 1 : 0;
     const std::string rowsWord = RowWordOf(perObject) + "s";
-    std::string html =
-        std::string("<section><h2>")
-            .append(perObject ? "Objects" : "Masks")
-            .append(
-                "</h2><div class=\"controls\"><label><input type=\"checkbox\" "
-                "id=\"only-flagged\"> Only flagged ")
-            .append(rowsWord)
-            .append(" (") +
-        std::to_string(flagged) +
-        ")</label><span>Click a column's head to sort by it; click a picture for its full "
-        "size.</span></div><table class=\"masks\" id=\"masks\" style=\"--columns:" +
-        GridColumns(paneCount, columns.size()) + "\">" + TableHeadHtml(columns, perObject) +
-        "<tbody>\n";
-    for (const ReportRow& row : rows) html += RowHtml(row, columns, paneCount);
-    return html + "</tbody></table></section>";
+    page += std::string("<section><h2>")
+                .append(perObject ? "Objects" : "Masks")
+                .append(
+                    "</h2><div class=\"controls\"><label><input type=\"checkbox\" "
+                    "id=\"only-flagged\"> Only flagged ")
+                .append(rowsWord)
+                .append(" (") +
+            std::to_string(flagged) +
+            ")</label><span>Click a column's head to sort by it; click a picture for its full "
+            "size.</span></div><table class=\"masks\" id=\"masks\" style=\"--columns:" +
+            GridColumns(paneCount, columns.size()) + "\">" + TableHeadHtml(columns, perObject) +
+            "<tbody>\n";
+    for (const ReportRow& row : rows) page += RowHtml(row, columns, paneCount);
+    page += "</tbody></table></section>";
+}
+
+// About what the page will hold, so that it is laid out once: its pictures' names and
+// thumbnails, and a row's cells, the style, script and charts besides.
+std::size_t PageSizeHint(const std::vector<ReportRow>& rows) {
+    // Generous for a row's markup and data cells, and for the page's fixed parts.
+    constexpr std::size_t kRowMarkup = 2048, kFixedParts = 256 * 1024;
+    std::size_t size = kFixedParts;
+    for (const ReportRow& row : rows) {
+        size += kRowMarkup + 2 * (row.Path.size() + row.ImageName.size());
+        for (std::size_t pane = 0; pane < kReportPaneCount; ++pane) {
+            size += row.Pictures[pane].size() + row.Thumbnails[pane].size();
+        }
+    }
+    return size;
 }
 
 }  // namespace
@@ -318,12 +334,13 @@ std::string HtmlReportPage(const ReportHeader& header, const std::vector<ReportR
         "img-src 'self' data:; style-src 'unsafe-inline'; script-src 'unsafe-inline'\">"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
         "<title>Korvane report</title><style>";
+    page.reserve(PageSizeHint(rows));
     page += kReportStyle;
     page += "</style></head><body>";
     page += HeaderHtml(header, rows.size());
     page += ChartsHtml(columns, rows, RowWordOf(header.PerObject));
     page += OverviewsHtml(header.Overviews);
-    page += TableHtml(columns, rows, header.PerObject);
+    AppendTableHtml(page, columns, rows, header.PerObject);
     page += "<script type=\"application/json\" id=\"report-data\">" + DataJson(columns, rows) +
             "</script><script>";
     page += kReportScript;
