@@ -189,9 +189,8 @@ void EncodePaletteRows(int width, int height, const std::vector<TColor>& palette
 
 // Encodes rows one at a time, so a large pane needs one row of bytes, not a second copy of the
 // picture. A picture of at most 256 colours (every marked pane) is stored as palette indexes of
-// 1, 2, 4 or 8 bits: the same pixels, read back as the same RGB colours, with a third to a
-// twenty-fourth of the bytes to compress. `palette`: the picture's colours in order of first
-// appearance, or empty for RGB.
+// 1, 2, 4 or 8 bits by EncodePaletteRows; any other as 8-bit RGB through libspng. `palette`: the
+// picture's colours in order of first appearance, or empty for RGB.
 // `fail(error)` raises the failure with a system error number. The bytes end in
 // output.Pending, as far as they have not been written.
 void EncodeRows(int width, int height, const std::vector<TColor>& palette, Output& output,
@@ -213,44 +212,24 @@ void EncodeRows(int width, int height, const std::vector<TColor>& palette, Outpu
         fail(result == SPNG_EMEM || result == SPNG_EZLIB_INIT ? ENOMEM : EINVAL);
     };
     check(spng_set_png_stream(encoder.get(), WriteEncodedBytes, &output));
-    // Pane pictures are a few flat colours in long runs: without row filters and with
-    // run-length matching, deflate is about six times as fast as with its defaults (every filter
-    // tried on every row) and the files come out smaller, not larger (measured on lesion panes).
+    // Pictures are mostly flat colours in long runs: without row filters and with run-length
+    // matching, deflate is about six times as fast as with its defaults (every filter tried on
+    // every row) and the files come out smaller, not larger (measured on lesion panes).
     check(spng_set_option(encoder.get(), SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_NONE));
     check(spng_set_option(encoder.get(), SPNG_IMG_COMPRESSION_STRATEGY, Z_RLE));
 
     spng_ihdr header{};
     header.width = static_cast<std::uint32_t>(width);
     header.height = static_cast<std::uint32_t>(height);
-    if (palette.empty()) {
-        header.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
-        header.bit_depth = 8;
-    } else {
-        header.color_type = SPNG_COLOR_TYPE_INDEXED;
-        header.bit_depth = static_cast<std::uint8_t>(IndexBits(palette.size()));
-    }
+    header.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
+    header.bit_depth = 8;
     check(spng_set_ihdr(encoder.get(), &header));
-    if (!palette.empty()) {
-        spng_plte entries{};
-        entries.n_entries = static_cast<std::uint32_t>(palette.size());
-        for (std::size_t i = 0; i < palette.size(); ++i) {
-            entries.entries[i] = {static_cast<std::uint8_t>(palette[i] >> 16),
-                                  static_cast<std::uint8_t>(palette[i] >> 8),
-                                  static_cast<std::uint8_t>(palette[i]), 0xFF};
-        }
-        check(spng_set_plte(encoder.get(), &entries));
-    }
     check(spng_encode_image(encoder.get(), nullptr, 0, SPNG_FMT_PNG,
                             SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE));
     std::vector<std::uint8_t> row(RgbPicture::kBytesPerPixel * static_cast<std::size_t>(width));
-    const std::size_t rowBytes =
-        palette.empty()
-            ? row.size()
-            : (static_cast<std::size_t>(width) * static_cast<std::size_t>(header.bit_depth) + 7) /
-                  8;
     for (int y = 0; y < height; ++y) {
         packRow(y, header.bit_depth, row.data());
-        check(spng_encode_row(encoder.get(), row.data(), rowBytes));
+        check(spng_encode_row(encoder.get(), row.data(), row.size()));
     }
 }
 
