@@ -22,6 +22,11 @@ constexpr std::size_t kLongestCopy = 258;
 // The bytes gathered before they go to the sink: one write for a whole pane picture, and a
 // bounded buffer for a picture of a mask measured whole.
 constexpr std::size_t kPieceBytes = 64 * 1024;
+// The room one code can take in the stream: the longest, a copy of 13 + 18 bits, may complete
+// a four-byte word of bits gathered before it.
+constexpr std::size_t kCodeBytes = 8;
+// The longest literal code (bytes 144-255).
+constexpr std::size_t kLongestLiteralBits = 9;
 
 // The fixed code's bits in the order deflate sends them: a Huffman code goes out highest bit
 // first into a stream filled from the lowest bit.
@@ -158,21 +163,30 @@ PalettePngWriter::PalettePngWriter(int width, int height, int bits, std::span<co
     StartDataChunk();
     // The zlib header: deflate with a 32 KiB window, no dictionary, its check bits.
     out_.insert(out_.end(), {0x78, 0x01});
+    streamEnd_ = out_.size();
     // One block, the last (1), of fixed codes (01 sent lowest bit first).
+    Room(kCodeBytes);
     Put(0b011, 3);
     previous_.resize(rowBytes_);
 }
 
-// Inline: called for every code, a few times a run.
+void PalettePngWriter::Room(std::size_t bytes) {
+    if (out_.size() < streamEnd_ + bytes) out_.resize(streamEnd_ + bytes);
+}
+
+void PalettePngWriter::SettleStream() {
+    out_.resize(streamEnd_);
+}
+
+// Inline: called for every code, a few times a run. Writes into room made beforehand.
 [[gnu::always_inline]] inline void PalettePngWriter::Put(std::uint32_t bits, int count) {
     bits_ |= std::uint64_t{bits} << bitCount_;
     bitCount_ += count;
     if (bitCount_ >= 32) {
         // Four whole bytes, lowest first (the machine is little-endian).
         const auto word = static_cast<std::uint32_t>(bits_);
-        const std::size_t at = out_.size();
-        out_.resize(at + 4);
-        std::memcpy(out_.data() + at, &word, 4);
+        std::memcpy(out_.data() + streamEnd_, &word, 4);
+        streamEnd_ += 4;
         bits_ >>= 32;
         bitCount_ -= 32;
     }
@@ -212,6 +226,8 @@ void PalettePngWriter::PutRepeatedRows() {
     std::size_t left = repeatedBytes_;
     repeatedBytes_ = 0;
     const std::size_t distance = RowCopyDistance(rowBytes_);
+    // Each copy but the last two covers the longest length.
+    Room((left / (kLongestCopy - kShortestCopy) + 2) * kCodeBytes);
     if (left < kShortestCopy) {
         // One row of a byte: its filter byte and its byte.
         for (std::size_t at = 0; at < left; ++at) PutLiteral(at == 0 ? 0 : previous_[at - 1]);
@@ -241,6 +257,9 @@ void PalettePngWriter::AddRow(const std::uint8_t* indexes) {
         repeatedBytes_ += distance;
     } else {
         if (repeatedBytes_ > 0) PutRepeatedRows();
+        // A copy's codes take fewer bits than the bytes it stands for as literals, so the row
+        // takes at most a literal a byte.
+        Room((distance * kLongestLiteralBits + 7) / 8 + kCodeBytes);
         // The row with its filter byte (0: none) as runs of one byte, found a word at a time;
         // the row's two checksum sums gathered run by run.
         std::uint64_t rowSum = 0, rowWeightedSum = 0;
@@ -288,7 +307,7 @@ void PalettePngWriter::AddRowToChecksum() {
     weightedSum_ = static_cast<std::uint32_t>(
         (weightedSum_ + (distance % kChecksumModulus) * sum_ + rowWeightedSum_) % kChecksumModulus);
     sum_ = static_cast<std::uint32_t>((sum_ + rowSum_) % kChecksumModulus);
-    if (out_.size() >= kPieceBytes) Deliver();
+    if (streamEnd_ >= kPieceBytes) Deliver();
 }
 
 void PalettePngWriter::StartDataChunk() {
@@ -304,17 +323,21 @@ void PalettePngWriter::EndDataChunk() {
 
 // Hands the whole bytes so far to the sink; the compressed stream goes on in a new chunk.
 void PalettePngWriter::Deliver() {
+    SettleStream();
     EndDataChunk();
     sink_(out_.data(), out_.size());
     out_.clear();
     StartDataChunk();
+    streamEnd_ = out_.size();
 }
 
 void PalettePngWriter::Finish() {
     if (repeatedBytes_ > 0) PutRepeatedRows();
     constexpr unsigned kEndOfBlock = 256;
     const Code end = SymbolCode(kEndOfBlock);
+    Room(kCodeBytes);
     Put(end.Bits, end.Count);
+    SettleStream();
     // The last bits, padded to a whole byte.
     for (; bitCount_ > 0; bitCount_ -= 8, bits_ >>= 8) {
         out_.push_back(static_cast<std::uint8_t>(bits_));

@@ -36,6 +36,10 @@ class PalettePngWriter {
     std::size_t RowBytes() const { return rowBytes_; }
 
   private:
+    // Makes room for `bytes` more bytes of the compressed stream: Put writes without checking.
+    void Room(std::size_t bytes);
+    // Ends the stream's room at its last byte, before bytes are appended past it.
+    void SettleStream();
     void Put(std::uint32_t bits, int count);
     void PutLiteral(unsigned byte);
     void PutCopy(std::size_t length, std::size_t distance);
@@ -48,8 +52,9 @@ class PalettePngWriter {
 
     std::size_t rowBytes_;
     Sink sink_;
-    std::vector<std::uint8_t> out_;       // bytes not yet handed to the sink
-    std::size_t chunkStart_ = 0;          // where the open data chunk's length goes in out_
+    std::vector<std::uint8_t> out_;  // bytes not yet handed to the sink, and room past them
+    std::size_t streamEnd_ = 0;      // where the compressed stream's next whole bytes go in out_
+    std::size_t chunkStart_ = 0;     // where the open data chunk's length goes in out_
     std::vector<std::uint8_t> previous_;  // the row above
     bool havePrevious_ = false;
     std::size_t repeatedBytes_ = 0;  // rows equal to the one above, not yet written
