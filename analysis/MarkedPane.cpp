@@ -47,6 +47,28 @@ void PackWord(const std::uint64_t* planes, int indexBits, std::size_t firstByte,
     }
 }
 
+// A whole word of a row's pixels, 64 of 2-bit indexes (16 bytes): low and high hold bit 0 and
+// bit 1 of each pixel's index. Each byte of the bits (8 pixels) becomes two bytes of the row.
+void PackTwoBitWord(std::uint64_t low, std::uint64_t high, std::uint8_t* row) {
+    for (int group = 0; group < 8; ++group, low >>= 8, high >>= 8) {
+        const std::uint64_t value = kSpread<2>[low & 0xFFu] | kSpread<2>[high & 0xFFu] << 1;
+        row[2 * group] = static_cast<std::uint8_t>(value >> 8);
+        row[2 * group + 1] = static_cast<std::uint8_t>(value);
+    }
+}
+
+// A whole word of 1-bit indexes (8 bytes): bit j of the word is the j-th pixel from the left,
+// which goes to the high end of its byte.
+void PackOneBitWord(std::uint64_t indexes, std::uint8_t* row) {
+    const std::uint64_t bytes = __builtin_bswap64(ReverseBits(indexes));
+    std::memcpy(row, &bytes, 8);
+}
+
+bool RowIsEmpty(const ObjectPlane& plane, int y) {
+    return std::all_of(plane.Row(y), plane.Row(y) + plane.WordsPerRow(),
+                       [](std::uint64_t word) { return word == 0; });
+}
+
 }  // namespace
 
 std::optional<MarkedPane> MarkedPane::Of(const ObjectPlane& plane, const ShapeMeasures& measures,
@@ -88,6 +110,12 @@ std::vector<Colour> MarkedPane::ColoursInOrder() const {
     }
     for (int y = 0; y < Height(); ++y) {
         if (first[kMark] && first[kObject] && first[kPaper]) break;
+        // A row without marks or object shows only paper and what lies beyond the mask: most
+        // rows above an object, told from its words without sorting out each pixel.
+        if (first[kPaper] && RowIsEmpty(marks_, y) &&
+            (y >= plane_->Height() || RowIsEmpty(*plane_, y))) {
+            continue;
+        }
         for (std::size_t index = 0; index < marks_.WordsPerRow(); ++index) {
             const auto kinds = KindsOfWord(y, index);
             for (const Kind kind : {kMark, kObject, kPaper}) {
@@ -135,43 +163,79 @@ void MarkedPane::PackRow(int y, std::span<const Colour> palette, int bits,
     const std::size_t rowBytes =
         (static_cast<std::size_t>(Width()) * static_cast<std::size_t>(bits) + 7) / 8;
     const std::size_t wordBytes = static_cast<std::size_t>(bits) * 8;
-    // An index repeated across a byte, e.g. 2-bit index 1 as 01010101.
+    // An index repeated across a byte, e.g. 2-bit index 1 as 01010101, and across 8 bytes.
     const unsigned repeat = 0xFFu / ((1u << bits) - 1);
-    for (std::size_t index = 0; index < marks_.WordsPerRow(); ++index) {
-        const auto kinds = KindsOfWord(y, index);
-        const std::size_t firstByte = index * wordBytes;
-        if (firstByte + wordBytes <= rowBytes) {
-            // Most words of a pane are one kind throughout: whole bytes of one index, stored 8
-            // at a time (wordBytes is 8 × bits).
-            std::size_t whole = 0;
-            while (whole < kKindCount && kinds[whole] != kAllBits) ++whole;
-            if (whole < kKindCount) {
-                const std::uint64_t bytes = 0x0101010101010101u * (indexes[whole] * repeat);
-                for (std::size_t at = 0; at < wordBytes; at += 8) {
-                    std::memcpy(row + firstByte + at, &bytes, 8);
-                }
-                continue;
-            }
+    std::array<std::uint64_t, kKindCount> fill{};
+    for (std::size_t kind = 0; kind < kKindCount; ++kind) {
+        fill[kind] = 0x0101010101010101u * (indexes[kind] * repeat);
+    }
+    // A word of one kind throughout is whole bytes of one index, stored 8 at a time (wordBytes
+    // is 8 × bits).
+    const auto fillWord = [&](std::size_t kind, std::size_t firstByte) {
+        for (std::size_t at = 0; at < wordBytes; at += 8) {
+            std::memcpy(row + firstByte + at, &fill[kind], 8);
         }
+    };
+    const auto packMixedWord = [&](const std::array<std::uint64_t, kKindCount>& kinds,
+                                   std::size_t firstByte) {
         std::array<std::uint64_t, 8> planes{};
         for (int b = 0; b < indexBits; ++b) {
             for (std::size_t kind = 0; kind < kKindCount; ++kind) {
                 if (indexes[kind] >> b & 1u) planes[static_cast<std::size_t>(b)] |= kinds[kind];
             }
         }
+        // A pane has at most four colours: 1 or 2 bits a pixel.
+        if (firstByte + wordBytes <= rowBytes && bits == 2) {
+            return PackTwoBitWord(planes[0], planes[1], row + firstByte);
+        }
+        if (firstByte + wordBytes <= rowBytes && bits == 1) {
+            return PackOneBitWord(planes[0], row + firstByte);
+        }
         switch (bits) {
             case 1:
-                PackWord<1>(planes.data(), indexBits, firstByte, rowBytes, row);
-                break;
+                return PackWord<1>(planes.data(), indexBits, firstByte, rowBytes, row);
             case 2:
-                PackWord<2>(planes.data(), indexBits, firstByte, rowBytes, row);
-                break;
+                return PackWord<2>(planes.data(), indexBits, firstByte, rowBytes, row);
             case 4:
-                PackWord<4>(planes.data(), indexBits, firstByte, rowBytes, row);
-                break;
+                return PackWord<4>(planes.data(), indexBits, firstByte, rowBytes, row);
             default:
-                PackWord<8>(planes.data(), indexBits, firstByte, rowBytes, row);
-                break;
+                return PackWord<8>(planes.data(), indexBits, firstByte, rowBytes, row);
         }
+    };
+
+    const std::uint64_t* marks = marks_.Row(y);
+    std::size_t index = 0;
+    if (y < maskHeight_) {
+        // The words wholly on the mask, most of a row: every pixel marked, object or paper,
+        // told from two words. (The plane is the mask's part on the pane, so it has the row.)
+        const std::uint64_t* object = plane_->Row(y);
+        const std::size_t wholeWords = static_cast<std::size_t>(maskWidth_) / kBitsPerWord;
+        for (; index < wholeWords; ++index) {
+            const std::uint64_t marked = marks[index];
+            const std::uint64_t inObject = object[index];
+            const std::size_t firstByte = index * wordBytes;
+            if (marked == kAllBits) {
+                fillWord(kMark, firstByte);
+            } else if ((marked | inObject) == 0) {
+                fillWord(kPaper, firstByte);
+            } else if (marked == 0 && inObject == kAllBits) {
+                fillWord(kObject, firstByte);
+            } else {
+                packMixedWord({marked, inObject & ~marked, ~inObject & ~marked, 0}, firstByte);
+            }
+        }
+    }
+    for (; index < marks_.WordsPerRow(); ++index) {
+        const auto kinds = KindsOfWord(y, index);
+        const std::size_t firstByte = index * wordBytes;
+        if (firstByte + wordBytes <= rowBytes) {
+            std::size_t whole = 0;
+            while (whole < kKindCount && kinds[whole] != kAllBits) ++whole;
+            if (whole < kKindCount) {
+                fillWord(whole, firstByte);
+                continue;
+            }
+        }
+        packMixedWord(kinds, firstByte);
     }
 }
