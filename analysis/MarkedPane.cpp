@@ -184,12 +184,19 @@ void MarkedPane::PackRow(int y, std::span<const Colour> palette, int bits,
                 if (indexes[kind] >> b & 1u) planes[static_cast<std::size_t>(b)] |= kinds[kind];
             }
         }
-        // A pane has at most four colours: 1 or 2 bits a pixel.
-        if (firstByte + wordBytes <= rowBytes && bits == 2) {
-            return PackTwoBitWord(planes[0], planes[1], row + firstByte);
-        }
-        if (firstByte + wordBytes <= rowBytes && bits == 1) {
-            return PackOneBitWord(planes[0], row + firstByte);
+        // A pane has at most four colours: 1 or 2 bits a pixel. The row's last word is packed
+        // whole and cut: its columns past the row are no kind, so their bits are 0.
+        if (bits == 1 || bits == 2) {
+            const bool whole = firstByte + wordBytes <= rowBytes;
+            std::array<std::uint8_t, 16> cut;
+            std::uint8_t* out = whole ? row + firstByte : cut.data();
+            if (bits == 2) {
+                PackTwoBitWord(planes[0], planes[1], out);
+            } else {
+                PackOneBitWord(planes[0], out);
+            }
+            if (!whole) std::memcpy(row + firstByte, cut.data(), rowBytes - firstByte);
+            return;
         }
         switch (bits) {
             case 1:
