@@ -64,6 +64,20 @@ void PackOneBitWord(std::uint64_t indexes, std::uint8_t* row) {
     std::memcpy(row, &bytes, 8);
 }
 
+// A whole word of 8-bit indexes (64 bytes, one a pixel): planes[b] holds bit b of each pixel's
+// index.
+void PackByteWord(const std::uint64_t* planes, int indexBits, std::uint8_t* row) {
+    for (int group = 0; group < 8; ++group) {
+        std::uint64_t value = 0;
+        for (int b = 0; b < indexBits; ++b) {
+            value |= kSpread<8>[(planes[b] >> (8 * group)) & 0xFFu] << b;
+        }
+        // The leftmost pixel is in the highest byte.
+        value = __builtin_bswap64(value);
+        std::memcpy(row + 8 * group, &value, 8);
+    }
+}
+
 bool RowIsEmpty(const ObjectPlane& plane, int y) {
     return std::all_of(plane.Row(y), plane.Row(y) + plane.WordsPerRow(),
                        [](std::uint64_t word) { return word == 0; });
@@ -197,6 +211,10 @@ void MarkedPane::PackRow(int y, std::span<const Colour> palette, int bits,
             }
             if (!whole) std::memcpy(row + firstByte, cut.data(), rowBytes - firstByte);
             return;
+        }
+        // Pictures sampled pixel by pixel (report thumbnails) take a byte an index.
+        if (bits == 8 && firstByte + wordBytes <= rowBytes) {
+            return PackByteWord(planes.data(), indexBits, row + firstByte);
         }
         switch (bits) {
             case 1:
