@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "Canvas.h"
@@ -94,35 +95,39 @@ IndexedThumbnail PaneThumbnailIndexes(const IndexedPicture& pane, const PixelBox
         sourceColumns[static_cast<std::size_t>(x)] =
             crop.Left + SampledPosition(x, size.Width, crop.Width());
     }
-    // The pane's row as 8-bit indexes into `colours`, re-packed only where it changes.
+    // The pane's row as 8-bit indexes into `colours`.
     std::vector<std::uint8_t> source(static_cast<std::size_t>(pane.Width()));
-    int rowPacked = -1;
-    // The thumbnail's indexes into `colours` first, then into its own palette.
+    int rowSampled = -1;
     IndexedThumbnail thumbnail{size, {}, {}};
-    thumbnail.Indexes.resize(static_cast<std::size_t>(size.Width) *
-                             static_cast<std::size_t>(size.Height));
-    std::uint8_t* out = thumbnail.Indexes.data();
-    for (int y = 0; y < size.Height; ++y) {
-        const int sourceY = crop.Top + SampledPosition(y, size.Height, crop.Height());
-        if (sourceY != rowPacked) {
-            bool same = rowPacked >= 0;
-            for (int between = rowPacked + 1; same && between <= sourceY; ++between) {
-                same = pane.SameAsRowAbove(between);
-            }
-            if (!same) pane.PackRow(sourceY, colours, 8, source.data());
-            rowPacked = sourceY;
-        }
-        for (const int sourceX : sourceColumns) *out++ = source[static_cast<std::size_t>(sourceX)];
-    }
-    // The thumbnail's own palette: the colours it shows, in order of first appearance.
+    const auto width = static_cast<std::size_t>(size.Width);
+    thumbnail.Indexes.resize(width * static_cast<std::size_t>(size.Height));
+    // Each index into `colours` renumbered into the thumbnail's own palette: the colours it
+    // shows, in order of first appearance.
     std::array<int, kMostColours> renumbered;
     renumbered.fill(-1);
-    for (std::uint8_t& index : thumbnail.Indexes) {
-        if (renumbered[index] < 0) {
-            renumbered[index] = static_cast<int>(thumbnail.Palette.size());
-            thumbnail.Palette.push_back(colours[index]);
+    std::uint8_t* out = thumbnail.Indexes.data();
+    for (int y = 0; y < size.Height; ++y, out += width) {
+        const int sourceY = crop.Top + SampledPosition(y, size.Height, crop.Height());
+        // A thumbnail row that samples the same pixels as the row above (the same pane row, or
+        // rows the pane tells are the same) is a copy of it.
+        bool same = rowSampled >= 0;
+        for (int between = rowSampled + 1; same && between <= sourceY; ++between) {
+            same = pane.SameAsRowAbove(between);
         }
-        index = static_cast<std::uint8_t>(renumbered[index]);
+        rowSampled = sourceY;
+        if (same) {
+            std::memcpy(out, out - width, width);
+            continue;
+        }
+        pane.PackRow(sourceY, colours, 8, source.data());
+        for (std::size_t x = 0; x < width; ++x) {
+            const std::uint8_t index = source[static_cast<std::size_t>(sourceColumns[x])];
+            if (renumbered[index] < 0) {
+                renumbered[index] = static_cast<int>(thumbnail.Palette.size());
+                thumbnail.Palette.push_back(colours[index]);
+            }
+            out[x] = static_cast<std::uint8_t>(renumbered[index]);
+        }
     }
     return thumbnail;
 }
