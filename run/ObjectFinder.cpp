@@ -1,10 +1,12 @@
 #include "ObjectFinder.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <climits>
 #include <cstring>
 
+#include "PlaneRow.h"
 #include "RingChoice.h"
 
 namespace {
@@ -34,6 +36,7 @@ void ObjectFinderSink::Begin(const ImageExtent& extent, const SampleFormat& form
     light_.Begin(extent, format);
     grey8_ = format.Kind == SampleKind::Grey && format.Bits == 8 && !format.Signed;
     oneBitWords_ = quick_ && format.Kind == SampleKind::Grey && format.Bits == 1;
+    oneBitPalette_ = quick_ && format.Kind == SampleKind::Palette && format.Bits == 1;
     if (!grey8_ && !oneBitWords_) {
         firstColourPlane_ = ObjectPlane(extent.KeptWidth, extent.KeptHeight);
         if (format.Kind == SampleKind::GreyAlpha || format.Kind == SampleKind::Rgba ||
@@ -51,6 +54,8 @@ void ObjectFinderSink::Row(const SampleRow& row) {
         CountGreyRow(row.Samples, row.First, row.Step);
     } else if (oneBitWords_) {
         CountOneBitRow(row);
+    } else if (oneBitPalette_ && row.First == 0 && row.Step == 1) {
+        CountOneBitPaletteRow(row);
     } else {
         CountPixels(row);
     }
@@ -136,25 +141,37 @@ void ObjectFinderSink::CountGreyRow(const std::uint8_t* samples, int first, int 
     for (; x < width; ++x) ++counts[0][samples[x]];
 }
 
+namespace {
+
+// The set samples of a whole row of `width` 1-bit samples, counted from its bytes eight at a
+// time.
+std::uint64_t SetSamplesOfRow(const std::uint8_t* samples, int width) {
+    std::uint64_t ones = 0;
+    const std::size_t whole = static_cast<std::size_t>(width) / 8;
+    std::size_t i = 0;
+    for (; i + 8 <= whole; i += 8) {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, samples + i, 8);
+        ones += static_cast<std::uint64_t>(std::popcount(eight));
+    }
+    for (; i < whole; ++i) ones += static_cast<std::uint64_t>(std::popcount(samples[i]));
+    // The last byte's pixels are its high bits.
+    if (width % 8) {
+        ones += static_cast<std::uint64_t>(
+            std::popcount(static_cast<unsigned>(samples[whole] >> (8 - width % 8))));
+    }
+    return ones;
+}
+
+}  // namespace
+
 // 1-bit grey: its set samples are level 255, the others level 0; a whole row is counted from
 // its bytes, eight at a time.
 void ObjectFinderSink::CountOneBitRow(const SampleRow& row) {
     const int width = extent_.KeptWidth;
     std::uint64_t ones = 0, pixels = 0;
     if (row.First == 0 && row.Step == 1) {
-        const std::size_t whole = static_cast<std::size_t>(width) / 8;
-        std::size_t i = 0;
-        for (; i + 8 <= whole; i += 8) {
-            std::uint64_t eight = 0;
-            std::memcpy(&eight, row.Samples + i, 8);
-            ones += static_cast<std::uint64_t>(std::popcount(eight));
-        }
-        for (; i < whole; ++i) ones += static_cast<std::uint64_t>(std::popcount(row.Samples[i]));
-        // The last byte's pixels are its high bits.
-        if (width % 8) {
-            ones += static_cast<std::uint64_t>(
-                std::popcount(static_cast<unsigned>(row.Samples[whole] >> (8 - width % 8))));
-        }
+        ones = SetSamplesOfRow(row.Samples, width);
         pixels = static_cast<std::uint64_t>(width);
     } else {
         for (int x = row.First; x < width; x += row.Step) {
@@ -166,6 +183,53 @@ void ObjectFinderSink::CountOneBitRow(const SampleRow& row) {
     histogram_[0] += pixels - ones;
 }
 
+// The colour of a palette index: an index past the palette's last entry is opaque black.
+ObjectFinderSink::PixelColour ObjectFinderSink::PaletteColour(std::uint32_t index) const {
+    const std::uint32_t opaque = format_.PaletteBits == 16 ? 65535u : 255u;
+    PixelColour colour;
+    colour.Count = 3;
+    colour.ValueBits = format_.PaletteBits;
+    if (index < format_.Palette.size()) {
+        const PaletteEntry& entry = format_.Palette[index];
+        colour.Channels = {entry.Red, entry.Green, entry.Blue};
+        colour.Opacity = entry.Alpha;
+    } else {
+        colour.Opacity = opaque;
+    }
+    return colour;
+}
+
+// `pixels` pixels of one colour: their levels, and the colour among the first two seen. Returns
+// the colour's key.
+std::uint64_t ObjectFinderSink::AddColour(const PixelColour& colour, std::uint64_t pixels) {
+    unsigned levelSum = 0;
+    for (unsigned c = 0; c < colour.Count; ++c) {
+        const unsigned level = Level8(colour.Channels[c], colour.ValueBits);
+        histogram_[level] += pixels;
+        levelSum += level;
+    }
+    const std::uint64_t key = colour.Count == 1
+                                  ? colour.Channels[0]
+                                  : (std::uint64_t{colour.Channels[0]} << 32 |
+                                     std::uint64_t{colour.Channels[1]} << 16 | colour.Channels[2]);
+    if (colours_ == 0) {
+        firstColour_ = key;
+        colourLevels_[0] = levelSum;
+        colours_ = 1;
+    } else if (key != firstColour_ && colours_ == 1) {
+        secondColour_ = key;
+        colourLevels_[1] = levelSum;
+        colours_ = 2;
+    } else if (key != firstColour_ && key != secondColour_) {
+        colours_ = 3;
+    }
+    if (opaquePlane_.Width() > 0) {
+        alphaLow_ = std::min(alphaLow_, colour.Opacity);
+        alphaHigh_ = std::max(alphaHigh_, colour.Opacity);
+    }
+    return key;
+}
+
 // Every other layout, pixel by pixel: its levels, its exact colours and its alpha.
 void ObjectFinderSink::CountPixels(const SampleRow& row) {
     const unsigned bits = format_.Bits;
@@ -173,58 +237,50 @@ void ObjectFinderSink::CountPixels(const SampleRow& row) {
     const bool alpha = format_.Kind == SampleKind::GreyAlpha || format_.Kind == SampleKind::Rgba;
     const unsigned colourChannels = alpha ? channels - 1 : channels;
     const std::uint32_t signFlip = format_.Signed ? std::uint32_t{1} << (bits - 1) : 0;
-    const std::uint32_t half = format_.Kind == SampleKind::Palette
-                                   ? (format_.PaletteBits == 16 ? 32768u : 128u)
-                                   : (bits >= 32 ? 0x80000000u : 1u << (bits - 1));
+    const std::uint32_t half = HalfOpacity();
     for (int x = row.First; x < extent_.KeptWidth; x += row.Step) {
         const std::size_t first = static_cast<std::size_t>(x) * channels;
-        std::uint32_t colour[3] = {0, 0, 0};
-        std::uint32_t opacity = 0;
-        unsigned valueBits = bits;
-        unsigned count = colourChannels;
+        PixelColour colour;
         if (format_.Kind == SampleKind::Palette) {
-            const std::uint32_t index = SampleAt(row.Samples, bits, first);
-            const PaletteEntry entry =
-                index < format_.Palette.size() ? format_.Palette[index] : PaletteEntry{0, 0, 0, 0};
-            colour[0] = entry.Red;
-            colour[1] = entry.Green;
-            colour[2] = entry.Blue;
-            opacity = index < format_.Palette.size() ? entry.Alpha : (half * 2 - 1);
-            valueBits = format_.PaletteBits;
-            count = 3;
+            colour = PaletteColour(SampleAt(row.Samples, bits, first));
         } else {
+            colour.Count = colourChannels;
+            colour.ValueBits = bits;
             for (unsigned c = 0; c < colourChannels; ++c) {
-                colour[c] = SampleAt(row.Samples, bits, first + c) ^ signFlip;
+                colour.Channels[c] = SampleAt(row.Samples, bits, first + c) ^ signFlip;
             }
-            if (alpha) opacity = SampleAt(row.Samples, bits, first + colourChannels);
+            if (alpha) colour.Opacity = SampleAt(row.Samples, bits, first + colourChannels);
         }
-        unsigned levelSum = 0;
-        for (unsigned c = 0; c < count; ++c) {
-            const unsigned level = Level8(colour[c], valueBits);
-            ++histogram_[level];
-            levelSum += level;
-        }
-        const std::uint64_t key =
-            count == 1
-                ? colour[0]
-                : (std::uint64_t{colour[0]} << 32 | std::uint64_t{colour[1]} << 16 | colour[2]);
-        if (colours_ == 0) {
-            firstColour_ = key;
-            colourLevels_[0] = levelSum;
-            colours_ = 1;
-        } else if (key != firstColour_ && colours_ == 1) {
-            secondColour_ = key;
-            colourLevels_[1] = levelSum;
-            colours_ = 2;
-        } else if (key != firstColour_ && key != secondColour_) {
-            colours_ = 3;
-        }
+        const std::uint64_t key = AddColour(colour, 1);
         if (colours_ <= 2 && key == firstColour_) firstColourPlane_.Set(x, row.Y);
-        if (opaquePlane_.Width() > 0) {
-            alphaLow_ = std::min(alphaLow_, opacity);
-            alphaHigh_ = std::max(alphaHigh_, opacity);
-            if (opacity >= half) opaquePlane_.Set(x, row.Y);
-        }
+        if (opaquePlane_.Width() > 0 && colour.Opacity >= half) opaquePlane_.Set(x, row.Y);
+    }
+}
+
+// A whole row of 1-bit palette indexes: every pixel is one of two colours, so the row is counted
+// from how many of each it holds, the first pixel's colour first (as pixel by pixel), and the
+// planes of the first colour and of the opaque pixels are packed from its bits.
+void ObjectFinderSink::CountOneBitPaletteRow(const SampleRow& row) {
+    const int width = extent_.KeptWidth;
+    if (width <= 0) return;
+    const std::uint64_t ones = SetSamplesOfRow(row.Samples, width);
+    const std::array<std::uint64_t, 2> pixels = {static_cast<std::uint64_t>(width) - ones, ones};
+    const std::array<PixelColour, 2> colours = {PaletteColour(0), PaletteColour(1)};
+    std::array<std::uint64_t, 2> keys{};
+    const unsigned firstIndex = row.Samples[0] >> 7;
+    for (const unsigned index : {firstIndex, 1 - firstIndex}) {
+        if (pixels[index] > 0) keys[index] = AddColour(colours[index], pixels[index]);
+    }
+    // The decoder delivers only rows of the kept extent, which the planes cover.
+    if (row.Y >= firstColourPlane_.Height()) return;
+    // Two indexes are never more than two colours.
+    PackMsbFirstBits(row.Samples, firstColourPlane_.Row(row.Y), width,
+                     pixels[1] > 0 && keys[1] == firstColour_,
+                     pixels[0] > 0 && keys[0] == firstColour_);
+    if (opaquePlane_.Width() > 0) {
+        const std::uint32_t half = HalfOpacity();
+        PackMsbFirstBits(row.Samples, opaquePlane_.Row(row.Y), width, colours[1].Opacity >= half,
+                         colours[0].Opacity >= half);
     }
 }
 
@@ -237,6 +293,11 @@ void ObjectFinderSink::End() {
 
 ObjectPlane ObjectFinderSink::TakeLightPlane() && {
     return std::move(light_).Take().Plane;
+}
+
+std::uint32_t ObjectFinderSink::HalfOpacity() const {
+    if (format_.Kind == SampleKind::Palette) return format_.PaletteBits == 16 ? 32768u : 128u;
+    return format_.Bits >= 32 ? 0x80000000u : 1u << (format_.Bits - 1);
 }
 
 std::optional<double> ObjectFinderSink::QuickShareNearExtremes() const {

@@ -62,6 +62,19 @@ class ObjectFinderSink : public RowSink {
     void CountOneBitRow(const SampleRow& row);
     void AddLevel(unsigned level);
     void CountPixels(const SampleRow& row);
+    void CountOneBitPaletteRow(const SampleRow& row);
+
+    // A pixel's colour channels (Count of them, each of ValueBits) and its opacity.
+    struct PixelColour {
+        std::array<std::uint32_t, 3> Channels{};
+        unsigned Count = 1;
+        unsigned ValueBits = 8;
+        std::uint32_t Opacity = 0;
+    };
+    PixelColour PaletteColour(std::uint32_t index) const;
+    std::uint64_t AddColour(const PixelColour& colour, std::uint64_t pixels);
+    // The opacity from which a pixel is opaque: half the alpha's scale.
+    std::uint32_t HalfOpacity() const;
 
     ObjectRuleSink light_;
     ImageExtent extent_;
@@ -70,6 +83,8 @@ class ObjectFinderSink : public RowSink {
     bool grey8_ = false;
     // 1-bit grey counted a word at a time: only the histogram's 0 and 255 are kept.
     bool oneBitWords_ = false;
+    // 1-bit palette indexes: whole rows counted a word at a time.
+    bool oneBitPalette_ = false;
     // A quick finder's 8-bit grey counts: samples between the bands next to 0 and 255, the
     // darkest and lightest seen, and the levels seen while there are at most two.
     std::uint64_t between_ = 0;

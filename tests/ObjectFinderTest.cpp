@@ -2,6 +2,7 @@
 // against its plain count, level by level and pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 
 #include "ObjectRuleSink.h"
@@ -78,15 +79,21 @@ struct OneBitFinding {
     double Share;
     ObjectPlane Light;
     std::optional<ObjectPlane> Lighter;
+    bool AlphaOnly;
+    ObjectPlane Opaque;
 };
+
+SampleFormat OneBitGrey() {
+    SampleFormat format;
+    format.Bits = 1;
+    return format;
+}
 
 // Rows of 1-bit samples (packed from each byte's high bit), whole or, where `passes`, each row in
 // two calls of every other pixel, as an interlaced file delivers them.
 OneBitFinding FindOneBit(const std::vector<std::uint8_t>& rows, int width, int height, bool quick,
-                         bool passes) {
+                         bool passes, const SampleFormat& format = OneBitGrey()) {
     ObjectFinderSink finder(128, quick);
-    SampleFormat format;
-    format.Bits = 1;
     finder.Begin({width, height, width, height}, format);
     const std::size_t rowBytes = (static_cast<std::size_t>(width) + 7) / 8;
     for (int y = 0; y < height; ++y) {
@@ -99,7 +106,7 @@ OneBitFinding FindOneBit(const std::vector<std::uint8_t>& rows, int width, int h
         }
     }
     finder.End();
-    OneBitFinding finding{finder.TwoColours(), finder.GreyLevels(), {}, 0, 0.0, {}, {}};
+    OneBitFinding finding{finder.TwoColours(), finder.GreyLevels(), {}, 0, 0.0, {}, {}, false, {}};
     const int splits[] = {0, 128, 255};
     for (int i = 0; i < 3; ++i)
         finding.SplitBetween[i] = finder.SplitLiesBetweenTwoLevels(splits[i]);
@@ -110,9 +117,11 @@ OneBitFinding FindOneBit(const std::vector<std::uint8_t>& rows, int width, int h
         EXPECT_FALSE(share);
     }
     if (!share) finding.Share = finder.ShareNearExtremes();
-    ObjectFinderSink copy = finder;
+    finding.AlphaOnly = finder.AlphaOnly();
+    ObjectFinderSink forLighter = finder, forOpaque = finder;
     finding.Light = std::move(finder).TakeLightPlane();
-    if (finding.TwoColours) finding.Lighter = std::move(copy).TakeLighterOfTwo();
+    if (finding.TwoColours) finding.Lighter = std::move(forLighter).TakeLighterOfTwo();
+    finding.Opaque = std::move(forOpaque).TakeOpaquePlane();
     return finding;
 }
 
@@ -135,20 +144,25 @@ ObjectPlane LighterMadeAgain(const std::vector<std::uint8_t>& rows, int width, i
 // and off byte and word ends, and random bits past each row's last pixel: the quick count by words
 // answers as the plain count pixel by pixel, and where it keeps no plane of the lighter colour,
 // the plane made again is the plain finder's.
+// Rows of 1-bit samples of one of four kinds: noise, all clear, all set, set with a few others.
+std::vector<std::uint8_t> RandomOneBitRows(std::mt19937& random, int width, int height, int kind) {
+    const std::size_t rowBytes = (static_cast<std::size_t>(width) + 7) / 8;
+    std::vector<std::uint8_t> rows(rowBytes * static_cast<std::size_t>(height));
+    for (std::uint8_t& byte : rows) {
+        byte = static_cast<std::uint8_t>(random());
+        if (kind == 1) byte = 0;
+        if (kind == 2) byte = 0xFF;
+        if (kind == 3) byte = random() % 40 == 0 ? static_cast<std::uint8_t>(random()) : 0xFF;
+    }
+    return rows;
+}
+
 TEST(ObjectFinder, OneBitCountsByWordsAgreeWithThePixelByPixelCount) {
     std::mt19937 random(20261216);
     for (int trial = 0; trial < 400; ++trial) {
         const int width = 1 + static_cast<int>(random() % 200);
         const int height = 1 + static_cast<int>(random() % 12);
-        const std::size_t rowBytes = (static_cast<std::size_t>(width) + 7) / 8;
-        std::vector<std::uint8_t> rows(rowBytes * static_cast<std::size_t>(height));
-        const int kind = trial % 4;
-        for (std::uint8_t& byte : rows) {
-            byte = static_cast<std::uint8_t>(random());
-            if (kind == 1) byte = 0;
-            if (kind == 2) byte = 0xFF;
-            if (kind == 3) byte = random() % 40 == 0 ? static_cast<std::uint8_t>(random()) : 0xFF;
-        }
+        const std::vector<std::uint8_t> rows = RandomOneBitRows(random, width, height, trial % 4);
         const bool passes = trial % 3 == 0;
         const OneBitFinding quick = FindOneBit(rows, width, height, true, passes);
         const OneBitFinding plain = FindOneBit(rows, width, height, false, passes);
@@ -165,6 +179,61 @@ TEST(ObjectFinder, OneBitCountsByWordsAgreeWithThePixelByPixelCount) {
             EXPECT_EQ(LighterMadeAgain(rows, width, height, quick.LighterSplit), *plain.Lighter)
                 << trial;
         }
+    }
+}
+
+// Seeded random 1-bit palette images: palettes of none, one or two entries (an index past the
+// last is opaque black), colours that repeat or add up alike, alphas that put one entry
+// below half the scale, at 8 and 16 bits a channel, rows whole or in passes. Counted a row at a
+// time from how many of each index it holds, every answer and every plane is the pixel-by-pixel
+// count's.
+TEST(ObjectFinder, OneBitPaletteRowsByWordsAgreeWithThePixelByPixelCount) {
+    std::mt19937 random(20261218);
+    // Greys, and red and blue: two colours whose channels add up alike, so which is lighter
+    // is told by which came first.
+    const std::array<std::uint16_t, 3> colours[] = {{0, 0, 0},       {40, 40, 40}, {128, 128, 128},
+                                                    {255, 255, 255}, {255, 0, 0},  {0, 0, 255}};
+    // From half the scale up is opaque: 128 of 255 is, 127 is not.
+    const std::uint16_t alphas[] = {255, 128, 127, 0};
+    for (int trial = 0; trial < 400; ++trial) {
+        const int width = 1 + static_cast<int>(random() % 200);
+        const int height = 1 + static_cast<int>(random() % 12);
+        const std::vector<std::uint8_t> rows = RandomOneBitRows(random, width, height, trial % 4);
+        SampleFormat format;
+        format.Kind = SampleKind::Palette;
+        format.Bits = 1;
+        format.PaletteBits = trial % 5 == 0 ? 16 : 8;
+        const std::uint16_t scale = format.PaletteBits == 16 ? 257 : 1;
+        const std::size_t entries = random() % 3;
+        for (std::size_t i = 0; i < entries; ++i) {
+            const auto& colour = colours[random() % 6];
+            PaletteEntry entry;
+            entry.Red = static_cast<std::uint16_t>(colour[0] * scale);
+            entry.Green = static_cast<std::uint16_t>(colour[1] * scale);
+            entry.Blue = static_cast<std::uint16_t>(colour[2] * scale);
+            entry.Alpha = static_cast<std::uint16_t>(
+                (random() % 3 == 0 ? alphas[random() % 4] : alphas[0]) * scale);
+            format.Palette.push_back(entry);
+        }
+        if (entries == 2 && random() % 4 == 0) {
+            // The same colour twice, told apart only by alpha.
+            format.Palette[1].Red = format.Palette[0].Red;
+            format.Palette[1].Green = format.Palette[0].Green;
+            format.Palette[1].Blue = format.Palette[0].Blue;
+        }
+        const bool passes = trial % 3 == 0;
+        const OneBitFinding quick = FindOneBit(rows, width, height, true, passes, format);
+        const OneBitFinding plain = FindOneBit(rows, width, height, false, passes, format);
+        EXPECT_EQ(quick.TwoColours, plain.TwoColours) << trial;
+        EXPECT_EQ(quick.GreyLevels, plain.GreyLevels) << trial;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(quick.SplitBetween[i], plain.SplitBetween[i]) << trial;
+        EXPECT_EQ(quick.LighterSplit, plain.LighterSplit) << trial;
+        EXPECT_DOUBLE_EQ(quick.Share, plain.Share) << trial;
+        EXPECT_EQ(quick.Light, plain.Light) << trial;
+        EXPECT_EQ(quick.Lighter, plain.Lighter) << trial;
+        EXPECT_EQ(quick.AlphaOnly, plain.AlphaOnly) << trial;
+        EXPECT_EQ(quick.Opaque, plain.Opaque) << trial;
     }
 }
 
