@@ -144,6 +144,16 @@ ObjectPlane LighterMadeAgain(const std::vector<std::uint8_t>& rows, int width, i
 // and off byte and word ends, and random bits past each row's last pixel: the quick count by words
 // answers as the plain count pixel by pixel, and where it keeps no plane of the lighter colour,
 // the plane made again is the plain finder's.
+// The answers both counts give alike, and the light plane.
+void ExpectSameAnswers(const OneBitFinding& quick, const OneBitFinding& plain, int trial) {
+    EXPECT_EQ(quick.TwoColours, plain.TwoColours) << trial;
+    EXPECT_EQ(quick.GreyLevels, plain.GreyLevels) << trial;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(quick.SplitBetween[i], plain.SplitBetween[i]) << trial;
+    EXPECT_EQ(quick.LighterSplit, plain.LighterSplit) << trial;
+    EXPECT_DOUBLE_EQ(quick.Share, plain.Share) << trial;
+    EXPECT_EQ(quick.Light, plain.Light) << trial;
+}
+
 // Rows of 1-bit samples of one of four kinds: noise, all clear, all set, set with a few others.
 std::vector<std::uint8_t> RandomOneBitRows(std::mt19937& random, int width, int height, int kind) {
     const std::size_t rowBytes = (static_cast<std::size_t>(width) + 7) / 8;
@@ -166,13 +176,7 @@ TEST(ObjectFinder, OneBitCountsByWordsAgreeWithThePixelByPixelCount) {
         const bool passes = trial % 3 == 0;
         const OneBitFinding quick = FindOneBit(rows, width, height, true, passes);
         const OneBitFinding plain = FindOneBit(rows, width, height, false, passes);
-        EXPECT_EQ(quick.TwoColours, plain.TwoColours) << trial;
-        EXPECT_EQ(quick.GreyLevels, plain.GreyLevels) << trial;
-        for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(quick.SplitBetween[i], plain.SplitBetween[i]) << trial;
-        EXPECT_EQ(quick.LighterSplit, plain.LighterSplit) << trial;
-        EXPECT_DOUBLE_EQ(quick.Share, plain.Share) << trial;
-        EXPECT_EQ(quick.Light, plain.Light) << trial;
+        ExpectSameAnswers(quick, plain, trial);
         if (plain.TwoColours) {
             ASSERT_TRUE(plain.Lighter) << trial;
             EXPECT_FALSE(quick.Lighter) << trial;
@@ -224,13 +228,7 @@ TEST(ObjectFinder, OneBitPaletteRowsByWordsAgreeWithThePixelByPixelCount) {
         const bool passes = trial % 3 == 0;
         const OneBitFinding quick = FindOneBit(rows, width, height, true, passes, format);
         const OneBitFinding plain = FindOneBit(rows, width, height, false, passes, format);
-        EXPECT_EQ(quick.TwoColours, plain.TwoColours) << trial;
-        EXPECT_EQ(quick.GreyLevels, plain.GreyLevels) << trial;
-        for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(quick.SplitBetween[i], plain.SplitBetween[i]) << trial;
-        EXPECT_EQ(quick.LighterSplit, plain.LighterSplit) << trial;
-        EXPECT_DOUBLE_EQ(quick.Share, plain.Share) << trial;
-        EXPECT_EQ(quick.Light, plain.Light) << trial;
+        ExpectSameAnswers(quick, plain, trial);
         EXPECT_EQ(quick.Lighter, plain.Lighter) << trial;
         EXPECT_EQ(quick.AlphaOnly, plain.AlphaOnly) << trial;
         EXPECT_EQ(quick.Opaque, plain.Opaque) << trial;
