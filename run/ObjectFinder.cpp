@@ -37,12 +37,19 @@ void ObjectFinderSink::Begin(const ImageExtent& extent, const SampleFormat& form
     grey8_ = format.Kind == SampleKind::Grey && format.Bits == 8 && !format.Signed;
     oneBitWords_ = quick_ && format.Kind == SampleKind::Grey && format.Bits == 1;
     oneBitPalette_ = quick_ && format.Kind == SampleKind::Palette && format.Bits == 1;
-    if (!grey8_ && !oneBitWords_) {
-        firstColourPlane_ = ObjectPlane(extent.KeptWidth, extent.KeptHeight);
-        if (format.Kind == SampleKind::GreyAlpha || format.Kind == SampleKind::Rgba ||
-            format.Kind == SampleKind::Palette) {
-            opaquePlane_ = ObjectPlane(extent.KeptWidth, extent.KeptHeight);
+    alphaKept_ = format.Kind == SampleKind::GreyAlpha || format.Kind == SampleKind::Rgba ||
+                 format.Kind == SampleKind::Palette;
+    if (oneBitPalette_) {
+        // Each of the planes asked for later is one of the two indexes, both or neither, so
+        // only the indexes are kept: in the light plane where one colour is light and the
+        // other dark, else in a plane of their own.
+        lightIndexes_ = {light_.IndexIsObject(0), light_.IndexIsObject(1)};
+        if (lightIndexes_[0] == lightIndexes_[1]) {
+            indexPlane_ = ObjectPlane(extent.KeptWidth, extent.KeptHeight);
         }
+    } else if (!grey8_ && !oneBitWords_) {
+        firstColourPlane_ = ObjectPlane(extent.KeptWidth, extent.KeptHeight);
+        if (alphaKept_) opaquePlane_ = ObjectPlane(extent.KeptWidth, extent.KeptHeight);
     }
 }
 
@@ -54,7 +61,7 @@ void ObjectFinderSink::Row(const SampleRow& row) {
         CountGreyRow(row.Samples, row.First, row.Step);
     } else if (oneBitWords_) {
         CountOneBitRow(row);
-    } else if (oneBitPalette_ && row.First == 0 && row.Step == 1) {
+    } else if (oneBitPalette_) {
         CountOneBitPaletteRow(row);
     } else {
         CountPixels(row);
@@ -199,6 +206,12 @@ ObjectFinderSink::PixelColour ObjectFinderSink::PaletteColour(std::uint32_t inde
     return colour;
 }
 
+std::uint64_t ObjectFinderSink::KeyOf(const PixelColour& colour) {
+    return colour.Count == 1 ? colour.Channels[0]
+                             : (std::uint64_t{colour.Channels[0]} << 32 |
+                                std::uint64_t{colour.Channels[1]} << 16 | colour.Channels[2]);
+}
+
 // `pixels` pixels of one colour: their levels, and the colour among the first two seen. Returns
 // the colour's key.
 std::uint64_t ObjectFinderSink::AddColour(const PixelColour& colour, std::uint64_t pixels) {
@@ -208,10 +221,7 @@ std::uint64_t ObjectFinderSink::AddColour(const PixelColour& colour, std::uint64
         histogram_[level] += pixels;
         levelSum += level;
     }
-    const std::uint64_t key = colour.Count == 1
-                                  ? colour.Channels[0]
-                                  : (std::uint64_t{colour.Channels[0]} << 32 |
-                                     std::uint64_t{colour.Channels[1]} << 16 | colour.Channels[2]);
+    const std::uint64_t key = KeyOf(colour);
     if (colours_ == 0) {
         firstColour_ = key;
         colourLevels_[0] = levelSum;
@@ -223,7 +233,7 @@ std::uint64_t ObjectFinderSink::AddColour(const PixelColour& colour, std::uint64
     } else if (key != firstColour_ && key != secondColour_) {
         colours_ = 3;
     }
-    if (opaquePlane_.Width() > 0) {
+    if (alphaKept_) {
         alphaLow_ = std::min(alphaLow_, colour.Opacity);
         alphaHigh_ = std::max(alphaHigh_, colour.Opacity);
     }
@@ -257,31 +267,51 @@ void ObjectFinderSink::CountPixels(const SampleRow& row) {
     }
 }
 
-// A whole row of 1-bit palette indexes: every pixel is one of two colours, so the row is counted
-// from how many of each it holds, the first pixel's colour first (as pixel by pixel), and the
-// planes of the first colour and of the opaque pixels are packed from its bits.
+// A row of 1-bit palette indexes: every pixel is one of two colours, so the row is counted from
+// how many of each it holds, the first pixel's colour first (as pixel by pixel); a whole row a
+// word at a time.
 void ObjectFinderSink::CountOneBitPaletteRow(const SampleRow& row) {
     const int width = extent_.KeptWidth;
-    if (width <= 0) return;
-    const std::uint64_t ones = SetSamplesOfRow(row.Samples, width);
-    const std::array<std::uint64_t, 2> pixels = {static_cast<std::uint64_t>(width) - ones, ones};
-    const std::array<PixelColour, 2> colours = {PaletteColour(0), PaletteColour(1)};
-    std::array<std::uint64_t, 2> keys{};
-    const unsigned firstIndex = row.Samples[0] >> 7;
-    for (const unsigned index : {firstIndex, 1 - firstIndex}) {
-        if (pixels[index] > 0) keys[index] = AddColour(colours[index], pixels[index]);
-    }
+    if (row.First >= width) return;
     // The decoder delivers only rows of the kept extent, which the planes cover.
-    if (row.Y >= firstColourPlane_.Height()) return;
-    // Two indexes are never more than two colours.
-    PackMsbFirstBits(row.Samples, firstColourPlane_.Row(row.Y), width,
-                     pixels[1] > 0 && keys[1] == firstColour_,
-                     pixels[0] > 0 && keys[0] == firstColour_);
-    if (opaquePlane_.Width() > 0) {
-        const std::uint32_t half = HalfOpacity();
-        PackMsbFirstBits(row.Samples, opaquePlane_.Row(row.Y), width, colours[1].Opacity >= half,
-                         colours[0].Opacity >= half);
+    const bool keepIndexes = indexPlane_.Width() > 0 && row.Y < indexPlane_.Height();
+    std::uint64_t ones = 0, pixels = 0;
+    if (row.First == 0 && row.Step == 1) {
+        ones = SetSamplesOfRow(row.Samples, width);
+        pixels = static_cast<std::uint64_t>(width);
+        if (keepIndexes) PackMsbFirstBits(row.Samples, indexPlane_.Row(row.Y), width, true, false);
+    } else {
+        for (int x = row.First; x < width; x += row.Step) {
+            const std::uint32_t index = SampleAt(row.Samples, 1, static_cast<std::size_t>(x));
+            ones += index;
+            ++pixels;
+            if (index != 0 && keepIndexes) indexPlane_.Set(x, row.Y);
+        }
     }
+    const std::array<std::uint64_t, 2> counts = {pixels - ones, ones};
+    const std::uint32_t firstIndex = SampleAt(row.Samples, 1, static_cast<std::size_t>(row.First));
+    for (const std::uint32_t index : {firstIndex, 1 - firstIndex}) {
+        if (counts[index] > 0) AddColour(PaletteColour(index), counts[index]);
+    }
+}
+
+// The pixels whose index is 0 where `ofIndex0`, and those whose index is 1 where `ofIndex1`.
+ObjectPlane ObjectFinderSink::PlaneOfIndexes(bool ofIndex0, bool ofIndex1) && {
+    ObjectPlane plane;
+    if (indexPlane_.Width() > 0) {
+        plane = std::move(indexPlane_);
+    } else {
+        plane = std::move(light_).Take().Plane;
+        // Light is index 1 or index 0.
+        if (!lightIndexes_[1]) InvertPlane(plane);
+    }
+    if (ofIndex0 == ofIndex1) {
+        plane = ObjectPlane(plane.Width(), plane.Height());
+        if (ofIndex0) InvertPlane(plane);
+    } else if (ofIndex0) {
+        InvertPlane(plane);
+    }
+    return plane;
 }
 
 void ObjectFinderSink::End() {
@@ -335,6 +365,14 @@ bool ObjectFinderSink::TwoColours() const {
 
 std::optional<ObjectPlane> ObjectFinderSink::TakeLighterOfTwo() && {
     if (grey8_ || oneBitWords_) return std::nullopt;
+    if (oneBitPalette_) {
+        // The first colour's pixels, or the other's where it is the darker.
+        const bool second = colourLevels_[0] < colourLevels_[1];
+        const auto lighter = [&](std::uint32_t index) {
+            return (KeyOf(PaletteColour(index)) == firstColour_) != second;
+        };
+        return std::move(*this).PlaneOfIndexes(lighter(0), lighter(1));
+    }
     if (colourLevels_[0] < colourLevels_[1]) InvertPlane(firstColourPlane_);
     return std::move(firstColourPlane_);
 }
@@ -357,9 +395,14 @@ int ObjectFinderSink::LighterOfTwoSplit() const {
 }
 
 bool ObjectFinderSink::AlphaOnly() const {
-    return opaquePlane_.Width() > 0 && colours_ == 1 && alphaLow_ != alphaHigh_;
+    return alphaKept_ && colours_ == 1 && alphaLow_ != alphaHigh_;
 }
 
 ObjectPlane ObjectFinderSink::TakeOpaquePlane() && {
+    if (oneBitPalette_) {
+        const std::uint32_t half = HalfOpacity();
+        return std::move(*this).PlaneOfIndexes(PaletteColour(0).Opacity >= half,
+                                               PaletteColour(1).Opacity >= half);
+    }
     return std::move(opaquePlane_);
 }

@@ -72,7 +72,10 @@ class ObjectFinderSink : public RowSink {
         std::uint32_t Opacity = 0;
     };
     PixelColour PaletteColour(std::uint32_t index) const;
+    // What tells two colours apart: the channels, not the levels.
+    static std::uint64_t KeyOf(const PixelColour& colour);
     std::uint64_t AddColour(const PixelColour& colour, std::uint64_t pixels);
+    ObjectPlane PlaneOfIndexes(bool ofIndex0, bool ofIndex1) &&;
     // The opacity from which a pixel is opaque: half the alpha's scale.
     std::uint32_t HalfOpacity() const;
 
@@ -83,8 +86,13 @@ class ObjectFinderSink : public RowSink {
     bool grey8_ = false;
     // 1-bit grey counted a word at a time: only the histogram's 0 and 255 are kept.
     bool oneBitWords_ = false;
-    // 1-bit palette indexes: whole rows counted a word at a time.
+    // 1-bit palette indexes: whole rows counted a word at a time, and instead of the planes of
+    // the first colour and of the opaque pixels only each pixel's index is kept (see Begin).
     bool oneBitPalette_ = false;
+    std::array<bool, 2> lightIndexes_{};  // whether each index's colour is light
+    ObjectPlane indexPlane_;              // where both colours are light or both dark
+    // Alpha is counted: images with alpha or a palette (whose entries may have it).
+    bool alphaKept_ = false;
     // A quick finder's 8-bit grey counts: samples between the bands next to 0 and 255, the
     // darkest and lightest seen, and the levels seen while there are at most two.
     std::uint64_t between_ = 0;

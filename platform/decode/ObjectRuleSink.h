@@ -26,6 +26,9 @@ class ObjectRuleSink : public RowSink {
     // whole image.
     DecodedMask Take() &&;
 
+    // Of an image of palette indexes (after Begin): whether a pixel of that index is the object.
+    bool IndexIsObject(std::uint32_t index) const { return table_[index] != 0; }
+
   private:
     enum class Test { Table, Bits1, Grey16, Grey32, Rgb8, Rgb16 };
 
