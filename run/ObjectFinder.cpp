@@ -325,6 +325,16 @@ ObjectPlane ObjectFinderSink::TakeLightPlane() && {
     return std::move(light_).Take().Plane;
 }
 
+bool ObjectFinderSink::ColourKeys() const {
+    return format_.Kind == SampleKind::Rgb || format_.Kind == SampleKind::Rgba ||
+           format_.Kind == SampleKind::Palette;
+}
+
+unsigned ObjectFinderSink::ChannelLargest() const {
+    const unsigned bits = format_.Kind == SampleKind::Palette ? format_.PaletteBits : format_.Bits;
+    return bits == 16 ? 65535u : 255u;
+}
+
 std::uint32_t ObjectFinderSink::HalfOpacity() const {
     if (format_.Kind == SampleKind::Palette) return format_.PaletteBits == 16 ? 32768u : 128u;
     return format_.Bits >= 32 ? 0x80000000u : 1u << (format_.Bits - 1);
@@ -381,6 +391,18 @@ bool ObjectFinderSink::SplitLiesBetweenTwoLevels(int split) const {
     if (quick_ && grey8_) {
         const auto [low, high] = std::minmax(levels_[0], levels_[1]);
         return static_cast<int>(low) < split && split <= static_cast<int>(high);
+    }
+    if (colours_ == 2 && ColourKeys()) {
+        // Two colours, told apart by the light class only when exactly one is in it: red on
+        // black has levels either side of mid-scale but no light pixel.
+        const ChannelTest light({ObjectColour::White, split}, ChannelLargest());
+        const auto isLight = [&](std::uint64_t key) {
+            constexpr std::uint64_t kChannel = 0xFFFF;
+            return light.Rgb(static_cast<unsigned>(key >> 32 & kChannel),
+                             static_cast<unsigned>(key >> 16 & kChannel),
+                             static_cast<unsigned>(key & kChannel));
+        };
+        return isLight(firstColour_) != isLight(secondColour_);
     }
     int low = 0;
     while (low < 255 && histogram_[static_cast<std::size_t>(low)] == 0) ++low;

@@ -46,6 +46,9 @@ class ObjectFinderSink : public RowSink {
     // whose light plane is right when the split lies between the two levels and is otherwise made
     // again at LighterOfTwoSplit().
     std::optional<ObjectPlane> TakeLighterOfTwo() &&;
+    // Of an image of two colours: whether the light class at `split` tells them apart. For grey,
+    // whether the split lies between the two levels; for colours, whether exactly one of the two
+    // has every channel at least the split.
     bool SplitLiesBetweenTwoLevels(int split) const;
     int LighterOfTwoSplit() const;
 
@@ -78,6 +81,10 @@ class ObjectFinderSink : public RowSink {
     ObjectPlane PlaneOfIndexes(bool ofIndex0, bool ofIndex1) &&;
     // The opacity from which a pixel is opaque: half the alpha's scale.
     std::uint32_t HalfOpacity() const;
+    // Whether colours are told apart by three channels (colour and palette images), and the
+    // largest value of a channel.
+    bool ColourKeys() const;
+    unsigned ChannelLargest() const;
 
     ObjectRuleSink light_;
     ImageExtent extent_;

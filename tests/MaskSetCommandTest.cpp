@@ -117,6 +117,27 @@ std::vector<std::pair<Bytes, std::string>> StoredForms(const std::vector<bool>& 
             }
         }
         forms.emplace_back(PngFile({side, side, 2, 8, false, {}, rgb}), field);
+        // Colour: red and black, neither light but red the lighter.
+        Bytes redAndBlack;
+        for (bool o : object) {
+            const std::uint8_t red = o == light ? 255 : 0;
+            redAndBlack.insert(redAndBlack.end(), {red, 0, 0});
+        }
+        forms.emplace_back(PngFile({side, side, 2, 8, false, {}, redAndBlack}), field);
+        // 1-bit palette, counted a word at a time: black and white either way round, and red
+        // and black, index 0 the lighter.
+        for (const bool interlaced : {false, true}) {
+            forms.emplace_back(
+                PngFile(
+                    {side, side, 3, 1, interlaced, {clBlack, clWhite}, OneBitRows(object, light)}),
+                field);
+        }
+        forms.emplace_back(
+            PngFile({side, side, 3, 1, false, {clWhite, clBlack}, OneBitRows(object, !light)}),
+            field);
+        forms.emplace_back(
+            PngFile({side, side, 3, 1, false, {clRed, clBlack}, OneBitRows(object, !light)}),
+            field);
         forms.emplace_back(JpegFile(Levels(object, in, out), kSide, kSide), field);
         // 1 bit a pixel, read a word at a time: the light pixels' bits set, or clear where white
         // is stored as 0.
@@ -158,7 +179,8 @@ std::string SecondLine(const std::string& text) {
     return text.substr(start, text.find('\n', start) - start);
 }
 
-// Light or dark, in any depth or colour, touching 0 to 4 edges: the object found is the one
+// Light or dark, in any depth or colour (of two colours, the lighter is the light class even
+// where neither has every channel light), touching 0 to 4 edges: the object found is the one
 // drawn, measured exactly as the same shape in black in a 1-bit BMP.
 TEST(MaskSetCommand, TheObjectIsFoundWhateverTheForm) {
     TemporaryFolder folder;
