@@ -42,7 +42,10 @@ void ObjectRuleSink::Begin(const ImageExtent& extent, const SampleFormat& format
         test_ = format.Bits == 16 ? Test::Grey16 : Test::Grey32;
         channelTest_ = ChannelTest(rule_, format.Bits == 16 ? 65535 : UINT32_MAX);
     }
-    if (grey8Compare_) flags_.emplace(mask_.Plane.Width());
+    // Bytes looked up in the table (8-bit palette indexes, signed 8-bit grey) are flagged a row
+    // at a time too.
+    byteTable_ = test_ == Test::Table && bits_ == 8 && channels_ == 1;
+    if (grey8Compare_ || byteTable_) flags_.emplace(mask_.Plane.Width());
 }
 
 bool ObjectRuleSink::IsObject(const std::uint8_t* samples, std::size_t x) const {
@@ -79,6 +82,13 @@ void ObjectRuleSink::FillWholeRow(const std::uint8_t* samples, int y) {
         } else {
             for (int x = 0; x < width; ++x) flag[x] = samples[x] >= limit;
         }
+        flags_->PackInto(plane, y);
+        return;
+    }
+    if (byteTable_) {
+        std::uint8_t* flag = flags_->Data();
+        const int width = plane.Width();
+        for (int x = 0; x < width; ++x) flag[x] = table_[samples[x]];
         flags_->PackInto(plane, y);
         return;
     }
