@@ -51,6 +51,24 @@ void ObjectFinderSink::Begin(const ImageExtent& extent, const SampleFormat& form
         firstColourPlane_ = ObjectPlane(extent.KeptWidth, extent.KeptHeight);
         if (alphaKept_) opaquePlane_ = ObjectPlane(extent.KeptWidth, extent.KeptHeight);
     }
+    paletteTable_ = quick_ && format.Kind == SampleKind::Palette && format.Bits >= 2 &&
+                    format.Bits <= 8 && extent.KeptWidth > 0;
+    if (paletteTable_) {
+        const std::size_t indexCount = std::size_t{1} << format.Bits;
+        indexColours_.resize(indexCount);
+        indexKeys_.resize(indexCount);
+        indexLevelSums_.resize(indexCount);
+        for (std::size_t index = 0; index < indexCount; ++index) {
+            const PixelColour colour = PaletteColour(static_cast<std::uint32_t>(index));
+            indexColours_[index] = colour;
+            indexKeys_[index] = KeyOf(colour);
+            for (unsigned c = 0; c < colour.Count; ++c) {
+                indexLevelSums_[index] += Level8(colour.Channels[c], colour.ValueBits);
+            }
+        }
+        rowIndexes_.resize(static_cast<std::size_t>(extent.KeptWidth));
+        rowFlags_.emplace(extent.KeptWidth);
+    }
 }
 
 void ObjectFinderSink::Row(const SampleRow& row) {
@@ -63,6 +81,8 @@ void ObjectFinderSink::Row(const SampleRow& row) {
         CountOneBitRow(row);
     } else if (oneBitPalette_) {
         CountOneBitPaletteRow(row);
+    } else if (paletteTable_ && row.First == 0 && row.Step == 1) {
+        CountPaletteRow(row);
     } else {
         CountPixels(row);
     }
@@ -170,6 +190,36 @@ std::uint64_t SetSamplesOfRow(const std::uint8_t* samples, int width) {
     return ones;
 }
 
+static_assert(std::endian::native == std::endian::little,
+              "runs of bytes are found by reading eight bytes as one little-endian word");
+
+// Calls run(byte, start, length) for each run of equal bytes of the count, left to right, found
+// eight bytes at a time: a mask's rows are a few long runs.
+template <typename Run>
+void ForEachRunOfBytes(const std::uint8_t* bytes, std::size_t count, const Run& run) {
+    for (std::size_t start = 0; start < count;) {
+        const std::uint8_t byte = bytes[start];
+        const std::uint64_t repeated = 0x0101010101010101u * byte;
+        std::size_t end = start + 1;
+        while (end + 8 <= count) {
+            std::uint64_t eight = 0;
+            std::memcpy(&eight, bytes + end, 8);
+            eight ^= repeated;
+            if (eight != 0) {
+                // Little-endian: the first byte that differs is the lowest one set.
+                end += static_cast<std::size_t>(std::countr_zero(eight) / 8);
+                break;
+            }
+            end += 8;
+        }
+        if (end + 8 > count) {
+            while (end < count && bytes[end] == byte) ++end;
+        }
+        run(byte, start, end - start);
+        start = end;
+    }
+}
+
 }  // namespace
 
 // 1-bit grey: its set samples are level 255, the others level 0; a whole row is counted from
@@ -191,7 +241,8 @@ void ObjectFinderSink::CountOneBitRow(const SampleRow& row) {
 }
 
 // The colour of a palette index: an index past the palette's last entry is opaque black.
-ObjectFinderSink::PixelColour ObjectFinderSink::PaletteColour(std::uint32_t index) const {
+[[gnu::always_inline]] inline ObjectFinderSink::PixelColour ObjectFinderSink::PaletteColour(
+    std::uint32_t index) const {
     const std::uint32_t opaque = format_.PaletteBits == 16 ? 65535u : 255u;
     PixelColour colour;
     colour.Count = 3;
@@ -206,22 +257,31 @@ ObjectFinderSink::PixelColour ObjectFinderSink::PaletteColour(std::uint32_t inde
     return colour;
 }
 
-std::uint64_t ObjectFinderSink::KeyOf(const PixelColour& colour) {
+[[gnu::always_inline]] inline std::uint64_t ObjectFinderSink::KeyOf(const PixelColour& colour) {
     return colour.Count == 1 ? colour.Channels[0]
                              : (std::uint64_t{colour.Channels[0]} << 32 |
                                 std::uint64_t{colour.Channels[1]} << 16 | colour.Channels[2]);
 }
 
-// `pixels` pixels of one colour: their levels, and the colour among the first two seen. Returns
-// the colour's key.
-std::uint64_t ObjectFinderSink::AddColour(const PixelColour& colour, std::uint64_t pixels) {
+// `pixels` pixels of one colour: their levels and alpha. Returns the sum of the colour's levels.
+[[gnu::always_inline]] inline unsigned ObjectFinderSink::AddLevels(const PixelColour& colour,
+                                                                   std::uint64_t pixels) {
     unsigned levelSum = 0;
     for (unsigned c = 0; c < colour.Count; ++c) {
         const unsigned level = Level8(colour.Channels[c], colour.ValueBits);
         histogram_[level] += pixels;
         levelSum += level;
     }
-    const std::uint64_t key = KeyOf(colour);
+    if (alphaKept_) {
+        alphaLow_ = std::min(alphaLow_, colour.Opacity);
+        alphaHigh_ = std::max(alphaHigh_, colour.Opacity);
+    }
+    return levelSum;
+}
+
+// A colour met, in reading order: the first two are kept, a third only counted.
+[[gnu::always_inline]] inline void ObjectFinderSink::MeetColour(std::uint64_t key,
+                                                                unsigned levelSum) {
     if (colours_ == 0) {
         firstColour_ = key;
         colourLevels_[0] = levelSum;
@@ -233,11 +293,66 @@ std::uint64_t ObjectFinderSink::AddColour(const PixelColour& colour, std::uint64
     } else if (key != firstColour_ && key != secondColour_) {
         colours_ = 3;
     }
-    if (alphaKept_) {
-        alphaLow_ = std::min(alphaLow_, colour.Opacity);
-        alphaHigh_ = std::max(alphaHigh_, colour.Opacity);
-    }
+}
+
+// `pixels` pixels of one colour: their levels, alpha and the colour met. Returns its key.
+[[gnu::always_inline]] inline std::uint64_t ObjectFinderSink::AddColour(const PixelColour& colour,
+                                                                        std::uint64_t pixels) {
+    const unsigned levelSum = AddLevels(colour, pixels);
+    const std::uint64_t key = KeyOf(colour);
+    MeetColour(key, levelSum);
     return key;
+}
+
+// A whole row of palette indexes of 2 to 8 bits: each index's colour was worked out once, so the
+// row is counted by how often each index occurs; its colours are met in reading order only
+// until each index it holds has been met once. Its planes are packed from per-index flags, and
+// only while they can still be asked for: the first colour's while there are at most two
+// colours, the opaque pixels' while there is one.
+void ObjectFinderSink::CountPaletteRow(const SampleRow& row) {
+    const int width = extent_.KeptWidth;
+    if (width <= 0) return;
+    const std::uint8_t* indexes = row.Samples;
+    if (format_.Bits < 8) {
+        for (int x = 0; x < width; ++x) {
+            rowIndexes_[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(
+                SampleAt(row.Samples, format_.Bits, static_cast<std::size_t>(x)));
+        }
+        indexes = rowIndexes_.data();
+    }
+    const auto count = static_cast<std::size_t>(width);
+    std::array<std::uint32_t, kMostIndexes> counts{};
+    std::array<bool, kMostIndexes> met{};
+    ForEachRunOfBytes(indexes, count, [&](std::uint8_t index, std::size_t, std::size_t length) {
+        counts[index] += static_cast<std::uint32_t>(length);
+        if (met[index]) return;
+        met[index] = true;
+        MeetColour(indexKeys_[index], indexLevelSums_[index]);
+    });
+    for (std::size_t index = 0; index < indexColours_.size(); ++index) {
+        if (counts[index] > 0) AddLevels(indexColours_[index], counts[index]);
+    }
+    const auto pack = [&](ObjectPlane& plane, const auto& flagOf) {
+        std::array<std::uint8_t, kMostIndexes> flagOfIndex{};
+        for (std::size_t index = 0; index < indexColours_.size(); ++index) {
+            flagOfIndex[index] = flagOf(index) ? 1 : 0;
+        }
+        std::uint8_t* flags = rowFlags_->Data();
+        ForEachRunOfBytes(indexes, count,
+                          [&](std::uint8_t index, std::size_t start, std::size_t length) {
+                              std::memset(flags + start, flagOfIndex[index], length);
+                          });
+        rowFlags_->PackInto(plane, row.Y);
+    };
+    // The decoder delivers only rows of the kept extent, which the planes cover.
+    if (colours_ <= 2 && row.Y < firstColourPlane_.Height()) {
+        pack(firstColourPlane_,
+             [&](std::size_t index) { return indexKeys_[index] == firstColour_; });
+    }
+    if (colours_ <= 1 && row.Y < opaquePlane_.Height()) {
+        const std::uint32_t half = HalfOpacity();
+        pack(opaquePlane_, [&](std::size_t index) { return indexColours_[index].Opacity >= half; });
+    }
 }
 
 // Every other layout, pixel by pixel: its levels, its exact colours and its alpha.

@@ -77,7 +77,10 @@ class ObjectFinderSink : public RowSink {
     PixelColour PaletteColour(std::uint32_t index) const;
     // What tells two colours apart: the channels, not the levels.
     static std::uint64_t KeyOf(const PixelColour& colour);
+    unsigned AddLevels(const PixelColour& colour, std::uint64_t pixels);
+    void MeetColour(std::uint64_t key, unsigned levelSum);
     std::uint64_t AddColour(const PixelColour& colour, std::uint64_t pixels);
+    void CountPaletteRow(const SampleRow& row);
     ObjectPlane PlaneOfIndexes(bool ofIndex0, bool ofIndex1) &&;
     // The opacity from which a pixel is opaque: half the alpha's scale.
     std::uint32_t HalfOpacity() const;
@@ -100,6 +103,15 @@ class ObjectFinderSink : public RowSink {
     ObjectPlane indexPlane_;              // where both colours are light or both dark
     // Alpha is counted: images with alpha or a palette (whose entries may have it).
     bool alphaKept_ = false;
+    // Palette indexes of 2 to 8 bits, whole rows counted by index: each index's colour, key and
+    // sum of levels, worked out once; a row's indexes a byte each, and its flags for a plane.
+    static constexpr std::size_t kMostIndexes = 256;
+    bool paletteTable_ = false;
+    std::vector<PixelColour> indexColours_;
+    std::vector<std::uint64_t> indexKeys_;
+    std::vector<unsigned> indexLevelSums_;
+    std::vector<std::uint8_t> rowIndexes_;
+    std::optional<RowFlags> rowFlags_;
     // A quick finder's 8-bit grey counts: samples between the bands next to 0 and 255, the
     // darkest and lightest seen, and the levels seen while there are at most two.
     std::uint64_t between_ = 0;

@@ -5,6 +5,7 @@
 #include <array>
 #include <random>
 
+#include "DecodeFixtures.h"
 #include "ObjectRuleSink.h"
 
 #include "ObjectFinder.h"
@@ -71,7 +72,7 @@ TEST(ObjectFinder, QuickCountsAgreeWithTheLevelByLevelCount) {
     EXPECT_GT(answered, 150);
 }
 
-struct OneBitFinding {
+struct RowsFinding {
     bool TwoColours;
     int GreyLevels;
     bool SplitBetween[3];  // at splits 0, 128 and 255
@@ -89,13 +90,13 @@ SampleFormat OneBitGrey() {
     return format;
 }
 
-// Rows of 1-bit samples (packed from each byte's high bit), whole or, where `passes`, each row in
-// two calls of every other pixel, as an interlaced file delivers them.
-OneBitFinding FindOneBit(const std::vector<std::uint8_t>& rows, int width, int height, bool quick,
-                         bool passes, const SampleFormat& format = OneBitGrey()) {
+// Rows of samples below 8 bits packed from each byte's high bit, or of bytes, whole or, where
+// `passes`, each row in two calls of every other pixel, as an interlaced file delivers them.
+RowsFinding FindInRows(const std::vector<std::uint8_t>& rows, int width, int height, bool quick,
+                       bool passes, const SampleFormat& format = OneBitGrey()) {
     ObjectFinderSink finder(128, quick);
     finder.Begin({width, height, width, height}, format);
-    const std::size_t rowBytes = (static_cast<std::size_t>(width) + 7) / 8;
+    const std::size_t rowBytes = (static_cast<std::size_t>(width) * format.Bits + 7) / 8;
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* row = rows.data() + static_cast<std::size_t>(y) * rowBytes;
         if (passes) {
@@ -106,7 +107,7 @@ OneBitFinding FindOneBit(const std::vector<std::uint8_t>& rows, int width, int h
         }
     }
     finder.End();
-    OneBitFinding finding{finder.TwoColours(), finder.GreyLevels(), {}, 0, 0.0, {}, {}, false, {}};
+    RowsFinding finding{finder.TwoColours(), finder.GreyLevels(), {}, 0, 0.0, {}, {}, false, {}};
     const int splits[] = {0, 128, 255};
     for (int i = 0; i < 3; ++i)
         finding.SplitBetween[i] = finder.SplitLiesBetweenTwoLevels(splits[i]);
@@ -145,7 +146,7 @@ ObjectPlane LighterMadeAgain(const std::vector<std::uint8_t>& rows, int width, i
 // answers as the plain count pixel by pixel, and where it keeps no plane of the lighter colour,
 // the plane made again is the plain finder's.
 // The answers both counts give alike, and the light plane.
-void ExpectSameAnswers(const OneBitFinding& quick, const OneBitFinding& plain, int trial) {
+void ExpectSameAnswers(const RowsFinding& quick, const RowsFinding& plain, int trial) {
     EXPECT_EQ(quick.TwoColours, plain.TwoColours) << trial;
     EXPECT_EQ(quick.GreyLevels, plain.GreyLevels) << trial;
     for (int i = 0; i < 3; ++i) EXPECT_EQ(quick.SplitBetween[i], plain.SplitBetween[i]) << trial;
@@ -174,8 +175,8 @@ TEST(ObjectFinder, OneBitCountsByWordsAgreeWithThePixelByPixelCount) {
         const int height = 1 + static_cast<int>(random() % 12);
         const std::vector<std::uint8_t> rows = RandomOneBitRows(random, width, height, trial % 4);
         const bool passes = trial % 3 == 0;
-        const OneBitFinding quick = FindOneBit(rows, width, height, true, passes);
-        const OneBitFinding plain = FindOneBit(rows, width, height, false, passes);
+        const RowsFinding quick = FindInRows(rows, width, height, true, passes);
+        const RowsFinding plain = FindInRows(rows, width, height, false, passes);
         ExpectSameAnswers(quick, plain, trial);
         if (plain.TwoColours) {
             ASSERT_TRUE(plain.Lighter) << trial;
@@ -226,12 +227,85 @@ TEST(ObjectFinder, OneBitPaletteRowsByWordsAgreeWithThePixelByPixelCount) {
             format.Palette[1].Blue = format.Palette[0].Blue;
         }
         const bool passes = trial % 3 == 0;
-        const OneBitFinding quick = FindOneBit(rows, width, height, true, passes, format);
-        const OneBitFinding plain = FindOneBit(rows, width, height, false, passes, format);
+        const RowsFinding quick = FindInRows(rows, width, height, true, passes, format);
+        const RowsFinding plain = FindInRows(rows, width, height, false, passes, format);
         ExpectSameAnswers(quick, plain, trial);
         EXPECT_EQ(quick.Lighter, plain.Lighter) << trial;
         EXPECT_EQ(quick.AlphaOnly, plain.AlphaOnly) << trial;
         EXPECT_EQ(quick.Opaque, plain.Opaque) << trial;
+    }
+}
+
+// Seeded random palette images of 2, 4 and 8-bit indexes: a background and an object index (a
+// stretch of each row), or three to five indexes; palettes shorter than the indexes used (the rest
+// opaque black), with repeated colours and alphas either side of half the scale; rows whole or in
+// passes. Counted by index, every answer is the pixel-by-pixel count's, and so is every plane that
+// can be asked for: the lighter colour's of two colours, the opaque pixels' of one colour.
+TEST(ObjectFinder, PaletteRowsCountedByIndexAgreeWithThePixelByPixelCount) {
+    std::mt19937 random(20261219);
+    const std::array<std::uint16_t, 3> colours[] = {{0, 0, 0},       {40, 40, 40}, {128, 128, 128},
+                                                    {255, 255, 255}, {255, 0, 0},  {0, 0, 255}};
+    const std::uint16_t alphas[] = {255, 128, 127, 0};
+    const unsigned depths[] = {2, 4, 8};
+    for (int trial = 0; trial < 300; ++trial) {
+        SampleFormat format;
+        format.Kind = SampleKind::Palette;
+        format.Bits = depths[trial % 3];
+        const unsigned indexCount = 1u << format.Bits;
+        const int width = 1 + static_cast<int>(random() % 150);
+        const int height = 1 + static_cast<int>(random() % 10);
+        const std::size_t entries = random() % std::min(indexCount + 1, 7u);
+        for (std::size_t i = 0; i < entries; ++i) {
+            const auto& colour = colours[random() % 6];
+            PaletteEntry entry;
+            entry.Red = colour[0];
+            entry.Green = colour[1];
+            entry.Blue = colour[2];
+            entry.Alpha = random() % 3 == 0 ? alphas[random() % 4] : alphas[0];
+            format.Palette.push_back(entry);
+        }
+        // The indexes drawn from: two (a mask) or up to five, some past the palette.
+        std::vector<unsigned> used(trial % 2 == 0 ? 2 : 3 + random() % 3);
+        for (unsigned& index : used) index = static_cast<unsigned>(random() % indexCount);
+        if (trial % 5 == 1 || trial % 5 == 3) {
+            // Red and blue, whose channels add up alike: the one met first is the lighter. Or
+            // one grey at two alphas, 128 of 255 (opaque) and 127: a mask drawn in alpha.
+            const bool alpha = trial % 5 == 3;
+            format.Palette.assign(2, {40, 40, 40, 128});
+            if (alpha) {
+                format.Palette[1].Alpha = 127;
+            } else {
+                format.Palette[0] = {255, 0, 0, 255};
+                format.Palette[1] = {0, 0, 255, 255};
+            }
+            used = {0, 1};
+        }
+        std::vector<unsigned> values;
+        const unsigned background = used[0];
+        for (int y = 0; y < height; ++y) {
+            // A mask's row: one stretch of the object, so runs end at every place in a word.
+            const int first = static_cast<int>(random() % static_cast<unsigned>(width));
+            const int last = first + static_cast<int>(random() % static_cast<unsigned>(width));
+            for (int x = 0; x < width; ++x) {
+                if (used.size() == 2) {
+                    values.push_back(x >= first && x <= last ? used[1] : background);
+                } else {
+                    values.push_back(random() % 4 == 0 ? used[random() % used.size()] : background);
+                }
+            }
+        }
+        const std::vector<std::uint8_t> rows = PackRows(values, width, height, format.Bits);
+        const bool passes = trial % 4 == 0;
+        const RowsFinding quick = FindInRows(rows, width, height, true, passes, format);
+        const RowsFinding plain = FindInRows(rows, width, height, false, passes, format);
+        ExpectSameAnswers(quick, plain, trial);
+        EXPECT_EQ(quick.AlphaOnly, plain.AlphaOnly) << trial;
+        if (plain.TwoColours) {
+            EXPECT_EQ(quick.Lighter, plain.Lighter) << trial;
+        }
+        if (plain.AlphaOnly) {
+            EXPECT_EQ(quick.Opaque, plain.Opaque) << trial;
+        }
     }
 }
 
