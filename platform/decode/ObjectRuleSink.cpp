@@ -1,6 +1,9 @@
 #include "ObjectRuleSink.h"
 
 #include <algorithm>
+#include <cstring>
+
+#include "PixelRuns.h"
 
 ObjectRuleSink::ObjectRuleSink(const ObjectRule& rule, int limitWidth, int limitHeight)
     : rule_(rule),
@@ -45,7 +48,7 @@ void ObjectRuleSink::Begin(const ImageExtent& extent, const SampleFormat& format
     // Bytes looked up in the table (8-bit palette indexes, signed 8-bit grey) are flagged a row
     // at a time too.
     byteTable_ = test_ == Test::Table && bits_ == 8 && channels_ == 1;
-    if (grey8Compare_ || byteTable_) flags_.emplace(mask_.Plane.Width());
+    if (grey8Compare_ || byteTable_ || test_ == Test::Rgb8) flags_.emplace(mask_.Plane.Width());
 }
 
 bool ObjectRuleSink::IsObject(const std::uint8_t* samples, std::size_t x) const {
@@ -82,6 +85,19 @@ void ObjectRuleSink::FillWholeRow(const std::uint8_t* samples, int y) {
         } else {
             for (int x = 0; x < width; ++x) flag[x] = samples[x] >= limit;
         }
+        flags_->PackInto(plane, y);
+        return;
+    }
+    if (test_ == Test::Rgb8) {
+        // Colour masks are a few long runs of one colour a row: each run is tested once.
+        std::uint8_t* flag = flags_->Data();
+        ForEachRunOfPixels(samples, static_cast<std::size_t>(plane.Width()), channels_,
+                           [&](std::size_t first, std::size_t length) {
+                               const std::uint8_t* pixel = samples + first * channels_;
+                               std::memset(flag + first,
+                                           colourTest_.Rgb(pixel[0], pixel[1], pixel[2]) ? 1 : 0,
+                                           length);
+                           });
         flags_->PackInto(plane, y);
         return;
     }
