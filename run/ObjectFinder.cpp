@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstring>
 
+#include "PixelRuns.h"
 #include "PlaneRow.h"
 #include "RingChoice.h"
 
@@ -51,24 +52,18 @@ void ObjectFinderSink::Begin(const ImageExtent& extent, const SampleFormat& form
         firstColourPlane_ = ObjectPlane(extent.KeptWidth, extent.KeptHeight);
         if (alphaKept_) opaquePlane_ = ObjectPlane(extent.KeptWidth, extent.KeptHeight);
     }
-    paletteTable_ = quick_ && format.Kind == SampleKind::Palette && format.Bits >= 2 &&
-                    format.Bits <= 8 && extent.KeptWidth > 0;
-    if (paletteTable_) {
+    paletteRuns_ = quick_ && format.Kind == SampleKind::Palette && format.Bits >= 2 &&
+                   format.Bits <= 8 && extent.KeptWidth > 0;
+    colourRuns_ = quick_ && (format.Kind == SampleKind::Rgb || format.Kind == SampleKind::Rgba) &&
+                  format.Bits == 8 && extent.KeptWidth > 0;
+    if (paletteRuns_) {
         const std::size_t indexCount = std::size_t{1} << format.Bits;
-        indexColours_.resize(indexCount);
-        indexKeys_.resize(indexCount);
-        indexLevelSums_.resize(indexCount);
         for (std::size_t index = 0; index < indexCount; ++index) {
-            const PixelColour colour = PaletteColour(static_cast<std::uint32_t>(index));
-            indexColours_[index] = colour;
-            indexKeys_[index] = KeyOf(colour);
-            for (unsigned c = 0; c < colour.Count; ++c) {
-                indexLevelSums_[index] += Level8(colour.Channels[c], colour.ValueBits);
-            }
+            indexColours_.push_back(PaletteColour(static_cast<std::uint32_t>(index)));
         }
         rowIndexes_.resize(static_cast<std::size_t>(extent.KeptWidth));
-        rowFlags_.emplace(extent.KeptWidth);
     }
+    if (paletteRuns_ || colourRuns_) rowFlags_.emplace(extent.KeptWidth);
 }
 
 void ObjectFinderSink::Row(const SampleRow& row) {
@@ -81,8 +76,10 @@ void ObjectFinderSink::Row(const SampleRow& row) {
         CountOneBitRow(row);
     } else if (oneBitPalette_) {
         CountOneBitPaletteRow(row);
-    } else if (paletteTable_ && row.First == 0 && row.Step == 1) {
+    } else if (paletteRuns_ && row.First == 0 && row.Step == 1) {
         CountPaletteRow(row);
+    } else if (colourRuns_ && row.First == 0 && row.Step == 1) {
+        CountColourRow(row);
     } else {
         CountPixels(row);
     }
@@ -190,36 +187,6 @@ std::uint64_t SetSamplesOfRow(const std::uint8_t* samples, int width) {
     return ones;
 }
 
-static_assert(std::endian::native == std::endian::little,
-              "runs of bytes are found by reading eight bytes as one little-endian word");
-
-// Calls run(byte, start, length) for each run of equal bytes of the count, left to right, found
-// eight bytes at a time: a mask's rows are a few long runs.
-template <typename Run>
-void ForEachRunOfBytes(const std::uint8_t* bytes, std::size_t count, const Run& run) {
-    for (std::size_t start = 0; start < count;) {
-        const std::uint8_t byte = bytes[start];
-        const std::uint64_t repeated = 0x0101010101010101u * byte;
-        std::size_t end = start + 1;
-        while (end + 8 <= count) {
-            std::uint64_t eight = 0;
-            std::memcpy(&eight, bytes + end, 8);
-            eight ^= repeated;
-            if (eight != 0) {
-                // Little-endian: the first byte that differs is the lowest one set.
-                end += static_cast<std::size_t>(std::countr_zero(eight) / 8);
-                break;
-            }
-            end += 8;
-        }
-        if (end + 8 > count) {
-            while (end < count && bytes[end] == byte) ++end;
-        }
-        run(byte, start, end - start);
-        start = end;
-    }
-}
-
 }  // namespace
 
 // 1-bit grey: its set samples are level 255, the others level 0; a whole row is counted from
@@ -304,14 +271,39 @@ void ObjectFinderSink::CountOneBitRow(const SampleRow& row) {
     return key;
 }
 
-// A whole row of palette indexes of 2 to 8 bits: each index's colour was worked out once, so the
-// row is counted by how often each index occurs; its colours are met in reading order only
-// until each index it holds has been met once. Its planes are packed from per-index flags, and
-// only while they can still be asked for: the first colour's while there are at most two
-// colours, the opaque pixels' while there is one.
+// A whole row read as runs of equal pixels of `pixelBytes` bytes (palette indexes a byte each,
+// 8-bit colour with or without alpha), colourOf(first) the colour of the run from pixel `first`:
+// each run's colour is counted once for all its pixels and met in reading order, and the planes
+// are filled run by run, only while they can still be asked for: the first colour's while there
+// are at most two colours, the opaque pixels' while there is one.
+template <typename ColourOf>
+void ObjectFinderSink::CountRuns(const std::uint8_t* pixels, std::size_t pixelBytes, int y,
+                                 const ColourOf& colourOf) {
+    const auto count = static_cast<std::size_t>(extent_.KeptWidth);
+    ForEachRunOfPixels(pixels, count, pixelBytes, [&](std::size_t first, std::size_t length) {
+        AddColour(colourOf(first), length);
+    });
+    const auto pack = [&](ObjectPlane& plane, const auto& flagOf) {
+        std::uint8_t* flags = rowFlags_->Data();
+        ForEachRunOfPixels(pixels, count, pixelBytes, [&](std::size_t first, std::size_t length) {
+            std::memset(flags + first, flagOf(colourOf(first)) ? 1 : 0, length);
+        });
+        rowFlags_->PackInto(plane, y);
+    };
+    // The decoder delivers only rows of the kept extent, which the planes cover.
+    if (colours_ <= 2 && y < firstColourPlane_.Height()) {
+        pack(firstColourPlane_,
+             [&](const PixelColour& colour) { return KeyOf(colour) == firstColour_; });
+    }
+    if (colours_ <= 1 && y < opaquePlane_.Height()) {
+        const std::uint32_t half = HalfOpacity();
+        pack(opaquePlane_, [&](const PixelColour& colour) { return colour.Opacity >= half; });
+    }
+}
+
+// A whole row of palette indexes of 2 to 8 bits, whose colours were worked out once, by runs.
 void ObjectFinderSink::CountPaletteRow(const SampleRow& row) {
     const int width = extent_.KeptWidth;
-    if (width <= 0) return;
     const std::uint8_t* indexes = row.Samples;
     if (format_.Bits < 8) {
         for (int x = 0; x < width; ++x) {
@@ -320,39 +312,23 @@ void ObjectFinderSink::CountPaletteRow(const SampleRow& row) {
         }
         indexes = rowIndexes_.data();
     }
-    const auto count = static_cast<std::size_t>(width);
-    std::array<std::uint32_t, kMostIndexes> counts{};
-    std::array<bool, kMostIndexes> met{};
-    ForEachRunOfBytes(indexes, count, [&](std::uint8_t index, std::size_t, std::size_t length) {
-        counts[index] += static_cast<std::uint32_t>(length);
-        if (met[index]) return;
-        met[index] = true;
-        MeetColour(indexKeys_[index], indexLevelSums_[index]);
+    CountRuns(indexes, 1, row.Y, [&](std::size_t first) -> const PixelColour& {
+        return indexColours_[indexes[first]];
     });
-    for (std::size_t index = 0; index < indexColours_.size(); ++index) {
-        if (counts[index] > 0) AddLevels(indexColours_[index], counts[index]);
-    }
-    const auto pack = [&](ObjectPlane& plane, const auto& flagOf) {
-        std::array<std::uint8_t, kMostIndexes> flagOfIndex{};
-        for (std::size_t index = 0; index < indexColours_.size(); ++index) {
-            flagOfIndex[index] = flagOf(index) ? 1 : 0;
-        }
-        std::uint8_t* flags = rowFlags_->Data();
-        ForEachRunOfBytes(indexes, count,
-                          [&](std::uint8_t index, std::size_t start, std::size_t length) {
-                              std::memset(flags + start, flagOfIndex[index], length);
-                          });
-        rowFlags_->PackInto(plane, row.Y);
-    };
-    // The decoder delivers only rows of the kept extent, which the planes cover.
-    if (colours_ <= 2 && row.Y < firstColourPlane_.Height()) {
-        pack(firstColourPlane_,
-             [&](std::size_t index) { return indexKeys_[index] == firstColour_; });
-    }
-    if (colours_ <= 1 && row.Y < opaquePlane_.Height()) {
-        const std::uint32_t half = HalfOpacity();
-        pack(opaquePlane_, [&](std::size_t index) { return indexColours_[index].Opacity >= half; });
-    }
+}
+
+// A whole row of 8-bit colour, with or without alpha, by runs.
+void ObjectFinderSink::CountColourRow(const SampleRow& row) {
+    const unsigned channels = format_.Channels();
+    const bool alpha = format_.Kind == SampleKind::Rgba;
+    CountRuns(row.Samples, channels, row.Y, [&](std::size_t first) {
+        const std::uint8_t* pixel = row.Samples + first * channels;
+        PixelColour colour;
+        colour.Count = 3;
+        colour.Channels = {pixel[0], pixel[1], pixel[2]};
+        if (alpha) colour.Opacity = pixel[3];
+        return colour;
+    });
 }
 
 // Every other layout, pixel by pixel: its levels, its exact colours and its alpha.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ObjectPlane.h"
 #include "ObjectRuleSink.h"
@@ -80,7 +81,11 @@ class ObjectFinderSink : public RowSink {
     unsigned AddLevels(const PixelColour& colour, std::uint64_t pixels);
     void MeetColour(std::uint64_t key, unsigned levelSum);
     std::uint64_t AddColour(const PixelColour& colour, std::uint64_t pixels);
+    template <typename ColourOf>
+    void CountRuns(const std::uint8_t* pixels, std::size_t pixelBytes, int y,
+                   const ColourOf& colourOf);
     void CountPaletteRow(const SampleRow& row);
+    void CountColourRow(const SampleRow& row);
     ObjectPlane PlaneOfIndexes(bool ofIndex0, bool ofIndex1) &&;
     // The opacity from which a pixel is opaque: half the alpha's scale.
     std::uint32_t HalfOpacity() const;
@@ -103,13 +108,12 @@ class ObjectFinderSink : public RowSink {
     ObjectPlane indexPlane_;              // where both colours are light or both dark
     // Alpha is counted: images with alpha or a palette (whose entries may have it).
     bool alphaKept_ = false;
-    // Palette indexes of 2 to 8 bits, whole rows counted by index: each index's colour, key and
-    // sum of levels, worked out once; a row's indexes a byte each, and its flags for a plane.
-    static constexpr std::size_t kMostIndexes = 256;
-    bool paletteTable_ = false;
+    // Whole rows read as runs of equal pixels: palette indexes of 2 to 8 bits (each index's
+    // colour worked out once; a row's indexes a byte each), 8-bit colour with or without alpha;
+    // a row's flags for a plane.
+    bool paletteRuns_ = false;
+    bool colourRuns_ = false;
     std::vector<PixelColour> indexColours_;
-    std::vector<std::uint64_t> indexKeys_;
-    std::vector<unsigned> indexLevelSums_;
     std::vector<std::uint8_t> rowIndexes_;
     std::optional<RowFlags> rowFlags_;
     // A quick finder's 8-bit grey counts: samples between the bands next to 0 and 255, the

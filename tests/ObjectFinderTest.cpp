@@ -96,7 +96,7 @@ RowsFinding FindInRows(const std::vector<std::uint8_t>& rows, int width, int hei
                        bool passes, const SampleFormat& format = OneBitGrey()) {
     ObjectFinderSink finder(128, quick);
     finder.Begin({width, height, width, height}, format);
-    const std::size_t rowBytes = (static_cast<std::size_t>(width) * format.Bits + 7) / 8;
+    const std::size_t rowBytes = (static_cast<std::size_t>(width) * format.BitsPerPixel() + 7) / 8;
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* row = rows.data() + static_cast<std::size_t>(y) * rowBytes;
         if (passes) {
@@ -236,6 +236,22 @@ TEST(ObjectFinder, OneBitPaletteRowsByWordsAgreeWithThePixelByPixelCount) {
     }
 }
 
+// The quick count against the pixel-by-pixel count: every answer, and every plane that can be
+// asked for (the lighter colour's of two colours, the opaque pixels' of one colour).
+void ExpectCountedAsPixelByPixel(const std::vector<std::uint8_t>& rows, int width, int height,
+                                 bool passes, const SampleFormat& format, int trial) {
+    const RowsFinding quick = FindInRows(rows, width, height, true, passes, format);
+    const RowsFinding plain = FindInRows(rows, width, height, false, passes, format);
+    ExpectSameAnswers(quick, plain, trial);
+    EXPECT_EQ(quick.AlphaOnly, plain.AlphaOnly) << trial;
+    if (plain.TwoColours) {
+        EXPECT_EQ(quick.Lighter, plain.Lighter) << trial;
+    }
+    if (plain.AlphaOnly) {
+        EXPECT_EQ(quick.Opaque, plain.Opaque) << trial;
+    }
+}
+
 // Seeded random palette images of 2, 4 and 8-bit indexes: a background and an object index (a
 // stretch of each row), or three to five indexes; palettes shorter than the indexes used (the rest
 // opaque black), with repeated colours and alphas either side of half the scale; rows whole or in
@@ -296,16 +312,51 @@ TEST(ObjectFinder, PaletteRowsCountedByIndexAgreeWithThePixelByPixelCount) {
         }
         const std::vector<std::uint8_t> rows = PackRows(values, width, height, format.Bits);
         const bool passes = trial % 4 == 0;
-        const RowsFinding quick = FindInRows(rows, width, height, true, passes, format);
-        const RowsFinding plain = FindInRows(rows, width, height, false, passes, format);
-        ExpectSameAnswers(quick, plain, trial);
-        EXPECT_EQ(quick.AlphaOnly, plain.AlphaOnly) << trial;
-        if (plain.TwoColours) {
-            EXPECT_EQ(quick.Lighter, plain.Lighter) << trial;
+        ExpectCountedAsPixelByPixel(rows, width, height, passes, format, trial);
+    }
+}
+
+// Seeded random 8-bit colour images with and without alpha: two colours (a stretch of each row),
+// one colour at two alphas either side of half the scale, or three to five colours; rows whole
+// or in passes. Read as runs of equal pixels, every answer is the pixel-by-pixel count's, and
+// so is every plane that can be asked for.
+TEST(ObjectFinder, ColourRowsReadAsRunsAgreeWithThePixelByPixelCount) {
+    std::mt19937 random(20261221);
+    const std::array<std::uint8_t, 3> colours[] = {{0, 0, 0},       {40, 40, 40}, {128, 128, 128},
+                                                   {255, 255, 255}, {255, 0, 0},  {0, 0, 255}};
+    const std::uint8_t alphas[] = {255, 128, 127, 0};
+    for (int trial = 0; trial < 300; ++trial) {
+        SampleFormat format;
+        format.Kind = trial % 2 == 0 ? SampleKind::Rgb : SampleKind::Rgba;
+        const int width = 1 + static_cast<int>(random() % 150);
+        const int height = 1 + static_cast<int>(random() % 10);
+        // The pixels drawn from, colour and alpha.
+        std::vector<std::array<std::uint8_t, 4>> used(trial % 3 == 2 ? 3 + random() % 3 : 2);
+        for (auto& pixel : used) {
+            const auto& colour = colours[random() % 6];
+            pixel = {colour[0], colour[1], colour[2],
+                     random() % 3 == 0 ? alphas[random() % 4] : alphas[0]};
         }
-        if (plain.AlphaOnly) {
-            EXPECT_EQ(quick.Opaque, plain.Opaque) << trial;
+        if (trial % 3 == 1) {
+            // One colour at two alphas: a mask drawn in alpha.
+            used[1] = used[0];
+            used[0][3] = 128;
+            used[1][3] = 127;
         }
+        std::vector<unsigned> values;
+        for (int y = 0; y < height; ++y) {
+            const int first = static_cast<int>(random() % static_cast<unsigned>(width));
+            const int last = first + static_cast<int>(random() % static_cast<unsigned>(width));
+            for (int x = 0; x < width; ++x) {
+                const std::size_t which = used.size() == 2    ? (x >= first && x <= last ? 1 : 0)
+                                          : random() % 4 == 0 ? random() % used.size()
+                                                              : 0;
+                for (unsigned c = 0; c < format.Channels(); ++c) values.push_back(used[which][c]);
+            }
+        }
+        std::vector<std::uint8_t> rows(values.begin(), values.end());
+        const bool passes = trial % 4 == 0;
+        ExpectCountedAsPixelByPixel(rows, width, height, passes, format, trial);
     }
 }
 
