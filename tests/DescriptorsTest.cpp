@@ -14,6 +14,7 @@
 #include "Moments.h"
 #include "PlanePictures.h"
 #include "PlaneRuns.h"
+#include "PlaneSweep.h"
 #include "Rounding.h"
 #include "RunTable.h"
 #include "ShapeDescriptors.h"
@@ -588,10 +589,12 @@ TEST(SumMoments, EqualPixelByPixelSums) {
 }
 
 TEST(CountLineEntries, EqualPixelByPixelCounts) {
+    const int sizes[][2] = {{1, 17},   {2, 17},  {63, 17}, {64, 17}, {65, 17},
+                            {130, 17}, {130, 1}, {7, 2},   {129, 40}};
     std::uint32_t seed = 200;
     for (const double density : {0.1, 0.5, 0.9}) {
-        for (const int width : {1, 2, 63, 64, 65, 130}) {
-            const ObjectPlane plane = RandomPlane(width, 17, density, seed++);
+        for (const auto& size : sizes) {
+            const ObjectPlane plane = RandomPlane(size[0], size[1], density, seed++);
             LineEntries plain;
             for (int y = 0; y < plane.Height(); ++y) {
                 for (int x = 0; x < plane.Width(); ++x) {
@@ -603,6 +606,9 @@ TEST(CountLineEntries, EqualPixelByPixelCounts) {
                 }
             }
             EXPECT_EQ(CountLineEntries(plane), plain) << "seed " << seed - 1;
+            const RunTable runs = SweepPlane(plane).Runs;
+            ASSERT_TRUE(runs.Kept());
+            EXPECT_EQ(CountLineEntries(runs), plain) << "seed " << seed - 1 << ", from runs";
         }
     }
 }

@@ -40,7 +40,8 @@ ShapeDescriptors DescribeShape(const ObjectPlane& plane, const PlaneSweep& sweep
     d.ConvexArea = static_cast<double>(TwiceArea(hull)) / 2.0;
     d.Solidity = area / d.ConvexArea;
 
-    d.PerimeterCrofton = CroftonPerimeter(plane);
+    d.PerimeterCrofton =
+        CroftonPerimeter(table.Kept() ? CountLineEntries(table) : CountLineEntries(plane));
     d.Circularity = 4.0 * std::numbers::pi * area / (d.PerimeterCrofton * d.PerimeterCrofton);
     d.EquivalentDiameter = std::sqrt(4.0 * area / std::numbers::pi);
 
