@@ -140,7 +140,8 @@ class Fold {
 // --- The fold by outline edges ---
 
 // An edge of the outline of the object's pixel squares, between pixel corners: the segment
-// [X0, X1] × [Y0, Y1], vertical (X0 == X1) or horizontal (Y0 == Y1).
+// [X0, X1] × [Y0, Y1], vertical (X0 == X1) or horizontal (Y0 == Y1); or a pixel square that
+// holds two edges of one pixel's side meeting at a corner (see OutlineOf).
 struct OutlineEdge {
     int X0, X1, Y0, Y1;
 };
@@ -162,7 +163,10 @@ int RunEnd(std::span<const PixelRun> runs, std::size_t k) {
 
 // The outline from the runs: vertical edges along the left and right ends of the runs, and on
 // each horizontal grid line the stretches covered by the row above or the row below but not
-// both.
+// both. A vertical edge one pixel long whose lower end meets a horizontal edge one pixel long
+// is kept as the square of the two: the fold needs only boxes that hold every edge, and on the
+// diagonal stretches of a shape's outline, which are steps of such pairs, a square's windows
+// hold hardly more pixels than the two edges' together, while there are half as many boxes.
 Outline OutlineOf(const RunTable& table) {
     Outline outline;
     const int rows = table.Rows();
@@ -201,6 +205,26 @@ Outline OutlineOf(const RunTable& table) {
             }
         }
         std::swap(aboveSides, belowSides);
+        // The vertical edges of the row above, which end on this line unless they went on
+        // (by column, so met in order by the horizontal edges below).
+        const std::vector<std::size_t>& ending = belowSides;
+        std::size_t nextEnding = 0;
+        // Whether the horizontal edge [start, start + 1] on this line went into the square
+        // of a vertical edge one pixel long that ends at either of its ends.
+        const auto intoSquare = [&](int start) {
+            while (nextEnding < ending.size() && edges[ending[nextEnding]].X0 < start) {
+                ++nextEnding;
+            }
+            for (std::size_t k = nextEnding; k < ending.size(); ++k) {
+                OutlineEdge& vertical = edges[ending[k]];
+                if (vertical.X0 > start + 1) break;
+                if (vertical.X0 == vertical.X1 && vertical.Y0 == line - 1 && vertical.Y1 == line) {
+                    vertical = {start, start + 1, line - 1, line};
+                    return true;
+                }
+            }
+            return false;
+        };
         // The run ends of both rows merged in order: each flips the cover, and after an odd
         // number of flips the line is covered by exactly one of the two rows.
         const std::size_t aboveEnds = 2 * above.size(), belowEnds = 2 * below.size();
@@ -216,7 +240,7 @@ Outline OutlineOf(const RunTable& table) {
             }
             if (!covered) {
                 start = x;
-            } else if (start < x) {
+            } else if (start < x && !(x - start == 1 && intoSquare(start))) {
                 edges.push_back({start, x, line, line});
             }
             covered = !covered;
