@@ -161,6 +161,29 @@ int RunEnd(std::span<const PixelRun> runs, std::size_t k) {
     return k % 2 == 0 ? run.Begin : run.End;
 }
 
+// One end of a run above and of a run below that meet (overlap or touch at a corner) on
+// `line`: the vertical edge `side` along the end above goes on when the end below is in the
+// same column; otherwise a new one begins, and the line between the two ends is a horizontal
+// edge, or the square of it and `side` when both are one pixel long (see OutlineOf). `n` edges
+// are in use, with room for two more. Without branches: on a lesion's outline which case holds
+// is a coin toss for a branch. Returns the vertical edge along the end below.
+std::size_t AddEnd(OutlineEdge* edges, std::size_t& n, std::size_t side, int above, int below,
+                   int line) {
+    const bool same = above == below;
+    edges[n] = {below, below, line, line + 1};
+    const std::size_t vertical = same ? side : n;
+    n += static_cast<std::size_t>(!same);
+    edges[vertical].Y1 = line + 1;
+    const int low = std::min(above, below), high = std::max(above, below);
+    OutlineEdge& ending = edges[side];
+    const bool square = (high - low == 1) & (ending.Y0 == line - 1);
+    ending.X0 = square ? low : ending.X0;
+    ending.X1 = square ? high : ending.X1;
+    edges[n] = {low, high, line, line};
+    n += static_cast<std::size_t>(!same & !square);
+    return vertical;
+}
+
 // The outline from the runs: vertical edges along the left and right ends of the runs, and on
 // each horizontal grid line the stretches covered by the row above or the row below but not
 // both. A vertical edge one pixel long whose lower end meets a horizontal edge one pixel long
@@ -175,7 +198,7 @@ Outline OutlineOf(const RunTable& table) {
     std::vector<OutlineEdge>& edges = outline.Edges;
     // At most two vertical edges a run, and on the grid lines one horizontal edge per run end
     // above or below.
-    edges.reserve(4 * table.RunCount());
+    edges.reserve(4 * table.RunCount() + 4);
     // The vertical edges along the run ends of the row above and of the row below, by column.
     std::vector<std::size_t> aboveSides, belowSides;
     for (int line = 0; line <= rows; ++line) {
@@ -188,6 +211,19 @@ Outline OutlineOf(const RunTable& table) {
             outline.SpanLast[static_cast<std::size_t>(line)] = below.back().End - 1.0;
             if (outline.Bottom < 0) outline.Top = line;
             outline.Bottom = line;
+        }
+        // Most lines of a lesion lie between one run above and one below: the outline on the
+        // line is where their left ends differ and where their right ends differ.
+        if (above.size() == 1 && below.size() == 1 && above[0].Begin <= below[0].End &&
+            below[0].Begin <= above[0].End) {
+            std::size_t n = edges.size();
+            edges.resize(n + 4);
+            aboveSides[0] =
+                AddEnd(edges.data(), n, aboveSides[0], above[0].Begin, below[0].Begin, line);
+            aboveSides[1] =
+                AddEnd(edges.data(), n, aboveSides[1], above[0].End, below[0].End, line);
+            edges.resize(n);
+            continue;
         }
         // A run end below one at the same column above goes on with its vertical edge: fewer,
         // longer edges on the steep sides of a shape, the same outline.
