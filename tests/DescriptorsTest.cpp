@@ -688,6 +688,25 @@ TEST(ConvexHullAndFeret, AgreeWithBruteForceOnRandomPlanes) {
     }
 }
 
+// The hull from kept runs drops the corners that cannot be hull corners before the chain; the
+// hull from the plane's words feeds it every candidate. Lesions, ellipses at many angles (long
+// straight and staircase sides, where corners lie on hull edges) and noise.
+TEST(ConvexHull, FromRunsEqualsFromWordsOnSeededShapes) {
+    std::vector<ObjectPlane> planes;
+    for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+        planes.push_back(Lesion(seed, 40 + static_cast<int>(seed % 7) * 15,
+                                31 + static_cast<int>(seed % 5) * 20));
+        planes.push_back(Ellipse(5.0 + seed, 3.0 + seed % 9, 9.0 * seed, 45.3, 91));
+        planes.push_back(RandomPlane(20 + static_cast<int>(seed), 17, 0.02 * seed, seed));
+    }
+    planes.push_back(Square(7, 3, 3, 20));
+    planes.push_back(Diamond(9, 15, 15, 31));
+    for (std::size_t i = 0; i < planes.size(); ++i) {
+        EXPECT_EQ(ConvexHullOfPixels(SweepPlane(planes[i]).Runs), ConvexHullOfPixels(planes[i]))
+            << "plane " << i;
+    }
+}
+
 TEST(ConvexHull, TwiceAreaByShoelace) {
     // The L's hull: the 3 × 3 square less the triangle (1, 0), (3, 0), (3, 2).
     const std::vector<Corner> hull = ConvexHullOfPixels(PlaneFromPicture({"X..", "X..", "XXX"}));
