@@ -31,6 +31,8 @@ struct SideCorners {
 template <class RowEndsOf>
 SideCorners CandidateCorners(int height, RowEndsOf rowEnds) {
     SideCorners corners;
+    corners.Left.reserve(static_cast<std::size_t>(height) + 1);
+    corners.Right.reserve(static_cast<std::size_t>(height) + 1);
     bool above = false;  // the row above the current line has object pixels
     std::int64_t aboveLeft = 0, aboveRight = 0;
     for (int line = 0; line <= height; ++line) {

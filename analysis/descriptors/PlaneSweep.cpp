@@ -6,6 +6,7 @@
 
 PlaneSweep SweepPlane(const ObjectPlane& plane) {
     PlaneSweep sweep;
+    sweep.Runs.Reserve(plane.Height());
     PieceTally pieces;
     std::vector<PixelRun> runs;
     for (int y = 0; y < plane.Height(); ++y) {
