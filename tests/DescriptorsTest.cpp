@@ -688,9 +688,9 @@ TEST(ConvexHullAndFeret, AgreeWithBruteForceOnRandomPlanes) {
     }
 }
 
-// The hull from kept runs drops the corners that cannot be hull corners before the chain; the
-// hull from the plane's words feeds it every candidate. Lesions, ellipses at many angles (long
-// straight and staircase sides, where corners lie on hull edges) and noise.
+// The hull from the row ends of kept runs against the hull from the row ends found in the
+// plane's words, on lesions, ellipses at many angles (long straight and staircase sides, where
+// corners lie on hull edges) and noise.
 TEST(ConvexHull, FromRunsEqualsFromWordsOnSeededShapes) {
     std::vector<ObjectPlane> planes;
     for (std::uint32_t seed = 1; seed <= 40; ++seed) {

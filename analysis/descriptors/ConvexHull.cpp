@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <limits>
 
 namespace {
 
@@ -52,33 +51,6 @@ SideCorners CandidateCorners(int height, RowEndsOf rowEnds) {
     return corners;
 }
 
-// Drops the corners of one side that lie between two others on that side that reach at least
-// as far out: such a corner is on or inside the segment between them, so never a hull corner,
-// and the chain below would only push and pop it again. `outward` is +1 for the right side
-// (larger x is further out), −1 for the left. What is left is the corners that go further out
-// than every one above them or every one below them: on a lesion's side, a few.
-void KeepOutermost(std::vector<Corner>& side, std::int64_t outward) {
-    const std::size_t n = side.size();
-    if (n < 3) return;
-    // Whether a corner goes further out than every corner below it, from the bottom up.
-    std::vector<char> beyondBelow(n);
-    std::int64_t farthest = std::numeric_limits<std::int64_t>::min();
-    for (std::size_t i = n; i-- > 0;) {
-        const std::int64_t out = outward * side[i].X;
-        beyondBelow[i] = out > farthest;
-        farthest = std::max(farthest, out);
-    }
-    farthest = std::numeric_limits<std::int64_t>::min();
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::int64_t out = outward * side[i].X;
-        const bool beyondAbove = out > farthest;
-        farthest = std::max(farthest, out);
-        if (beyondAbove || beyondBelow[i] != 0) side[kept++] = side[i];
-    }
-    side.resize(kept);
-}
-
 // Andrew's monotone chain on the candidates, in lexicographic order (y, then x): one chain from
 // the first point to the last turning left only (for x right and y up: clockwise on screen,
 // down the right side), then the other back up the left side. A corner that makes no left turn
@@ -115,17 +87,14 @@ std::vector<Corner> ConvexHullOfPixels(const ObjectPlane& plane) {
 }
 
 std::vector<Corner> ConvexHullOfPixels(const RunTable& runs) {
-    SideCorners corners =
+    return MonotoneChain(
         CandidateCorners(runs.Rows(), [&runs](int y, std::int64_t& left, std::int64_t& right) {
             const std::span<const PixelRun> row = runs.Row(y);
             if (row.empty()) return false;
             left = row.front().Begin;
             right = row.back().End;
             return true;
-        });
-    KeepOutermost(corners.Left, -1);
-    KeepOutermost(corners.Right, 1);
-    return MonotoneChain(corners);
+        }));
 }
 
 std::int64_t TwiceArea(const std::vector<Corner>& polygon) {

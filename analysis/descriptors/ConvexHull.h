@@ -24,9 +24,7 @@ struct Corner {
 // after one pass over the rows' words, for a plane of h rows. Empty for an empty plane; any
 // object pixel gives at least a unit square, so a hull never has fewer than 4 corners.
 std::vector<Corner> ConvexHullOfPixels(const ObjectPlane& plane);
-// The same from the plane's object runs, kept by a pass that found them (runs.Kept()). A corner
-// between two on its side that reach at least as far out is dropped before the chain: on a
-// lesion most are, and the chain is the costly part.
+// The same from the plane's object runs, kept by a pass that found them (runs.Kept()).
 std::vector<Corner> ConvexHullOfPixels(const RunTable& runs);
 
 // Twice the area of the polygon (shoelace formula, exact): the hull's area is a multiple of ½.
