@@ -201,7 +201,12 @@ Outline OutlineOf(const RunTable& table) {
     edges.reserve(4 * table.RunCount() + 4);
     // The vertical edges along the run ends of the row above and of the row below, by column.
     std::vector<std::size_t> aboveSides, belowSides;
-    for (int line = 0; line <= rows; ++line) {
+    // Lines with no object pixel on either side have no edge: only those from the object's
+    // first row to just below its last are visited.
+    int first = 0, last = rows - 1;
+    while (first < rows && table.Row(first).empty()) ++first;
+    while (last >= first && table.Row(last).empty()) --last;
+    for (int line = first; line <= last + 1 && first <= last; ++line) {
         const std::span<const PixelRun> above =
             line > 0 ? table.Row(line - 1) : std::span<const PixelRun>();
         const std::span<const PixelRun> below =
