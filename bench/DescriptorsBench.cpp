@@ -63,11 +63,25 @@ void Measure(benchmark::State& state, const ObjectPlane& plane, Step step) {
     }
 }
 
+// The descriptors of a plane alone, sweep included.
+ShapeDescriptors DescribeAlone(const ObjectPlane& plane) {
+    return DescribeShape(plane);
+}
+
 void BM_DescribeShapePaneLesion(benchmark::State& state) {
-    Measure(state, PaneLesion(), DescribeShape);
+    Measure(state, PaneLesion(), DescribeAlone);
 }
 void BM_DescribeShapeLargeLesion(benchmark::State& state) {
-    Measure(state, LargeLesion(), DescribeShape);
+    Measure(state, LargeLesion(), DescribeAlone);
+}
+// What the batch adds for the descriptors: its loader sweeps the plane for the piece and hole
+// checks anyway.
+void BM_DescribeShapeFromSweepPaneLesion(benchmark::State& state) {
+    const PlaneSweep sweep = SweepPlane(PaneLesion());
+    for (auto _ : state) {
+        ShapeDescriptors d = DescribeShape(PaneLesion(), sweep);
+        benchmark::DoNotOptimize(d);
+    }
 }
 // The intake checks as the batch makes them: pieces and holes in one sweep, and edges.
 auto IntakeChecks(const ObjectPlane& plane) {
@@ -132,13 +146,14 @@ void BM_FillHolesLargeCheckerboard(benchmark::State& state) {
 void BM_DescribeShapeGrowing(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0));
     const ObjectPlane plane = LesionPlane(width, width * 2 / 3);
-    Measure(state, plane, DescribeShape);
+    Measure(state, plane, DescribeAlone);
     state.SetComplexityN(static_cast<std::int64_t>(width) * (width * 2 / 3));
 }
 
 }  // namespace
 
 BENCHMARK(BM_DescribeShapePaneLesion)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DescribeShapeFromSweepPaneLesion)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IntakeChecksPaneLesion)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FoldsPaneLesion)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FoldsPixelByPixelPaneLesion)->Unit(benchmark::kMicrosecond);

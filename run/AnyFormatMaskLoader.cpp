@@ -39,9 +39,13 @@ ObjectRule RuleOf(const BatchSettings& settings) {
 }
 
 // Checks that catch a wrong mask: several pieces, holes, an object along the image's edges.
-void CountPiecesAndHoles(LoadedMask& mask, bool piecesAndHoles) {
+// Where the descriptors are wanted, the pieces and holes come from the sweep they start from,
+// which the mask keeps.
+void CountPiecesAndHoles(LoadedMask& mask, bool piecesAndHoles, bool descriptors) {
+    if (descriptors) mask.Sweep = SweepPlane(mask.Plane);
     if (piecesAndHoles) {
-        const PiecesAndHoles counts = ::CountPiecesAndHoles(mask.Plane);
+        const PiecesAndHoles counts =
+            mask.Sweep ? mask.Sweep->Counts : ::CountPiecesAndHoles(mask.Plane);
         mask.Intake.Pieces = counts.Pieces;
         mask.Intake.Holes = counts.Holes;
     }
@@ -241,7 +245,11 @@ LoadedMask AnyFormatMaskLoader::LoadFoundObject(const ByteSource& source) const 
 }
 
 void CheckAndKeep(LoadedMask& mask, const BatchSettings& settings) {
-    CountPiecesAndHoles(mask, settings.CountPiecesAndHoles);
+    // Only a plane described whole and as loaded is described from the loader's sweep.
+    const bool descriptors =
+        (settings.Descriptors || settings.PixelSizeMm || settings.PixelSizes) &&
+        settings.Objects == ObjectsOfImage::One && !settings.Largest && !settings.FillHoles;
+    CountPiecesAndHoles(mask, settings.CountPiecesAndHoles, descriptors);
     if (!settings.Largest && !settings.FillHoles) return;
     std::string kept;
     if (settings.Largest) {

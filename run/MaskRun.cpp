@@ -90,7 +90,9 @@ MaskResult MeasureLoadedMask(const std::string& name, const MaskInput* input,
             result.Reason = "no pixel size for this mask in " + settings.PixelSizes->Source();
         }
         if (settings.Descriptors || pixelSize) {
-            result.Descriptors = DescribeShape(record.Mask.Plane);
+            result.Descriptors = record.Mask.Sweep
+                                     ? DescribeShape(record.Mask.Plane, *record.Mask.Sweep)
+                                     : DescribeShape(record.Mask.Plane);
             if (pixelSize) {
                 result.Millimetres =
                     InMillimetres(*result.Descriptors, record.Measures.Perimeter, *pixelSize);

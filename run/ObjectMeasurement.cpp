@@ -7,11 +7,17 @@
 #include "Pieces.h"
 #include "PlaneEdges.h"
 #include "PlaneMeasures.h"
+#include "PlaneSweep.h"
 
 ObjectRecord MeasureObject(const ObjectPlane& plane, const ObjectOptions& options) {
     ObjectRecord record;
+    // A plane described as it is gives its pieces and holes from the descriptors' sweep.
+    const bool describedAsIs =
+        (options.Descriptors || options.PixelSizeMm) && !options.Largest && !options.FillHoles;
+    std::optional<PlaneSweep> sweep;
+    if (describedAsIs) sweep = SweepPlane(plane);
     if (options.CountPiecesAndHoles) {
-        const PiecesAndHoles counts = CountPiecesAndHoles(plane);
+        const PiecesAndHoles counts = sweep ? sweep->Counts : CountPiecesAndHoles(plane);
         record.Pieces = counts.Pieces;
         record.Holes = counts.Holes;
     }
@@ -34,7 +40,7 @@ ObjectRecord MeasureObject(const ObjectPlane& plane, const ObjectOptions& option
     if (record.Measures.ObjectCount < 1) return record;
     ComputeDerivedMeasures(record.Measures);
     if (options.Descriptors || options.PixelSizeMm) {
-        record.Descriptors = DescribeShape(*measured);
+        record.Descriptors = sweep ? DescribeShape(*measured, *sweep) : DescribeShape(*measured);
         if (options.PixelSizeMm) {
             record.Millimetres =
                 InMillimetres(*record.Descriptors, record.Measures.Perimeter, *options.PixelSizeMm);

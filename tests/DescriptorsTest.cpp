@@ -14,6 +14,7 @@
 #include "Moments.h"
 #include "PlanePictures.h"
 #include "PlaneRuns.h"
+#include "PlaneSweep.h"
 #include "Rounding.h"
 #include "RunTable.h"
 #include "ShapeDescriptors.h"
@@ -588,10 +589,12 @@ TEST(SumMoments, EqualPixelByPixelSums) {
 }
 
 TEST(CountLineEntries, EqualPixelByPixelCounts) {
+    const int sizes[][2] = {{1, 17},   {2, 17},  {63, 17}, {64, 17}, {65, 17},
+                            {130, 17}, {130, 1}, {7, 2},   {129, 40}};
     std::uint32_t seed = 200;
     for (const double density : {0.1, 0.5, 0.9}) {
-        for (const int width : {1, 2, 63, 64, 65, 130}) {
-            const ObjectPlane plane = RandomPlane(width, 17, density, seed++);
+        for (const auto& size : sizes) {
+            const ObjectPlane plane = RandomPlane(size[0], size[1], density, seed++);
             LineEntries plain;
             for (int y = 0; y < plane.Height(); ++y) {
                 for (int x = 0; x < plane.Width(); ++x) {
@@ -603,6 +606,9 @@ TEST(CountLineEntries, EqualPixelByPixelCounts) {
                 }
             }
             EXPECT_EQ(CountLineEntries(plane), plain) << "seed " << seed - 1;
+            const RunTable runs = SweepPlane(plane).Runs;
+            ASSERT_TRUE(runs.Kept());
+            EXPECT_EQ(CountLineEntries(runs), plain) << "seed " << seed - 1 << ", from runs";
         }
     }
 }
@@ -679,6 +685,25 @@ TEST(ConvexHullAndFeret, AgreeWithBruteForceOnRandomPlanes) {
             EXPECT_EQ(feret.MaxAngle, angle) << name;
             EXPECT_NEAR(feret.Min, static_cast<double>(narrowest), 1e-12) << name;
         }
+    }
+}
+
+// The hull from the row ends of kept runs against the hull from the row ends found in the
+// plane's words, on lesions, ellipses at many angles (long straight and staircase sides, where
+// corners lie on hull edges) and noise.
+TEST(ConvexHull, FromRunsEqualsFromWordsOnSeededShapes) {
+    std::vector<ObjectPlane> planes;
+    for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+        planes.push_back(Lesion(seed, 40 + static_cast<int>(seed % 7) * 15,
+                                31 + static_cast<int>(seed % 5) * 20));
+        planes.push_back(Ellipse(5.0 + seed, 3.0 + seed % 9, 9.0 * seed, 45.3, 91));
+        planes.push_back(RandomPlane(20 + static_cast<int>(seed), 17, 0.02 * seed, seed));
+    }
+    planes.push_back(Square(7, 3, 3, 20));
+    planes.push_back(Diamond(9, 15, 15, 31));
+    for (std::size_t i = 0; i < planes.size(); ++i) {
+        EXPECT_EQ(ConvexHullOfPixels(SweepPlane(planes[i]).Runs), ConvexHullOfPixels(planes[i]))
+            << "plane " << i;
     }
 }
 

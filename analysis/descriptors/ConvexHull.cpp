@@ -21,22 +21,28 @@ bool RowEnds(const ObjectPlane& plane, int y, std::int64_t& left, std::int64_t& 
 }
 
 // Corners on the horizontal line y come from the rows above and below it; only the leftmost
-// and the rightmost of them can be hull corners. So at most two per line, already in order of
-// y, then x. `rowEnds(y, left, right)` gives a row's outer edges as RowEnds does.
+// and the rightmost of them can be hull corners. So at most one on each side per line, each
+// side in order of y. `rowEnds(y, left, right)` gives a row's outer edges as RowEnds does.
+struct SideCorners {
+    std::vector<Corner> Left, Right;
+};
+
 template <class RowEndsOf>
-std::vector<Corner> CandidateCorners(int height, RowEndsOf rowEnds) {
-    std::vector<Corner> corners;
+SideCorners CandidateCorners(int height, RowEndsOf rowEnds) {
+    SideCorners corners;
+    corners.Left.reserve(static_cast<std::size_t>(height) + 1);
+    corners.Right.reserve(static_cast<std::size_t>(height) + 1);
     bool above = false;  // the row above the current line has object pixels
     std::int64_t aboveLeft = 0, aboveRight = 0;
     for (int line = 0; line <= height; ++line) {
         std::int64_t left = 0, right = 0;
         const bool below = line < height && rowEnds(line, left, right);
         if (above && below) {
-            corners.push_back({std::min(left, aboveLeft), line});
-            corners.push_back({std::max(right, aboveRight), line});
+            corners.Left.push_back({std::min(left, aboveLeft), line});
+            corners.Right.push_back({std::max(right, aboveRight), line});
         } else if (above || below) {
-            corners.push_back({above ? aboveLeft : left, line});
-            corners.push_back({above ? aboveRight : right, line});
+            corners.Left.push_back({above ? aboveLeft : left, line});
+            corners.Right.push_back({above ? aboveRight : right, line});
         }
         above = below;
         aboveLeft = left;
@@ -50,26 +56,23 @@ std::vector<Corner> CandidateCorners(int height, RowEndsOf rowEnds) {
 // down the right side), then the other back up the left side. A corner that makes no left turn
 // is dropped, so corners in the middle of an edge do not stay. O(n).
 //
-// The candidates come in pairs, the left and the right corner of each line, and each chain
-// is fed only its own side's: a line's left corner has the right one beside it, further out,
-// so it can be on the right chain only as the first point, and the same for right corners and
-// the left chain, which begins at the last point. Those points would only be pushed and
-// popped again; the hull is the same, corner for corner.
-std::vector<Corner> MonotoneChain(const std::vector<Corner>& points) {
-    if (points.size() < 3) return points;
-    std::vector<Corner> hull(points.size() + 2);
+// Each chain is fed only its own side's corners: a line's left corner has the right one beside
+// it, further out, so it can be on the right chain only as the first point, and the same for
+// right corners and the left chain, which begins at the last point. Those points would only be
+// pushed and popped again; the hull is the same, corner for corner.
+std::vector<Corner> MonotoneChain(const SideCorners& corners) {
+    const std::vector<Corner>&left = corners.Left, &right = corners.Right;
+    if (left.empty()) return {};
+    std::vector<Corner> hull(left.size() + right.size() + 2);
     std::size_t k = 0;
     const auto push = [&](Corner p, std::size_t least) {
         while (k >= least && Cross(hull[k - 2], hull[k - 1], p) <= 0) --k;
         hull[k++] = p;
     };
-    push(points[0], 2);
-    for (std::size_t i = 1; i < points.size(); i += 2) push(points[i], 2);  // the right corners
+    push(left.front(), 2);
+    for (const Corner p : right) push(p, 2);
     const std::size_t firstChainSize = k + 1;
-    for (std::size_t i = points.size() - 2;; i -= 2) {  // the left corners, back up
-        push(points[i], firstChainSize);
-        if (i == 0) break;
-    }
+    for (std::size_t i = left.size(); i-- > 0;) push(left[i], firstChainSize);  // back up
     hull.resize(k - 1);  // the last corner is the first again
     return hull;
 }

@@ -1,7 +1,9 @@
 #include "CroftonPerimeter.h"
 
+#include <algorithm>
 #include <bit>
 #include <numbers>
+#include <span>
 
 #include "PlaneWords.h"
 
@@ -53,6 +55,44 @@ KORVANE_POPCOUNT_LOOP LineEntries CountLineEntries(const ObjectPlane& plane) {
             entries.Falling += Ones(object & ~LeftNeighbours(above, i, words));
             entries.Rising += Ones(object & ~RightNeighbours(above, i, words));
         }
+    }
+    return entries;
+}
+
+// Each line enters the object as often as it leaves it, so the entries are also counted as
+// object pixels whose neighbour before them along the line is background (the word count above
+// does so). Along a row that is one per run; for the other three lines, the row's object pixels
+// less those whose neighbour in the row above is object: above, above-left (the runs above
+// moved one column right) and above-right (moved one left).
+LineEntries CountLineEntries(const RunTable& runs) {
+    LineEntries entries;
+    std::span<const PixelRun> above;
+    for (int y = 0; y < runs.Rows(); ++y) {
+        const std::span<const PixelRun> row = runs.Row(y);
+        std::int64_t pixels = 0, belowAbove = 0, belowAboveLeft = 0, belowAboveRight = 0;
+        std::size_t first = 0;  // the first run above that can still meet a run of this row
+        for (const PixelRun run : row) {
+            pixels += run.Length();
+            // A run above meets this one, moved by up to a column, when it ends past
+            // Begin − 1 and begins before End + 1.
+            while (first < above.size() && above[first].End + 1 <= run.Begin) ++first;
+            for (std::size_t k = first; k < above.size() && above[k].Begin - 1 < run.End; ++k) {
+                const PixelRun a = above[k];
+                const auto overlap = [&](int shift) {
+                    const int begin = std::max(run.Begin, a.Begin + shift);
+                    const int end = std::min(run.End, a.End + shift);
+                    return std::int64_t{std::max(0, end - begin)};
+                };
+                belowAbove += overlap(0);
+                belowAboveLeft += overlap(1);
+                belowAboveRight += overlap(-1);
+            }
+        }
+        entries.Horizontal += static_cast<std::int64_t>(row.size());
+        entries.Vertical += pixels - belowAbove;
+        entries.Falling += pixels - belowAboveLeft;
+        entries.Rising += pixels - belowAboveRight;
+        above = row;
     }
     return entries;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "ObjectPlane.h"
+#include "RunTable.h"
 
 // How often lines through the pixel centres enter the object, in four directions. A line enters
 // where a background pixel (or the outside) is followed by an object pixel, so each count is
@@ -24,6 +25,9 @@ struct LineEntries {
 
 // Counted a 64-bit word at a time.
 LineEntries CountLineEntries(const ObjectPlane& plane);
+// The same from the object runs of every row of a plane (runs.Kept()), in time linear in the
+// runs: a lesion has a few a row against a word for every 64 columns.
+LineEntries CountLineEntries(const RunTable& runs);
 
 // The Cauchy–Crofton formula: the length of a curve is ½ ∫₀^π ∫ n(θ, p) dp dθ, with n the number
 // of times the line at angle θ and offset p crosses it. A line enters a closed object as often

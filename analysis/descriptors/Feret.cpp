@@ -13,38 +13,42 @@ std::int64_t SquaredDistance(Corner a, Corner b) {
     return dx * dx + dy * dy;
 }
 
+// The direction of a segment as an angle would give it: pointing right, or straight up (−y).
+Corner Direction(Corner a, Corner b) {
+    std::int64_t dx = b.X - a.X;
+    std::int64_t dy = b.Y - a.Y;
+    if (dx < 0 || (dx == 0 && dy > 0)) {
+        dx = -dx;
+        dy = -dy;
+    }
+    return {dx, -dy};  // x right, y up
+}
+
+// Whether segment a → b has a larger angle than c → d (see SegmentAngleDegrees), exactly: both
+// directions lie in (−90°, 90°], where the cross product orders them. Coordinates up to 50,000
+// keep the products within 64 bits. Distinct angles of such segments differ by far more than
+// the arctangent's error, so this orders them as their angles in double do.
+bool LargerAngle(Corner a, Corner b, Corner c, Corner d) {
+    const Corner u = Direction(a, b), v = Direction(c, d);
+    return v.X * u.Y - v.Y * u.X > 0;
+}
+
 // The longest pair so far; ties go to the larger angle. An angle costs an arctangent in
-// extended precision, so it is only taken where two pairs tie, and for the pair kept.
+// extended precision, so it is only taken for the pair kept; ties are told by integers.
 struct LongestPair {
     std::int64_t squared = -1;
     Corner from, to;
-    double angle = 0.0;
-    bool angleKnown = false;
 
     void Offer(Corner a, Corner b) {
         const std::int64_t d = SquaredDistance(a, b);
         if (d < squared) return;
-        if (d > squared) {
+        if (d > squared || LargerAngle(a, b, from, to)) {
             squared = d;
             from = a;
             to = b;
-            angleKnown = false;
-            return;
-        }
-        const double offered = SegmentAngleDegrees(a, b);
-        if (offered > Angle()) {
-            from = a;
-            to = b;
-            angle = offered;
         }
     }
-    double Angle() {
-        if (!angleKnown) {
-            angle = SegmentAngleDegrees(from, to);
-            angleKnown = true;
-        }
-        return angle;
-    }
+    double Angle() const { return SegmentAngleDegrees(from, to); }
 };
 
 }  // namespace

@@ -140,7 +140,8 @@ class Fold {
 // --- The fold by outline edges ---
 
 // An edge of the outline of the object's pixel squares, between pixel corners: the segment
-// [X0, X1] × [Y0, Y1], vertical (X0 == X1) or horizontal (Y0 == Y1).
+// [X0, X1] × [Y0, Y1], vertical (X0 == X1) or horizontal (Y0 == Y1); or a pixel square that
+// holds two edges of one pixel's side meeting at a corner (see OutlineOf).
 struct OutlineEdge {
     int X0, X1, Y0, Y1;
 };
@@ -160,9 +161,35 @@ int RunEnd(std::span<const PixelRun> runs, std::size_t k) {
     return k % 2 == 0 ? run.Begin : run.End;
 }
 
+// One end of a run above and of a run below that meet (overlap or touch at a corner) on
+// `line`: the vertical edge `side` along the end above goes on when the end below is in the
+// same column; otherwise a new one begins, and the line between the two ends is a horizontal
+// edge, or the square of it and `side` when both are one pixel long (see OutlineOf). `n` edges
+// are in use, with room for two more. Without branches: on a lesion's outline which case holds
+// is a coin toss for a branch. Returns the vertical edge along the end below.
+std::size_t AddEnd(OutlineEdge* edges, std::size_t& n, std::size_t side, int above, int below,
+                   int line) {
+    const bool same = above == below;
+    edges[n] = {below, below, line, line + 1};
+    const std::size_t vertical = same ? side : n;
+    n += static_cast<std::size_t>(!same);
+    edges[vertical].Y1 = line + 1;
+    const int low = std::min(above, below), high = std::max(above, below);
+    OutlineEdge& ending = edges[side];
+    const bool square = (high - low == 1) & (ending.Y0 == line - 1);
+    ending.X0 = square ? low : ending.X0;
+    ending.X1 = square ? high : ending.X1;
+    edges[n] = {low, high, line, line};
+    n += static_cast<std::size_t>(!same & !square);
+    return vertical;
+}
+
 // The outline from the runs: vertical edges along the left and right ends of the runs, and on
 // each horizontal grid line the stretches covered by the row above or the row below but not
-// both.
+// both. A vertical edge one pixel long whose lower end meets a horizontal edge one pixel long
+// is kept as the square of the two: the fold needs only boxes that hold every edge, and on the
+// diagonal stretches of a shape's outline, which are steps of such pairs, a square's windows
+// hold hardly more pixels than the two edges' together, while there are half as many boxes.
 Outline OutlineOf(const RunTable& table) {
     Outline outline;
     const int rows = table.Rows();
@@ -171,10 +198,15 @@ Outline OutlineOf(const RunTable& table) {
     std::vector<OutlineEdge>& edges = outline.Edges;
     // At most two vertical edges a run, and on the grid lines one horizontal edge per run end
     // above or below.
-    edges.reserve(4 * table.RunCount());
+    edges.reserve(4 * table.RunCount() + 4);
     // The vertical edges along the run ends of the row above and of the row below, by column.
     std::vector<std::size_t> aboveSides, belowSides;
-    for (int line = 0; line <= rows; ++line) {
+    // Lines with no object pixel on either side have no edge: only those from the object's
+    // first row to just below its last are visited.
+    int first = 0, last = rows - 1;
+    while (first < rows && table.Row(first).empty()) ++first;
+    while (last >= first && table.Row(last).empty()) --last;
+    for (int line = first; line <= last + 1 && first <= last; ++line) {
         const std::span<const PixelRun> above =
             line > 0 ? table.Row(line - 1) : std::span<const PixelRun>();
         const std::span<const PixelRun> below =
@@ -184,6 +216,19 @@ Outline OutlineOf(const RunTable& table) {
             outline.SpanLast[static_cast<std::size_t>(line)] = below.back().End - 1.0;
             if (outline.Bottom < 0) outline.Top = line;
             outline.Bottom = line;
+        }
+        // Most lines of a lesion lie between one run above and one below: the outline on the
+        // line is where their left ends differ and where their right ends differ.
+        if (above.size() == 1 && below.size() == 1 && above[0].Begin <= below[0].End &&
+            below[0].Begin <= above[0].End) {
+            std::size_t n = edges.size();
+            edges.resize(n + 4);
+            aboveSides[0] =
+                AddEnd(edges.data(), n, aboveSides[0], above[0].Begin, below[0].Begin, line);
+            aboveSides[1] =
+                AddEnd(edges.data(), n, aboveSides[1], above[0].End, below[0].End, line);
+            edges.resize(n);
+            continue;
         }
         // A run end below one at the same column above goes on with its vertical edge: fewer,
         // longer edges on the steep sides of a shape, the same outline.
@@ -201,6 +246,26 @@ Outline OutlineOf(const RunTable& table) {
             }
         }
         std::swap(aboveSides, belowSides);
+        // The vertical edges of the row above, which end on this line unless they went on
+        // (by column, so met in order by the horizontal edges below).
+        const std::vector<std::size_t>& ending = belowSides;
+        std::size_t nextEnding = 0;
+        // Whether the horizontal edge [start, start + 1] on this line went into the square
+        // of a vertical edge one pixel long that ends at either of its ends.
+        const auto intoSquare = [&](int start) {
+            while (nextEnding < ending.size() && edges[ending[nextEnding]].X0 < start) {
+                ++nextEnding;
+            }
+            for (std::size_t k = nextEnding; k < ending.size(); ++k) {
+                OutlineEdge& vertical = edges[ending[k]];
+                if (vertical.X0 > start + 1) break;
+                if (vertical.X0 == vertical.X1 && vertical.Y0 == line - 1 && vertical.Y1 == line) {
+                    vertical = {start, start + 1, line - 1, line};
+                    return true;
+                }
+            }
+            return false;
+        };
         // The run ends of both rows merged in order: each flips the cover, and after an odd
         // number of flips the line is covered by exactly one of the two rows.
         const std::size_t aboveEnds = 2 * above.size(), belowEnds = 2 * below.size();
@@ -216,7 +281,7 @@ Outline OutlineOf(const RunTable& table) {
             }
             if (!covered) {
                 start = x;
-            } else if (start < x) {
+            } else if (start < x && !(x - start == 1 && intoSquare(start))) {
                 edges.push_back({start, x, line, line});
             }
             covered = !covered;

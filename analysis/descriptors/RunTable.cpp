@@ -1,5 +1,11 @@
 #include "RunTable.h"
 
+void RunTable::Reserve(int rows) {
+    const auto n = static_cast<std::size_t>(rows);
+    runs_.reserve(n);
+    rowStarts_.reserve(n + 1);
+}
+
 void RunTable::AddRow(const std::vector<PixelRun>& runs) {
     if (!kept_) return;
     for (const PixelRun run : runs) pixels_ += run.Length();

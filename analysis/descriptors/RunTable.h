@@ -17,6 +17,9 @@ class RunTable {
     static constexpr std::int64_t kFreeRuns = 4096;
     static constexpr std::int64_t kPixelsPerRun = 16;
 
+    // Makes room for `rows` rows and a run each, as a lesion has: the table then grows without
+    // moving its runs row after row.
+    void Reserve(int rows);
     // Adds the object runs of the next row (rows come in order from row 0).
     void AddRow(const std::vector<PixelRun>& runs);
 

@@ -8,24 +8,15 @@
 #include "Feret.h"
 #include "FoldAsymmetry.h"
 #include "Moments.h"
-#include "Pieces.h"
-#include "PlaneRuns.h"
-#include "RunTable.h"
 
 ShapeDescriptors DescribeShape(const ObjectPlane& plane) {
+    return DescribeShape(plane, SweepPlane(plane));
+}
+
+ShapeDescriptors DescribeShape(const ObjectPlane& plane, const PlaneSweep& sweep) {
     ShapeDescriptors d;
-    // One pass finds the runs of every row for the moments, the pieces and the Euler number,
-    // and keeps them for the folds.
-    MomentSums sums;
-    PieceTally pieces;
-    RunTable table;
-    std::vector<PixelRun> runs;
-    for (int y = 0; y < plane.Height(); ++y) {
-        FindRowRuns(plane, y, true, runs);
-        AddRowMoments(sums, y, runs);
-        pieces.AddRow(y, runs);
-        table.AddRow(runs);
-    }
+    const MomentSums& sums = sweep.Sums;
+    const RunTable& table = sweep.Runs;
     if (sums.Count == 0) return d;
     const auto area = static_cast<double>(sums.Count);
     d.Area = sums.Count;
@@ -49,13 +40,14 @@ ShapeDescriptors DescribeShape(const ObjectPlane& plane) {
     d.ConvexArea = static_cast<double>(TwiceArea(hull)) / 2.0;
     d.Solidity = area / d.ConvexArea;
 
-    d.PerimeterCrofton = CroftonPerimeter(plane);
+    d.PerimeterCrofton =
+        CroftonPerimeter(table.Kept() ? CountLineEntries(table) : CountLineEntries(plane));
     d.Circularity = 4.0 * std::numbers::pi * area / (d.PerimeterCrofton * d.PerimeterCrofton);
     d.EquivalentDiameter = std::sqrt(4.0 * area / std::numbers::pi);
 
-    d.Pieces = pieces.Pieces();
-    d.EulerNumber = pieces.EulerNumber();
-    d.Holes = d.Pieces - d.EulerNumber;
+    d.Pieces = sweep.Counts.Pieces;
+    d.Holes = sweep.Counts.Holes;
+    d.EulerNumber = d.Pieces - d.Holes;
     return d;
 }
 

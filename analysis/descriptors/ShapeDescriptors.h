@@ -4,6 +4,7 @@
 
 #include "ObjectPlane.h"
 #include "PixelSize.h"
+#include "PlaneSweep.h"
 
 // Shape descriptors of the object pixels of a plane, in pixel units. Every field depends on the
 // plane's object pixels alone: shifting them on the plane changes nothing, and nothing depends
@@ -40,6 +41,9 @@ struct ShapeDescriptors {
 // Linear in the plane's pixels (the two folds visit every object pixel; the other steps work
 // on words, runs or row ends).
 ShapeDescriptors DescribeShape(const ObjectPlane& plane);
+// The same from the plane's sweep (SweepPlane of this very plane), for a caller that swept it
+// already to check its pieces and holes.
+ShapeDescriptors DescribeShape(const ObjectPlane& plane, const PlaneSweep& sweep);
 
 // The lengths and the area for a pixel size in millimetres: lengths times the size, the area
 // times its square. `perimeter` is the five-measure perimeter (boundary pixels × 1.115,
