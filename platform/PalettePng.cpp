@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstring>
 
 namespace {
@@ -185,6 +186,8 @@ void PalettePngWriter::SettleStream() {
     if (bitCount_ >= 32) {
         // Four whole bytes, lowest first (the machine is little-endian).
         const auto word = static_cast<std::uint32_t>(bits_);
+        // The room made for the row or copy holds every word its codes fill.
+        assert(streamEnd_ + 4 <= out_.size());
         std::memcpy(out_.data() + streamEnd_, &word, 4);
         streamEnd_ += 4;
         bits_ >>= 32;
