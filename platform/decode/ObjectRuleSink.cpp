@@ -45,10 +45,9 @@ void ObjectRuleSink::Begin(const ImageExtent& extent, const SampleFormat& format
         test_ = format.Bits == 16 ? Test::Grey16 : Test::Grey32;
         channelTest_ = ChannelTest(rule_, format.Bits == 16 ? 65535 : UINT32_MAX);
     }
-    // Bytes looked up in the table (8-bit palette indexes, signed 8-bit grey) are flagged a row
-    // at a time too.
-    byteTable_ = test_ == Test::Table && bits_ == 8 && channels_ == 1;
-    if (grey8Compare_ || byteTable_ || test_ == Test::Rgb8) flags_.emplace(mask_.Plane.Width());
+    // Every other row of whole bytes a pixel is tested a run of equal pixels at a time.
+    pixelBytes_ = grey8Compare_ || bits_ % 8 != 0 ? 0 : channels_ * bits_ / 8;
+    if (grey8Compare_ || pixelBytes_ > 0) flags_.emplace(mask_.Plane.Width());
 }
 
 bool ObjectRuleSink::IsObject(const std::uint8_t* samples, std::size_t x) const {
@@ -88,23 +87,13 @@ void ObjectRuleSink::FillWholeRow(const std::uint8_t* samples, int y) {
         flags_->PackInto(plane, y);
         return;
     }
-    if (test_ == Test::Rgb8) {
-        // Colour masks are a few long runs of one colour a row: each run is tested once.
+    if (pixelBytes_ > 0) {
+        // Masks are a few long runs of one value a row: each run is tested once.
         std::uint8_t* flag = flags_->Data();
-        ForEachRunOfPixels(samples, static_cast<std::size_t>(plane.Width()), channels_,
+        ForEachRunOfPixels(samples, static_cast<std::size_t>(plane.Width()), pixelBytes_,
                            [&](std::size_t first, std::size_t length) {
-                               const std::uint8_t* pixel = samples + first * channels_;
-                               std::memset(flag + first,
-                                           colourTest_.Rgb(pixel[0], pixel[1], pixel[2]) ? 1 : 0,
-                                           length);
+                               std::memset(flag + first, IsObject(samples, first) ? 1 : 0, length);
                            });
-        flags_->PackInto(plane, y);
-        return;
-    }
-    if (byteTable_) {
-        std::uint8_t* flag = flags_->Data();
-        const int width = plane.Width();
-        for (int x = 0; x < width; ++x) flag[x] = table_[samples[x]];
         flags_->PackInto(plane, y);
         return;
     }

@@ -51,7 +51,7 @@ class ObjectRuleSink : public RowSink {
     ChannelTest channelTest_;
     ColourTest colourTest_;
     bool grey8Compare_ = false;  // plain 8-bit grey: a compare the compiler vectorises
-    bool byteTable_ = false;     // one byte a pixel looked up in the table
+    unsigned pixelBytes_ = 0;    // other rows of whole bytes a pixel: their size, else 0
     std::optional<RowFlags> flags_;
     bool objectBeyond_ = false;
 };
