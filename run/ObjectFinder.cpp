@@ -54,8 +54,8 @@ void ObjectFinderSink::Begin(const ImageExtent& extent, const SampleFormat& form
     }
     paletteRuns_ = quick_ && format.Kind == SampleKind::Palette && format.Bits >= 2 &&
                    format.Bits <= 8 && extent.KeptWidth > 0;
-    colourRuns_ = quick_ && (format.Kind == SampleKind::Rgb || format.Kind == SampleKind::Rgba) &&
-                  format.Bits == 8 && extent.KeptWidth > 0;
+    wholeByteRuns_ = quick_ && !grey8_ && !paletteRuns_ && format.Kind != SampleKind::Palette &&
+                     format.BitsPerPixel() % 8 == 0 && extent.KeptWidth > 0;
     if (paletteRuns_) {
         const std::size_t indexCount = std::size_t{1} << format.Bits;
         for (std::size_t index = 0; index < indexCount; ++index) {
@@ -63,7 +63,7 @@ void ObjectFinderSink::Begin(const ImageExtent& extent, const SampleFormat& form
         }
         rowIndexes_.resize(static_cast<std::size_t>(extent.KeptWidth));
     }
-    if (paletteRuns_ || colourRuns_) rowFlags_.emplace(extent.KeptWidth);
+    if (paletteRuns_ || wholeByteRuns_) rowFlags_.emplace(extent.KeptWidth);
 }
 
 void ObjectFinderSink::Row(const SampleRow& row) {
@@ -78,8 +78,8 @@ void ObjectFinderSink::Row(const SampleRow& row) {
         CountOneBitPaletteRow(row);
     } else if (paletteRuns_ && row.First == 0 && row.Step == 1) {
         CountPaletteRow(row);
-    } else if (colourRuns_ && row.First == 0 && row.Step == 1) {
-        CountColourRow(row);
+    } else if (wholeByteRuns_ && row.First == 0 && row.Step == 1) {
+        CountRowOfWholeBytes(row);
     } else {
         CountPixels(row);
     }
@@ -272,10 +272,10 @@ void ObjectFinderSink::CountOneBitRow(const SampleRow& row) {
 }
 
 // A whole row read as runs of equal pixels of `pixelBytes` bytes (palette indexes a byte each,
-// 8-bit colour with or without alpha), colourOf(first) the colour of the run from pixel `first`:
-// each run's colour is counted once for all its pixels and met in reading order, and the planes
-// are filled run by run, only while they can still be asked for: the first colour's while there
-// are at most two colours, the opaque pixels' while there is one.
+// or pixels of whole bytes), colourOf(first) the colour of the run from pixel `first`: each run's
+// colour is counted once for all its pixels and met in reading order, and the planes are filled
+// run by run, only while they can still be asked for: the first colour's while there are at
+// most two colours, the opaque pixels' while there is one.
 template <typename ColourOf>
 void ObjectFinderSink::CountRuns(const std::uint8_t* pixels, std::size_t pixelBytes, int y,
                                  const ColourOf& colourOf) {
@@ -317,41 +317,39 @@ void ObjectFinderSink::CountPaletteRow(const SampleRow& row) {
     });
 }
 
-// A whole row of 8-bit colour, with or without alpha, by runs.
-void ObjectFinderSink::CountColourRow(const SampleRow& row) {
+// A whole row of pixels of whole bytes (grey of 16 or 32 bits or with alpha, signed 8-bit grey,
+// colour), by runs.
+void ObjectFinderSink::CountRowOfWholeBytes(const SampleRow& row) {
+    CountRuns(row.Samples, format_.BitsPerPixel() / 8, row.Y,
+              [&](std::size_t first) { return ColourAt(row.Samples, first); });
+}
+
+// Pixel x's colour channels, on their own scale (signed grey from its most negative value), and
+// its alpha.
+[[gnu::always_inline]] inline ObjectFinderSink::PixelColour ObjectFinderSink::ColourAt(
+    const std::uint8_t* samples, std::size_t x) const {
+    const unsigned bits = format_.Bits;
     const unsigned channels = format_.Channels();
-    const bool alpha = format_.Kind == SampleKind::Rgba;
-    CountRuns(row.Samples, channels, row.Y, [&](std::size_t first) {
-        const std::uint8_t* pixel = row.Samples + first * channels;
-        PixelColour colour;
-        colour.Count = 3;
-        colour.Channels = {pixel[0], pixel[1], pixel[2]};
-        if (alpha) colour.Opacity = pixel[3];
-        return colour;
-    });
+    const std::size_t first = x * channels;
+    if (format_.Kind == SampleKind::Palette) return PaletteColour(SampleAt(samples, bits, first));
+    const bool alpha = format_.Kind == SampleKind::GreyAlpha || format_.Kind == SampleKind::Rgba;
+    const unsigned colourChannels = alpha ? channels - 1 : channels;
+    const std::uint32_t signFlip = format_.Signed ? std::uint32_t{1} << (bits - 1) : 0;
+    PixelColour colour;
+    colour.Count = colourChannels;
+    colour.ValueBits = bits;
+    for (unsigned c = 0; c < colourChannels; ++c) {
+        colour.Channels[c] = SampleAt(samples, bits, first + c) ^ signFlip;
+    }
+    if (alpha) colour.Opacity = SampleAt(samples, bits, first + colourChannels);
+    return colour;
 }
 
 // Every other layout, pixel by pixel: its levels, its exact colours and its alpha.
 void ObjectFinderSink::CountPixels(const SampleRow& row) {
-    const unsigned bits = format_.Bits;
-    const unsigned channels = format_.Channels();
-    const bool alpha = format_.Kind == SampleKind::GreyAlpha || format_.Kind == SampleKind::Rgba;
-    const unsigned colourChannels = alpha ? channels - 1 : channels;
-    const std::uint32_t signFlip = format_.Signed ? std::uint32_t{1} << (bits - 1) : 0;
     const std::uint32_t half = HalfOpacity();
     for (int x = row.First; x < extent_.KeptWidth; x += row.Step) {
-        const std::size_t first = static_cast<std::size_t>(x) * channels;
-        PixelColour colour;
-        if (format_.Kind == SampleKind::Palette) {
-            colour = PaletteColour(SampleAt(row.Samples, bits, first));
-        } else {
-            colour.Count = colourChannels;
-            colour.ValueBits = bits;
-            for (unsigned c = 0; c < colourChannels; ++c) {
-                colour.Channels[c] = SampleAt(row.Samples, bits, first + c) ^ signFlip;
-            }
-            if (alpha) colour.Opacity = SampleAt(row.Samples, bits, first + colourChannels);
-        }
+        const PixelColour colour = ColourAt(row.Samples, static_cast<std::size_t>(x));
         const std::uint64_t key = AddColour(colour, 1);
         if (colours_ <= 2 && key == firstColour_) firstColourPlane_.Set(x, row.Y);
         if (opaquePlane_.Width() > 0 && colour.Opacity >= half) opaquePlane_.Set(x, row.Y);

@@ -85,7 +85,8 @@ class ObjectFinderSink : public RowSink {
     void CountRuns(const std::uint8_t* pixels, std::size_t pixelBytes, int y,
                    const ColourOf& colourOf);
     void CountPaletteRow(const SampleRow& row);
-    void CountColourRow(const SampleRow& row);
+    void CountRowOfWholeBytes(const SampleRow& row);
+    PixelColour ColourAt(const std::uint8_t* samples, std::size_t x) const;
     ObjectPlane PlaneOfIndexes(bool ofIndex0, bool ofIndex1) &&;
     // The opacity from which a pixel is opaque: half the alpha's scale.
     std::uint32_t HalfOpacity() const;
@@ -109,10 +110,11 @@ class ObjectFinderSink : public RowSink {
     // Alpha is counted: images with alpha or a palette (whose entries may have it).
     bool alphaKept_ = false;
     // Whole rows read as runs of equal pixels: palette indexes of 2 to 8 bits (each index's
-    // colour worked out once; a row's indexes a byte each), 8-bit colour with or without alpha;
-    // a row's flags for a plane.
+    // colour worked out once; a row's indexes a byte each), and every other layout of whole bytes
+    // a pixel but plain 8-bit grey (grey of 16 or 32 bits or with alpha, signed 8-bit grey,
+    // colour); a row's flags for a plane.
     bool paletteRuns_ = false;
-    bool colourRuns_ = false;
+    bool wholeByteRuns_ = false;
     std::vector<PixelColour> indexColours_;
     std::vector<std::uint8_t> rowIndexes_;
     std::optional<RowFlags> rowFlags_;

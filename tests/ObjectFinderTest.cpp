@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <random>
 
 #include "DecodeFixtures.h"
@@ -316,34 +317,59 @@ TEST(ObjectFinder, PaletteRowsCountedByIndexAgreeWithThePixelByPixelCount) {
     }
 }
 
-// Seeded random 8-bit colour images with and without alpha: two colours (a stretch of each row),
-// one colour at two alphas either side of half the scale, or three to five colours; rows whole
-// or in passes. Read as runs of equal pixels, every answer is the pixel-by-pixel count's, and
-// so is every plane that can be asked for.
-TEST(ObjectFinder, ColourRowsReadAsRunsAgreeWithThePixelByPixelCount) {
+// Seeded random images of every layout of whole bytes a pixel the finder reads as runs (colour
+// and grey of 8, 16 and 32 bits, with and without alpha, signed grey): two values (a stretch of
+// each row), one value at two alphas either side of half the scale, or three to five values;
+// rows whole or in passes. Read as runs of equal pixels, every answer is the pixel-by-pixel
+// count's, and so is every plane that can be asked for.
+TEST(ObjectFinder, RowsOfWholeBytesReadAsRunsAgreeWithThePixelByPixelCount) {
+    struct Layout {
+        SampleKind Kind;
+        unsigned Bits;
+        bool Signed;
+    };
+    const Layout layouts[] = {{SampleKind::Rgb, 8, false},       {SampleKind::Rgba, 8, false},
+                              {SampleKind::Rgb, 16, false},      {SampleKind::Rgba, 16, false},
+                              {SampleKind::Grey, 16, false},     {SampleKind::Grey, 32, false},
+                              {SampleKind::GreyAlpha, 8, false}, {SampleKind::GreyAlpha, 16, false},
+                              {SampleKind::Grey, 8, true},       {SampleKind::Grey, 16, true}};
     std::mt19937 random(20261221);
-    const std::array<std::uint8_t, 3> colours[] = {{0, 0, 0},       {40, 40, 40}, {128, 128, 128},
-                                                   {255, 255, 255}, {255, 0, 0},  {0, 0, 255}};
-    const std::uint8_t alphas[] = {255, 128, 127, 0};
-    for (int trial = 0; trial < 300; ++trial) {
+    // On the 8-bit scale: greys, and red and blue, whose channels add up alike.
+    const std::array<std::uint32_t, 3> colours[] = {{0, 0, 0},       {40, 40, 40}, {128, 128, 128},
+                                                    {255, 255, 255}, {255, 0, 0},  {0, 0, 255}};
+    const std::uint32_t alphas[] = {255, 128, 127, 0};
+    for (int trial = 0; trial < 600; ++trial) {
+        const Layout& layout = layouts[static_cast<std::size_t>(trial) % std::size(layouts)];
         SampleFormat format;
-        format.Kind = trial % 2 == 0 ? SampleKind::Rgb : SampleKind::Rgba;
+        format.Kind = layout.Kind;
+        format.Bits = layout.Bits;
+        format.Signed = layout.Signed;
+        // 0-255 stretched to the sample's scale.
+        const std::uint32_t scale = layout.Bits == 8 ? 1u : layout.Bits == 16 ? 257u : 0x01010101u;
         const int width = 1 + static_cast<int>(random() % 150);
         const int height = 1 + static_cast<int>(random() % 10);
-        // The pixels drawn from, colour and alpha.
-        std::vector<std::array<std::uint8_t, 4>> used(trial % 3 == 2 ? 3 + random() % 3 : 2);
+        // The pixels drawn from: channels on the 8-bit scale, then alpha.
+        std::vector<std::array<std::uint32_t, 4>> used(trial % 3 == 2 ? 3 + random() % 3 : 2);
         for (auto& pixel : used) {
             const auto& colour = colours[random() % 6];
             pixel = {colour[0], colour[1], colour[2],
                      random() % 3 == 0 ? alphas[random() % 4] : alphas[0]};
         }
         if (trial % 3 == 1) {
-            // One colour at two alphas: a mask drawn in alpha.
+            // One value at two alphas: a mask drawn in alpha.
             used[1] = used[0];
             used[0][3] = 128;
             used[1][3] = 127;
         }
-        std::vector<unsigned> values;
+        const bool alpha = layout.Kind == SampleKind::Rgba || layout.Kind == SampleKind::GreyAlpha;
+        const unsigned colourChannels = format.Channels() - (alpha ? 1 : 0);
+        std::vector<std::uint8_t> rows;
+        const auto put = [&](std::uint32_t value) {
+            const std::uint32_t sample = value * scale;
+            std::uint8_t bytes[4];
+            std::memcpy(bytes, &sample, 4);
+            rows.insert(rows.end(), bytes, bytes + layout.Bits / 8);
+        };
         for (int y = 0; y < height; ++y) {
             const int first = static_cast<int>(random() % static_cast<unsigned>(width));
             const int last = first + static_cast<int>(random() % static_cast<unsigned>(width));
@@ -351,10 +377,10 @@ TEST(ObjectFinder, ColourRowsReadAsRunsAgreeWithThePixelByPixelCount) {
                 const std::size_t which = used.size() == 2    ? (x >= first && x <= last ? 1 : 0)
                                           : random() % 4 == 0 ? random() % used.size()
                                                               : 0;
-                for (unsigned c = 0; c < format.Channels(); ++c) values.push_back(used[which][c]);
+                for (unsigned c = 0; c < colourChannels; ++c) put(used[which][c]);
+                if (alpha) put(used[which][3]);
             }
         }
-        std::vector<std::uint8_t> rows(values.begin(), values.end());
         const bool passes = trial % 4 == 0;
         ExpectCountedAsPixelByPixel(rows, width, height, passes, format, trial);
     }
