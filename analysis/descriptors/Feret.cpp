@@ -54,15 +54,10 @@ struct LongestPair {
 }  // namespace
 
 double SegmentAngleDegrees(Corner a, Corner b) {
-    std::int64_t dx = b.X - a.X;
-    std::int64_t dy = b.Y - a.Y;
     // A segment has no sense of direction: take the one that points right, or straight up.
-    if (dx < 0 || (dx == 0 && dy > 0)) {
-        dx = -dx;
-        dy = -dy;
-    }
+    const Corner direction = Direction(a, b);
     const long double radians =
-        std::atan2(static_cast<long double>(-dy), static_cast<long double>(dx));
+        std::atan2(static_cast<long double>(direction.Y), static_cast<long double>(direction.X));
     return static_cast<double>(radians * (180.0L / std::numbers::pi_v<long double>)+0.0L);
 }
 
