@@ -107,6 +107,13 @@ std::vector<std::pair<Bytes, std::string>> StoredForms(const std::vector<bool>& 
         std::vector<unsigned> deep;
         for (bool o : object) deep.push_back(o == light ? 50000u : 9000u);
         forms.emplace_back(PngFile({side, side, 0, 16, false, {}, Samples16(deep)}), field);
+        // Grey with alpha, opaque throughout.
+        Bytes greyAlpha;
+        for (bool o : object) {
+            const std::uint8_t grey = o == light ? 255 : 0;
+            greyAlpha.insert(greyAlpha.end(), {grey, 255});
+        }
+        forms.emplace_back(PngFile({side, side, 4, 8, false, {}, greyAlpha}), field);
         // Colour: every channel light, or not.
         Bytes rgb;
         for (bool o : object) {
