@@ -216,16 +216,9 @@ void MarkedPane::PackRow(int y, std::span<const Colour> palette, int bits,
         if (bits == 8 && firstByte + wordBytes <= rowBytes) {
             return PackByteWord(planes.data(), indexBits, row + firstByte);
         }
-        switch (bits) {
-            case 1:
-                return PackWord<1>(planes.data(), indexBits, firstByte, rowBytes, row);
-            case 2:
-                return PackWord<2>(planes.data(), indexBits, firstByte, rowBytes, row);
-            case 4:
-                return PackWord<4>(planes.data(), indexBits, firstByte, rowBytes, row);
-            default:
-                return PackWord<8>(planes.data(), indexBits, firstByte, rowBytes, row);
-        }
+        // The rest: 4-bit indexes, and the cut last word of 8-bit ones.
+        if (bits == 4) return PackWord<4>(planes.data(), indexBits, firstByte, rowBytes, row);
+        PackWord<8>(planes.data(), indexBits, firstByte, rowBytes, row);
     };
 
     const std::uint64_t* marks = marks_.Row(y);
