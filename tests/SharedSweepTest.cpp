@@ -38,6 +38,23 @@ ObjectPlane MeasuredPlane(const ObjectPlane& plane, const Case& c) {
     return c.fillHoles ? FillHoles(measured) : measured;
 }
 
+// The case's options on the batch's settings or on an object's options, which name them alike.
+template <typename Options>
+Options OptionsOf(const Case& c) {
+    Options options;
+    options.Descriptors = c.descriptors;
+    if (c.pixelSize) options.PixelSizeMm = ParsePixelSize("0.25");
+    options.Largest = c.largest;
+    options.FillHoles = c.fillHoles;
+    options.CountPiecesAndHoles = c.countPieces;
+    return options;
+}
+
+std::string CaseText(const Case& c, const ObjectPlane& plane) {
+    return std::string(c.name) + " on " + std::to_string(plane.Width()) + "x" +
+           std::to_string(plane.Height());
+}
+
 // Noise dense enough for several pieces with holes, sparse or full planes, odd widths.
 std::vector<ObjectPlane> Planes() {
     std::vector<ObjectPlane> planes;
@@ -56,15 +73,9 @@ TEST(SharedSweep, MaskPlaneGivesTheChecksAsLoadedAndTheDescriptorsAsMeasured) {
     for (const ObjectPlane& plane : Planes()) {
         const PiecesAndHoles loaded = CountPiecesAndHoles(plane);
         for (const Case& c : kCases) {
-            BatchSettings settings;
-            settings.Descriptors = c.descriptors;
-            if (c.pixelSize) settings.PixelSizeMm = ParsePixelSize("0.25");
-            settings.Largest = c.largest;
-            settings.FillHoles = c.fillHoles;
-            settings.CountPiecesAndHoles = c.countPieces;
-            const MaskResult result = MeasureMaskPlane(plane, "black", settings, "empty");
-            const std::string what = std::string(c.name) + " on " + std::to_string(plane.Width()) +
-                                     "x" + std::to_string(plane.Height());
+            const MaskResult result =
+                MeasureMaskPlane(plane, "black", OptionsOf<BatchSettings>(c), "empty");
+            const std::string what = CaseText(c, plane);
             if (loaded.Pieces == 0) {
                 EXPECT_FALSE(result.Descriptors) << what;
                 continue;
@@ -81,15 +92,8 @@ TEST(SharedSweep, ObjectRecordGivesTheChecksAsGivenAndTheDescriptorsAsMeasured) 
     for (const ObjectPlane& plane : Planes()) {
         const PiecesAndHoles given = CountPiecesAndHoles(plane);
         for (const Case& c : kCases) {
-            ObjectOptions options;
-            options.Descriptors = c.descriptors;
-            if (c.pixelSize) options.PixelSizeMm = ParsePixelSize("0.25");
-            options.Largest = c.largest;
-            options.FillHoles = c.fillHoles;
-            options.CountPiecesAndHoles = c.countPieces;
-            const ObjectRecord record = MeasureObject(plane, options);
-            const std::string what = std::string(c.name) + " on " + std::to_string(plane.Width()) +
-                                     "x" + std::to_string(plane.Height());
+            const ObjectRecord record = MeasureObject(plane, OptionsOf<ObjectOptions>(c));
+            const std::string what = CaseText(c, plane);
             const PiecesAndHoles expected = c.countPieces ? given : PiecesAndHoles{};
             EXPECT_EQ((PiecesAndHoles{record.Pieces, record.Holes}), expected) << what;
             if (given.Pieces == 0) continue;
