@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "MaskResult.h"
+#include "ObjectReportHtml.h"
 #include "ReportColumn.h"
 #include "ReportPictures.h"
 #include "ResultFields.h"
@@ -31,12 +32,6 @@ struct ReportCounts {
     std::size_t CutToPane = 0;
     std::size_t WithoutMeasures = 0;
     std::size_t Errors = 0;
-};
-
-// The picture of a whole image whose objects have rows of their own, every object numbered.
-struct ReportOverview {
-    std::string ImageName;
-    std::string Picture;  // relative to the page
 };
 
 struct ReportHeader {

@@ -3,9 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "HtmlReport.h"
-
 // The parts of the report page that images measured object by object add.
+
+// The picture of a whole image whose objects have rows of their own, every object numbered.
+struct ReportOverview {
+    std::string ImageName;
+    std::string Picture;  // relative to the page
+};
 
 // Under the image's name in an object's row: the object ("label 217"), linked to the picture of
 // its whole image with every object numbered, where there is one. "" for a row of a whole mask.

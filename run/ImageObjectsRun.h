@@ -1,13 +1,12 @@
 #pragma once
 
-#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "BatchSettings.h"
 #include "LabelImage.h"
 #include "MaskResult.h"
-#include "MaskRun.h"
 #include "MaskSource.h"
 #include "ObjectMeasurement.h"
 #include "ObjectPictures.h"
@@ -40,9 +39,3 @@ MaskResult MeasureImageObjects(const MaskInput& input, const BatchSettings& sett
 // negative label.
 MaskResult MeasureLabelView(const LabelImageView& image, const BatchSettings& settings,
                             int workers);
-
-// How many labels the input holds when it is a label image: at least three distinct non-zero
-// values, piecewise constant (LooksLikeLabels), none holding nine in ten of the non-zero pixels
-// (as the object of a mask with soft edges does). Nothing for any other image, or one that
-// cannot be read.
-std::optional<std::size_t> LabelImageLabels(const MaskInput& input);

@@ -5,7 +5,7 @@
 #include "AnyFormatMaskLoader.h"
 #include "DecodeLimits.h"
 #include "Exceptions.h"
-#include "ImageObjectsRun.h"
+#include "LabelHint.h"
 #include "ResultTexts.h"
 #include "Run.h"
 #include "TextSafety.h"
