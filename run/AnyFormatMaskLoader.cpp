@@ -245,6 +245,8 @@ LoadedMask AnyFormatMaskLoader::LoadFoundObject(const ByteSource& source) const 
 }
 
 void CheckAndKeep(LoadedMask& mask, const BatchSettings& settings) {
+    // Nothing to check where there is no image (a photo, a file of another kind).
+    if (!mask.Image) return;
     // Only a plane described whole and as loaded is described from the loader's sweep.
     const bool descriptors =
         (settings.Descriptors || settings.PixelSizeMm || settings.PixelSizes) &&

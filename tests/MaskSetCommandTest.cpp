@@ -227,6 +227,13 @@ TEST(MaskSetCommand, PhotosAreRefusedUnlessAThresholdIsGiven) {
     EXPECT_EQ(SecondLine(refused.Out), "photo.png,,not_a_mask,,,,,,,,,,,," + reason);
     EXPECT_EQ(refused.Err, "photo.png: " + reason +
                                "\nkorvane-measure: 0 measured, 1 without measures, 0 errors\n");
+    // What is kept of an object does not make a photo a mask without an object.
+    for (const char* keeping : {"--largest", "--fill-holes", "--largest --fill-holes"}) {
+        const CommandOutcome kept = RunMeasure(folder, std::string(keeping) + " photo.png");
+        EXPECT_EQ(kept.Status, 1) << keeping;
+        EXPECT_EQ(SecondLine(kept.Out), "photo.png,,not_a_mask,,,,,,,,,,,," + reason) << keeping;
+        EXPECT_EQ(kept.Err, refused.Err) << keeping;
+    }
     const CommandOutcome measured = RunMeasure(folder, "--threshold 120 photo.png");
     EXPECT_EQ(SecondLine(measured.Out),
               R"(photo.png,photo.png,measured,464,106,72.400,11.000,1.9300,white,false,false,2,0,)"
