@@ -179,6 +179,7 @@ std::vector<MaskResult> ObjectRows(const std::vector<ObjectRecord>& records,
         row.Status = MaskStatus::Measured;
         row.Reason = image.Reason;
         row.Object = image.Object;
+        row.ObjectUncertain = image.ObjectUncertain;
         row.Format = image.Format;
         row.Width = image.Width;
         row.Height = image.Height;

@@ -463,6 +463,15 @@ TEST(MaskSetCommand, EveryStatusAndItsExitStatus) {
               "halves.png: the light and dark pixels share the image's border almost evenly; the "
               "black ones were measured as the object (--object black or white decides)\n"
               "korvane-measure: 1 measured, 0 without measures, 0 errors\n");
+    // Each piece of an uncertain object is as uncertain as the object.
+    EXPECT_EQ(RunMeasure(folder, "--format json --each-piece halves.png").Out,
+              R"({"file":"halves.png","status":"measured","image_name":"halves.png","label":1,)"
+              R"("bbox":[0,0,4,8],"area":32,"perimeter":22,"ra_metric":62.5,"pa_metric":34.4,)"
+              R"("shape_factor":1.2,"centroid":[2,4],"boundary_count":20,"inner_radius":1,)"
+              R"("radial_count":12,"point_count":21,"width":8,"height":8,"object":"black",)"
+              R"("object_uncertain":true,"cut_to_pane":false,"pieces":1,"holes":0,)"
+              R"("touches_edge":true})"
+              "\n");
 }
 
 // Millimetres per mask from a table, looked up by path, file name or stem; a mask missing from
