@@ -133,7 +133,7 @@ void WholeRunLesion(benchmark::State& state, bool piecesAndHoles) {
     TemporaryFolder folder;
     const std::string path = folder.Write("lesion.bmp", OneBitBmp(Lesion()));
     BatchSettings settings;
-    settings.CountPiecesAndHoles = piecesAndHoles;
+    settings.Measure.CountPiecesAndHoles = piecesAndHoles;
     for (auto _ : state) {
         MaskResult result = MeasureMaskFile(path, settings, PictureTargets{});
         benchmark::DoNotOptimize(result);

@@ -46,9 +46,9 @@ MeasureCommand::MeasureCommand(BatchOptions options, const CommandConsole& conso
       skippedIn_(inputs_.Sources.size(), 0) {
     // The log format shows neither pieces nor holes; the other outputs do, and so do the
     // options that change the pieces.
-    options_.Settings.CountPiecesAndHoles =
+    options_.Settings.Measure.CountPiecesAndHoles =
         options_.Format->Name != "log" || options_.ReportPage.has_value() ||
-        options_.Settings.Largest || options_.Settings.FillHoles;
+        options_.Settings.Measure.Largest || options_.Settings.Measure.FillHoles;
 }
 
 int MeasureCommand::Run() {
@@ -70,8 +70,9 @@ int MeasureCommand::Run() {
         options_.PanesFolder ? UniquePictureNames(Names()) : std::vector<std::string>();
 
     const bool perObject = options_.Settings.Objects != ObjectsOfImage::One;
-    const OutputFields fields{options_.Settings.Descriptors || options_.Settings.PixelSizeMm,
-                              options_.Settings.PixelSizeMm.has_value(), perObject};
+    const OutputFields fields{
+        options_.Settings.Measure.Descriptors || options_.Settings.Measure.PixelSizeMm,
+        options_.Settings.Measure.PixelSizeMm.has_value(), perObject};
     // One image's objects are spread over the workers when there is one image; with many,
     // the images are.
     const int objectWorkers = inputs_.Files.size() == 1 ? Workers() : 1;

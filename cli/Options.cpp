@@ -126,7 +126,7 @@ std::optional<int> WholeNumber(const std::string& text, int low, int high) {
 
 void SetPixelSize(BatchSettings& settings, const std::string& text) {
     if (const std::optional<PixelSize> size = ParsePixelSize(text)) {
-        settings.PixelSizeMm = size;
+        settings.Measure.PixelSizeMm = size;
         return;
     }
     if (!text.ends_with(".csv") && !text.ends_with(".CSV")) Refuse("--pixel-size");
@@ -231,10 +231,10 @@ void AddOptions(CLI::App& app, BatchOptions& options, std::string& format, Flags
                  "Measure each file exactly as the window would: 1-bit BMPs only, the\n"
                  "exactly black pixels, as far as they lie on the pane, with the window's\n"
                  "texts and errors.");
-    app.add_flag("--largest", options.Settings.Largest,
+    app.add_flag("--largest", options.Settings.Measure.Largest,
                  "Keep only the largest 8-connected piece of the object (ties: the first\n"
                  "in scan order) before measuring.");
-    app.add_flag("--fill-holes", options.Settings.FillHoles,
+    app.add_flag("--fill-holes", options.Settings.Measure.FillHoles,
                  "Fill the holes of the object before measuring.");
 
     app.add_flag("--labels", flags.Labels,
@@ -248,7 +248,7 @@ void AddOptions(CLI::App& app, BatchOptions& options, std::string& format, Flags
                  "Measure each 8-connected piece of the object as an object of its own,\n"
                  "numbered 1, 2, ... in the scan order of its first pixel (rows from the\n"
                  "top, each from the left); rows as with --labels.");
-    app.add_flag("--descriptors", options.Settings.Descriptors,
+    app.add_flag("--descriptors", options.Settings.Measure.Descriptors,
                  "Add the shape descriptors of docs/MEASURES.md (axes, eccentricity,\n"
                  "orientation, fold asymmetry, Feret diameters, convex area, solidity,\n"
                  "Crofton perimeter, circularity, equivalent diameter, Euler number) to\n"
@@ -311,8 +311,8 @@ void RefuseConflicts(const BatchOptions& options, const Flags& flags) {
             "--labels takes every non-zero value as an object: leave out --object and "
             "--threshold");
     }
-    if (s.AsWindow && (flags.ObjectGiven || s.Threshold || flags.Whole || s.Largest ||
-                       s.FillHoles || s.Object != ObjectSetting::Auto)) {
+    if (s.AsWindow && (flags.ObjectGiven || s.Threshold || flags.Whole || s.Measure.Largest ||
+                       s.Measure.FillHoles || s.Object != ObjectSetting::Auto)) {
         throw CLI::ValidationError(
             "--as-window measures exactly as the window does: leave out --object, "
             "--threshold, --whole, --largest and --fill-holes");

@@ -18,6 +18,7 @@
 #include "ImageObjectsRun.h"
 #include "Limits.h"
 #include "MaskRun.h"
+#include "ObjectMeasurement.h"
 #include "ObjectWorkers.h"
 #include "OutputFormats.h"
 #include "PixelSize.h"
@@ -51,14 +52,14 @@ BatchSettings SettingsOf(const py::dict& options) {
     if (!threshold.is_none()) settings.Threshold = threshold.cast<int>();
     settings.AsWindow = Flag(options, "as_window");
     settings.Whole = !Flag(options, "pane") && !settings.AsWindow;
-    settings.Largest = Flag(options, "largest");
-    settings.FillHoles = Flag(options, "fill_holes");
-    settings.Descriptors = Flag(options, "descriptors");
+    settings.Measure.Largest = Flag(options, "largest");
+    settings.Measure.FillHoles = Flag(options, "fill_holes");
+    settings.Measure.Descriptors = Flag(options, "descriptors");
     const py::object pixelSize = Option(options, "pixel_size");
     if (pixelSize.is_none()) return settings;
     const std::string text = pixelSize.cast<std::string>();
-    settings.PixelSizeMm = ParsePixelSize(text);
-    if (settings.PixelSizeMm) return settings;
+    settings.Measure.PixelSizeMm = ParsePixelSize(text);
+    if (settings.Measure.PixelSizeMm) return settings;
     if (!text.ends_with(".csv") && !text.ends_with(".CSV")) {
         throw py::value_error(
             "pixel_size takes millimetres per pixel above 0 (at most 15 significant digits, "
@@ -203,7 +204,9 @@ py::array_t<bool> ReadMask(const std::string& path, const py::dict& options) {
     }
     if (!error.empty()) throw py::value_error(path + ": " + error);
     if (!mask.Image) throw py::value_error(path + ": " + mask.Reason);
-    const ObjectPlane& plane = mask.Plane;
+    // What --largest and --fill-holes keep is what is measured.
+    const ObjectPlane plane =
+        settings.Measure.Keeps() ? KeptPlane(mask.Plane, settings.Measure) : std::move(mask.Plane);
     py::array_t<bool> pixels({plane.Height(), plane.Width()});
     auto view = pixels.mutable_unchecked<2>();
     for (int y = 0; y < plane.Height(); ++y) {

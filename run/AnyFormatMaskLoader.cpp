@@ -5,12 +5,9 @@
 #include "Bitmap.h"
 #include "DecodeLimits.h"
 #include "DecodedMask.h"
-#include "Holes.h"
 #include "ObjectFinder.h"
 #include "PaneGeometry.h"
-#include "Pieces.h"
 #include "PlainNames.h"
-#include "PlaneEdges.h"
 #include "RingChoice.h"
 
 namespace {
@@ -36,22 +33,6 @@ LoadedMask NoImage(std::string reason) {
 ObjectRule RuleOf(const BatchSettings& settings) {
     return {settings.Object == ObjectSetting::White ? ObjectColour::White : ObjectColour::Black,
             settings.Threshold};
-}
-
-// Checks that catch a wrong mask: several pieces, holes, an object along the image's edges.
-// Where the descriptors are wanted, the pieces and holes come from the sweep they start from,
-// which the mask keeps.
-void CountPiecesAndHoles(LoadedMask& mask, bool piecesAndHoles, bool descriptors) {
-    if (descriptors) mask.Sweep = SweepPlane(mask.Plane);
-    if (piecesAndHoles) {
-        const PiecesAndHoles counts =
-            mask.Sweep ? mask.Sweep->Counts : ::CountPiecesAndHoles(mask.Plane);
-        mask.Intake.Pieces = counts.Pieces;
-        mask.Intake.Holes = counts.Holes;
-    }
-    const TouchedEdges edges = FindTouchedEdges(mask.Plane);
-    mask.Intake.TouchesEdge = edges.Any();
-    mask.Intake.TouchesAllEdges = edges.All();
 }
 
 ImageKind KindOf(const ByteSource& source, std::string& signature) {
@@ -131,7 +112,6 @@ LoadedMask AnyFormatMaskLoader::Load(const std::string&) const {
         !settings_.Whole && (mask.Intake.Width > kPaneWidth || mask.Intake.Height > kPaneHeight);
     mask.PaneWidth = settings_.Whole ? mask.Intake.Width : kPaneWidth;
     mask.PaneHeight = settings_.Whole ? mask.Intake.Height : kPaneHeight;
-    CheckAndKeep(mask, settings_);
     return mask;
 }
 
@@ -156,7 +136,6 @@ LoadedMask AnyFormatMaskLoader::LoadAsTheWindowDoes(const ByteSource& source) co
     }
     LoadedMask mask = PaneMaskOf(std::move(bitmap));
     mask.Intake.Object = "black";
-    CheckAndKeep(mask, settings_);
     return mask;
 }
 
@@ -242,29 +221,6 @@ LoadedMask AnyFormatMaskLoader::LoadFoundObject(const ByteSource& source) const 
     TakeObjectByRing(std::move(*light), "white", "black", MeasuredWidth(), MeasuredHeight(), mask);
     mask.Image = std::make_unique<PlaneImage>(mask.Plane);
     return mask;
-}
-
-void CheckAndKeep(LoadedMask& mask, const BatchSettings& settings) {
-    // Nothing to check where there is no image (a photo, a file of another kind).
-    if (!mask.Image) return;
-    // Only a plane described whole and as loaded is described from the loader's sweep.
-    const bool descriptors =
-        (settings.Descriptors || settings.PixelSizeMm || settings.PixelSizes) &&
-        settings.Objects == ObjectsOfImage::One && !settings.Largest && !settings.FillHoles;
-    CountPiecesAndHoles(mask, settings.CountPiecesAndHoles, descriptors);
-    if (!settings.Largest && !settings.FillHoles) return;
-    std::string kept;
-    if (settings.Largest) {
-        mask.Plane = KeepLargestPiece(mask.Plane);
-        kept = "largest piece";
-    }
-    if (settings.FillHoles) {
-        mask.Plane = FillHoles(mask.Plane);
-        kept += kept.empty() ? "holes filled" : ", holes filled";
-    }
-    mask.Intake.Kept = kept;
-    // The panes show what is measured: the kept object in black on white.
-    mask.Image = std::make_unique<PlaneImage>(mask.Plane);
 }
 
 std::string AnyFormatMaskLoader::NoObjectReason(const LoadedMask& mask) const {

@@ -9,7 +9,8 @@
 #include "PlainNames.h"
 
 // The batch tool's loader: any mask file kind it reads, chosen by the file's signature; the
-// object by the settings' rule; whole, or as far as the mask lies on a pane.
+// object by the settings' rule; whole, or as far as the mask lies on a pane. What is measured
+// of the object (MeasureObject) is left to the caller.
 class AnyFormatMaskLoader : public MaskLoader {
   public:
     AnyFormatMaskLoader(BatchSettings settings, MaskInput input)
@@ -31,7 +32,3 @@ class AnyFormatMaskLoader : public MaskLoader {
     BatchSettings settings_;
     MaskInput input_;
 };
-
-// What every loaded mask goes through before anything is drawn or measured, wherever its
-// pixels came from: pieces, holes and edges counted, then --largest and --fill-holes.
-void CheckAndKeep(LoadedMask& mask, const BatchSettings& settings);

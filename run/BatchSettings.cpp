@@ -11,3 +11,14 @@ std::string ObjectRuleText(const BatchSettings& settings) {
     return std::string("every colour channel ") + (white ? "≥ " : "≤ ") +
            std::to_string(*settings.Threshold);
 }
+
+ObjectOptions MeasureOptionsFor(const BatchSettings& settings, const std::string& name,
+                                std::string& missingSize) {
+    ObjectOptions options = settings.Measure;
+    if (!settings.PixelSizes) return options;
+    options.PixelSizeMm = settings.PixelSizes->Find(name);
+    if (!options.PixelSizeMm) {
+        missingSize = "no pixel size for this mask in " + settings.PixelSizes->Source();
+    }
+    return options;
+}

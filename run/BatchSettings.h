@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "ObjectOptions.h"
 #include "PixelSize.h"
 #include "PixelSizeTable.h"
 
@@ -25,17 +26,18 @@ struct BatchSettings {
     bool Whole = true;
     // Exactly the window's run: 1-bit BMPs only, exactly black, cut to the pane.
     bool AsWindow = false;
-    // Count pieces and holes; a batch whose output shows neither may skip the cost.
-    bool CountPiecesAndHoles = true;
-    bool Largest = false;    // keep only the largest piece
-    bool FillHoles = false;  // fill the holes
-    // The shape descriptors of the measured pixels; with a pixel size (millimetres per pixel),
-    // also in millimetres, one for all masks or one per mask from a table.
-    bool Descriptors = false;
-    std::optional<::PixelSize> PixelSizeMm;
+    // What is measured of each object; the pixel size there is the one for all masks, where no
+    // table gives one per mask.
+    ObjectOptions Measure;
     std::shared_ptr<const PixelSizeTable> PixelSizes;
     ObjectsOfImage Objects = ObjectsOfImage::One;
 };
 
 // The rule in force, as the reasons name it ("exactly black", "every channel ≥ 200").
 std::string ObjectRuleText(const BatchSettings& settings);
+
+// What is measured of the objects of the named mask: the settings' options with the mask's
+// pixel size, from the table where there is one. `missingSize` is then set to why the table
+// gives none for the mask, and left alone otherwise.
+ObjectOptions MeasureOptionsFor(const BatchSettings& settings, const std::string& name,
+                                std::string& missingSize);

@@ -12,28 +12,12 @@
 #include "ResultTexts.h"
 #include "TextSafety.h"
 
-ObjectOptions ObjectOptionsOf(const BatchSettings& settings, const std::optional<PixelSize>& size) {
-    ObjectOptions options;
-    options.CountPiecesAndHoles = settings.CountPiecesAndHoles;
-    options.Largest = settings.Largest;
-    options.FillHoles = settings.FillHoles;
-    options.Descriptors = settings.Descriptors;
-    options.PixelSizeMm = size;
-    return options;
-}
-
 namespace {
 
 // What a label image's rows name as their object.
 constexpr const char* kLabelObject = "label";
 // What the pictures of a mask's pieces are named after.
 constexpr const char* kPieceObject = "piece";
-
-std::string KeptText(const BatchSettings& settings) {
-    if (settings.Largest && settings.FillHoles) return "largest piece, holes filled";
-    if (settings.Largest) return "largest piece";
-    return settings.FillHoles ? "holes filled" : "";
-}
 
 // The image's own result, without measures, that the objects' rows are copied from.
 MaskResult ImageResult(const MaskInput& input) {
@@ -44,9 +28,9 @@ MaskResult ImageResult(const MaskInput& input) {
     return result;
 }
 
-void AddObjectRows(const std::vector<ObjectRecord>& records, const BatchSettings& settings,
+void AddObjectRows(const std::vector<ObjectRecord>& records, const ObjectOptions& options,
                    MaskResult& image) {
-    image.Objects = ObjectRows(records, image, KeptText(settings));
+    image.Objects = ObjectRows(records, image, KeptText(options));
     image.Outcome = MaskResult::Kind::Measured;
     image.Status = MaskStatus::Measured;
 }
@@ -83,17 +67,9 @@ void NoObject(MaskResult& result, MaskStatus status, std::string reason) {
 void MeasurePieces(const MaskInput& input, const BatchSettings& settings,
                    const ObjectOptions& options, int workers, const ObjectPictureTargets& pictures,
                    MaskResult& result) {
-    BatchSettings whole = settings;
-    whole.Largest = false;
-    whole.FillHoles = false;
-    whole.CountPiecesAndHoles = false;
-    const AnyFormatMaskLoader loader(whole, input);
+    const AnyFormatMaskLoader loader(settings, input);
     const LoadedMask mask = loader.Load(input.Name);
-    result.Format = mask.Intake.Format;
-    result.Width = mask.Intake.Width;
-    result.Height = mask.Intake.Height;
-    result.Object = mask.Intake.Object;
-    result.ObjectUncertain = mask.Intake.ObjectUncertain;
+    static_cast<MaskIntake&>(result) = mask.Intake;
     if (!mask.Image) {
         NoObject(result, mask.Status, mask.Reason);
         result.NotAMaskFile = mask.NotAMaskFile;
@@ -104,15 +80,14 @@ void MeasurePieces(const MaskInput& input, const BatchSettings& settings,
         NoObject(result, MaskStatus::NoObject, loader.NoObjectReason(mask));
         return;
     }
-    AddObjectRows(records, settings, result);
+    AddObjectRows(records, options, result);
     if (pictures.Any()) {
         const LabelImage pieces = PieceLabelImage(mask.Plane);
         WritePictures(pieces.View(), records, kPieceObject, pictures, workers, result);
     }
 }
 
-void MeasureLabelImage(const MaskInput& input, const BatchSettings& settings,
-                       const ObjectOptions& options, int workers,
+void MeasureLabelImage(const MaskInput& input, const ObjectOptions& options, int workers,
                        const ObjectPictureTargets& pictures, MaskResult& result) {
     const MaskBytes bytes = ReadMaskBytes(input);
     if (!bytes.Source) {
@@ -156,7 +131,7 @@ void MeasureLabelImage(const MaskInput& input, const BatchSettings& settings,
         NoObject(result, MaskStatus::NoObject, "every pixel is 0: the label image has no label");
         return;
     }
-    AddObjectRows(records, settings, result);
+    AddObjectRows(records, options, result);
     WritePictures(view, records, kLabelObject, pictures, workers, result);
 }
 
@@ -172,17 +147,13 @@ std::vector<MaskResult> ObjectRows(const std::vector<ObjectRecord>& records,
     rows.reserve(records.size());
     for (const ObjectRecord& record : records) {
         MaskResult row;
+        static_cast<MaskIntake&>(row) = image;
         row.Path = image.Path;
         row.ImageName = image.ImageName;
         row.PerObject = true;
         row.Outcome = MaskResult::Kind::Measured;
         row.Status = MaskStatus::Measured;
         row.Reason = image.Reason;
-        row.Object = image.Object;
-        row.ObjectUncertain = image.ObjectUncertain;
-        row.Format = image.Format;
-        row.Width = image.Width;
-        row.Height = image.Height;
         row.Measures = record.Measures;
         row.Pieces = record.Pieces;
         row.Holes = record.Holes;
@@ -202,14 +173,9 @@ MaskResult MeasureImageObjects(const MaskInput& input, const BatchSettings& sett
                                const ObjectPictureTargets& pictures) {
     MaskResult result = ImageResult(input);
     try {
-        const std::optional<PixelSize> pixelSize =
-            settings.PixelSizes ? settings.PixelSizes->Find(input.Name) : settings.PixelSizeMm;
-        if (settings.PixelSizes && !pixelSize) {
-            result.Reason = "no pixel size for this mask in " + settings.PixelSizes->Source();
-        }
-        const ObjectOptions options = ObjectOptionsOf(settings, pixelSize);
+        const ObjectOptions options = MeasureOptionsFor(settings, input.Name, result.Reason);
         if (settings.Objects == ObjectsOfImage::EachLabel) {
-            MeasureLabelImage(input, settings, options, workers, pictures, result);
+            MeasureLabelImage(input, options, workers, pictures, result);
         } else {
             MeasurePieces(input, settings, options, workers, pictures, result);
         }
@@ -232,7 +198,6 @@ MaskResult MeasureLabelView(const LabelImageView& image, const BatchSettings& se
     result.Width = image.Width;
     result.Height = image.Height;
     result.Object = kLabelObject;
-    const ObjectOptions options = ObjectOptionsOf(settings, settings.PixelSizeMm);
-    AddObjectRows(MeasureLabels(image, options, workers), settings, result);
+    AddObjectRows(MeasureLabels(image, settings.Measure, workers), settings.Measure, result);
     return result;
 }

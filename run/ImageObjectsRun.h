@@ -11,9 +11,6 @@
 #include "ObjectMeasurement.h"
 #include "ObjectPictures.h"
 
-// What the settings ask to be measured of each object, with the image's pixel size.
-ObjectOptions ObjectOptionsOf(const BatchSettings& settings, const std::optional<PixelSize>& size);
-
 // The rows of measured objects, as every output writes them: each a copy of the image's result
 // (path, name, format, size, object, reason) with the object's measures, checks, descriptors
 // and Identity. `kept` names what --largest and --fill-holes kept ("largest piece", ...).

@@ -9,7 +9,6 @@
 #include "MaskResult.h"
 #include "ObjectPlane.h"
 #include "PlainNames.h"
-#include "PlaneSweep.h"
 
 // A mask ready to be drawn and measured.
 struct LoadedMask {
@@ -33,9 +32,6 @@ struct LoadedMask {
     // More than two levels of wide grey samples: touching labels of a label image whose values
     // lie close together on the 8-bit scale pass as one piece of a mask with soft edges.
     bool MayHoldTouchingLabels = false;
-    // The sweep of Plane's object runs, where the loader made one for the descriptors while it
-    // counted pieces and holes; empty otherwise, and whenever Plane was changed after it.
-    std::optional<PlaneSweep> Sweep;
 };
 
 // Turns the chosen path into a mask. The window and the batch tool each have their own:

@@ -78,10 +78,10 @@ void WritePanePictures(const Pane& pane, std::size_t number, const PixelBox& box
 }
 
 // Paints each marked pane once, one after the other, and writes its pictures.
-void PaintPictures(const RunRecord& record, const PictureTargets& targets, const PixelBox& box,
-                   MaskResult& result) {
-    const int width = record.Mask.PaneWidth;
-    const int height = record.Mask.PaneHeight;
+void PaintPictures(const LoadedMask& mask, const ShapeMeasures& measures,
+                   const PictureTargets& targets, const PixelBox& box, MaskResult& result) {
+    const int width = mask.PaneWidth;
+    const int height = mask.PaneHeight;
     // Each worker keeps a pane-sized picture from mask to mask; that of a mask measured whole
     // (up to a hundred megabytes) is given back as soon as its panes are written.
     thread_local PanePicture kept(kPaneWidth, kPaneHeight, kPaneBackground);
@@ -90,8 +90,8 @@ void PaintPictures(const RunRecord& record, const PictureTargets& targets, const
     if (&pane == &once) pane = PanePicture(width, height, kPaneBackground);
     for (std::size_t number = 0; number < kPaneCount; ++number) {
         pane.Fill(kPaneBackground);
-        DrawMask(*record.Mask.Image, pane);
-        MarkPane(number, record.Mask.Plane, record.Measures, pane);
+        DrawMask(*mask.Image, pane);
+        MarkPane(number, mask.Plane, measures, pane);
         WritePanePictures(pane, number, box, targets, result);
     }
 }
@@ -100,20 +100,21 @@ void PaintPictures(const RunRecord& record, const PictureTargets& targets, const
 
 // A two-colour mask's pictures are worked out from its bits without painting (the same
 // files); any other mask's panes are painted.
-void WriteMaskPictures(const RunRecord& record, const PictureTargets& targets, MaskResult& result) {
-    const PixelBox box = ObjectPixelBox(record.Mask.Plane);
-    const MaskImage& image = *record.Mask.Image;
+void WriteMaskPictures(const LoadedMask& mask, const ShapeMeasures& measures,
+                       const PictureTargets& targets, MaskResult& result) {
+    const PixelBox box = ObjectPixelBox(mask.Plane);
+    const MaskImage& image = *mask.Image;
     if (const std::optional<Colour> paper = image.OtherColour()) {
         // Either every pane of a mask can be worked out from its bits or none can.
         std::size_t written = 0;
         for (; written < kPaneCount; ++written) {
             const std::optional<MarkedPane> pane =
-                MarkedPane::Of(record.Mask.Plane, record.Measures, written, record.Mask.PaneWidth,
-                               record.Mask.PaneHeight, image.Width(), image.Height(), *paper);
+                MarkedPane::Of(mask.Plane, measures, written, mask.PaneWidth, mask.PaneHeight,
+                               image.Width(), image.Height(), *paper);
             if (!pane) break;
             WritePanePictures(*pane, written, box, targets, result);
         }
         if (written == kPaneCount) return;
     }
-    PaintPictures(record, targets, box, result);
+    PaintPictures(mask, measures, targets, box, result);
 }

@@ -3,10 +3,11 @@
 #include <array>
 #include <string>
 
+#include "MaskLoader.h"
 #include "MaskResult.h"
 #include "ObjectPlane.h"
 #include "PaneGeometry.h"
-#include "RunRecord.h"
+#include "ShapeMeasures.h"
 #include "Thumbnail.h"
 
 // The pictures of a measured mask: its three marked panes as PNG files, and the report's
@@ -26,4 +27,5 @@ PixelBox ObjectPixelBox(const ObjectPlane& plane);
 
 // Writes every picture `targets` asks for of the measured mask's three marked panes, one pane
 // after the other; the report's thumbnails are kept in `result`. Raises what writing raises.
-void WriteMaskPictures(const RunRecord& record, const PictureTargets& targets, MaskResult& result);
+void WriteMaskPictures(const LoadedMask& mask, const ShapeMeasures& measures,
+                       const PictureTargets& targets, MaskResult& result);

@@ -5,15 +5,17 @@
 #include "AnyFormatMaskLoader.h"
 #include "DecodeLimits.h"
 #include "Exceptions.h"
+#include "ImageName.h"
 #include "LabelHint.h"
+#include "ObjectMeasurement.h"
 #include "ResultTexts.h"
 #include "Run.h"
 #include "TextSafety.h"
 
 namespace {
 
-// The batch tool shows nothing while it runs: pictures, where asked for, are painted once the
-// mask is measured.
+// The window's run shown nowhere, for --as-window: pictures, where asked for, are painted once
+// the mask is measured.
 class SilentRunView : public RunView {
   public:
     explicit SilentRunView(const std::string& path) : path_(path) {}
@@ -44,9 +46,62 @@ bool TellLabelImage(const MaskInput& input, MaskResult& result) {
     return true;
 }
 
-// Measures the mask the loader gives for the name as the window's run does; a mask without an
-// object gets the reason the caller names. A file (input) that looks like a label image is told
-// as one. Never raises: errors become the result's status and text.
+// A mask without an object pixel to measure.
+void NoObject(MaskResult& result, MaskStatus status, std::string reason) {
+    result.Outcome = MaskResult::Kind::NoObject;
+    result.Text = kNoObjectMessage;
+    result.Status = status;
+    result.Reason = std::move(reason);
+}
+
+// The checks' findings (pieces, holes, edges) and what was kept, told beside the measures.
+void TakeChecks(const ObjectRecord& record, const ObjectOptions& options, MaskIntake& intake) {
+    intake.Pieces = record.Pieces;
+    intake.Holes = record.Holes;
+    intake.TouchesEdge = record.TouchesEdge;
+    intake.TouchesAllEdges = record.TouchesAllEdges;
+    intake.Kept = KeptText(options);
+}
+
+// The window's run of the mask, exactly: its measures and its results-log line; the checks and
+// descriptors are then the batch tool's own. Nothing measured when the run finds no object.
+std::optional<ObjectRecord> RunAsTheWindowDoes(const std::string& name, const MaskLoader& loader,
+                                               const ObjectOptions& options, LoadedMask& mask,
+                                               std::string& logLine) {
+    SilentRunView view(name);
+    RunRecord record;
+    const RunOutcome outcome = ExecuteRun(view, loader, record);
+    mask = std::move(record.Mask);
+    if (!mask.Image) return std::nullopt;
+    ObjectRecord measured = MeasureObject(mask.Plane, options);
+    TakeChecks(measured, options, mask.Intake);
+    if (outcome == RunOutcome::NoObject) return std::nullopt;
+    measured.Measures = record.Measures;
+    logLine = std::move(view.LogLine);
+    return measured;
+}
+
+// The mask measured as one object (MeasureObject); where --largest or --fill-holes kept part of
+// it, the panes show what was measured, black on white. Nothing measured for a mask without an
+// image or an object pixel.
+std::optional<ObjectRecord> MeasureLoaded(const std::string& name, const ObjectOptions& options,
+                                          LoadedMask& mask, std::string& logLine) {
+    if (!mask.Image) return std::nullopt;
+    ObjectPlane kept;
+    ObjectRecord measured = MeasureObject(mask.Plane, options, &kept);
+    TakeChecks(measured, options, mask.Intake);
+    if (options.Keeps()) {
+        mask.Plane = std::move(kept);
+        mask.Image = std::make_unique<PlaneImage>(mask.Plane);
+    }
+    if (measured.Measures.ObjectCount < 1) return std::nullopt;
+    logLine = ResultsLogLine(ImageNameOf(name), measured.Measures);
+    return measured;
+}
+
+// Measures the mask the loader gives for the name; a mask without an object gets the reason
+// the caller names. A file (input) that looks like a label image is told as one. Never raises:
+// errors become the result's status and text.
 template <typename NoObjectReasonOf>
 MaskResult MeasureLoadedMask(const std::string& name, const MaskInput* input,
                              const MaskLoader& loader, const BatchSettings& settings,
@@ -54,17 +109,23 @@ MaskResult MeasureLoadedMask(const std::string& name, const MaskInput* input,
     MaskResult result;
     result.Path = name;
     try {
-        SilentRunView view(name);
-        RunRecord record;
-        const RunOutcome outcome = ExecuteRun(view, loader, record);
-        static_cast<MaskIntake&>(result) = record.Mask.Intake;
-        if (outcome == RunOutcome::NoObject) {
-            result.Outcome = MaskResult::Kind::NoObject;
-            result.Text = kNoObjectMessage;
-            result.Status = record.Mask.Image ? MaskStatus::NoObject : record.Mask.Status;
-            result.Reason = record.Mask.Image ? noObjectReason(record.Mask) : record.Mask.Reason;
-            result.NotAMaskFile = record.Mask.NotAMaskFile;
-            if (input && (record.Mask.Image || record.Mask.Status == MaskStatus::NotAMask)) {
+        std::string missingSize;
+        const ObjectOptions options = MeasureOptionsFor(settings, name, missingSize);
+        LoadedMask mask;
+        std::string logLine;
+        std::optional<ObjectRecord> measured;
+        if (settings.AsWindow) {
+            measured = RunAsTheWindowDoes(name, loader, options, mask, logLine);
+        } else {
+            mask = loader.Load(name);
+            measured = MeasureLoaded(name, options, mask, logLine);
+        }
+        static_cast<MaskIntake&>(result) = mask.Intake;
+        if (!measured) {
+            NoObject(result, mask.Image ? MaskStatus::NoObject : mask.Status,
+                     mask.Image ? noObjectReason(mask) : mask.Reason);
+            result.NotAMaskFile = mask.NotAMaskFile;
+            if (input && (mask.Image || mask.Status == MaskStatus::NotAMask)) {
                 TellLabelImage(*input, result);
             }
             return result;
@@ -75,31 +136,20 @@ MaskResult MeasureLoadedMask(const std::string& name, const MaskInput* input,
         // twice.
         constexpr std::int64_t kPiecesOfALabelImage = 3;
         const bool mayBeLabels =
-            record.Mask.Intake.Pieces >= kPiecesOfALabelImage || record.Mask.MayHoldTouchingLabels;
+            measured->Pieces >= kPiecesOfALabelImage || mask.MayHoldTouchingLabels;
         if (input && mayBeLabels && TellLabelImage(*input, result)) {
             return result;
         }
         result.Outcome = MaskResult::Kind::Measured;
         result.Status = MaskStatus::Measured;
-        result.Measures = record.Measures;
-        result.ImageName = record.ImageName;
-        result.LogLine = std::move(view.LogLine);
-        const std::optional<PixelSize> pixelSize =
-            settings.PixelSizes ? settings.PixelSizes->Find(name) : settings.PixelSizeMm;
-        if (settings.PixelSizes && !pixelSize) {
-            result.Reason = "no pixel size for this mask in " + settings.PixelSizes->Source();
-        }
-        if (settings.Descriptors || pixelSize) {
-            result.Descriptors = record.Mask.Sweep
-                                     ? DescribeShape(record.Mask.Plane, *record.Mask.Sweep)
-                                     : DescribeShape(record.Mask.Plane);
-            if (pixelSize) {
-                result.Millimetres =
-                    InMillimetres(*result.Descriptors, record.Measures.Perimeter, *pixelSize);
-            }
-        }
+        result.Measures = measured->Measures;
+        result.ImageName = ImageNameOf(name);
+        result.LogLine = std::move(logLine);
+        result.Reason = std::move(missingSize);
+        result.Descriptors = std::move(measured->Descriptors);
+        result.Millimetres = std::move(measured->Millimetres);
         try {
-            if (pictures.Any()) WriteMaskPictures(record, pictures, result);
+            if (pictures.Any()) WriteMaskPictures(mask, result.Measures, pictures, result);
         } catch (const std::bad_alloc&) {
             result.PictureError = PrintableLine(name) + ": not enough memory to write its pictures";
         } catch (const std::exception& error) {
@@ -126,24 +176,22 @@ MaskResult MeasureLoadedMask(const std::string& name, const MaskInput* input,
 // Hands over object pixels that are already in memory, whole: the mask is its own pane.
 class PlaneLoader : public MaskLoader {
   public:
-    PlaneLoader(ObjectPlane plane, std::string objectClass, const BatchSettings& settings)
-        : plane_(std::move(plane)), objectClass_(std::move(objectClass)), settings_(settings) {}
+    PlaneLoader(ObjectPlane plane, std::string objectClass)
+        : plane_(std::move(plane)), objectClass_(std::move(objectClass)) {}
     LoadedMask Load(const std::string&) const override {
         LoadedMask mask;
         mask.Intake.Width = mask.PaneWidth = plane_.Width();
         mask.Intake.Height = mask.PaneHeight = plane_.Height();
         mask.Intake.Object = objectClass_;
-        // The run takes the plane once: moving it spares a copy of a large mask.
+        // The mask takes the plane once: moving it spares a copy of a large mask.
         mask.Plane = std::move(plane_);
         mask.Image = std::make_unique<PlaneImage>(mask.Plane);
-        CheckAndKeep(mask, settings_);
         return mask;
     }
 
   private:
     mutable ObjectPlane plane_;
     std::string objectClass_;
-    const BatchSettings& settings_;
 };
 
 }  // namespace
@@ -157,7 +205,7 @@ MaskResult MeasureMaskFile(const MaskInput& input, const BatchSettings& settings
 
 MaskResult MeasureMaskPlane(ObjectPlane plane, const std::string& objectClass,
                             const BatchSettings& settings, const std::string& noObjectReason) {
-    const PlaneLoader loader(std::move(plane), objectClass, settings);
+    const PlaneLoader loader(std::move(plane), objectClass);
     return MeasureLoadedMask({}, nullptr, loader, settings, {},
                              [&](const LoadedMask&) { return noObjectReason; });
 }

@@ -14,8 +14,9 @@
 #include "ObjectPlane.h"
 #include "PaneGeometry.h"
 
-// One mask file through the window's run, loaded by its file signature and the settings.
-// Never raises: errors become the result's status and text.
+// One mask file loaded by its file signature and the settings, measured as one object
+// (MeasureObject); with --as-window, through the window's own run. Never raises: errors become
+// the result's status and text.
 MaskResult MeasureMaskFile(const MaskInput& input, const BatchSettings& settings,
                            const PictureTargets& pictures);
 inline MaskResult MeasureMaskFile(const std::string& path, const BatchSettings& settings,

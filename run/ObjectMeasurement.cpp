@@ -9,7 +9,19 @@
 #include "PlaneMeasures.h"
 #include "PlaneSweep.h"
 
-ObjectRecord MeasureObject(const ObjectPlane& plane, const ObjectOptions& options) {
+std::string KeptText(const ObjectOptions& options) {
+    if (options.Largest && options.FillHoles) return "largest piece, holes filled";
+    if (options.Largest) return "largest piece";
+    return options.FillHoles ? "holes filled" : "";
+}
+
+ObjectPlane KeptPlane(const ObjectPlane& plane, const ObjectOptions& options) {
+    if (!options.FillHoles) return options.Largest ? KeepLargestPiece(plane) : plane;
+    return FillHoles(options.Largest ? KeepLargestPiece(plane) : plane);
+}
+
+ObjectRecord MeasureObject(const ObjectPlane& plane, const ObjectOptions& options,
+                           ObjectPlane* kept) {
     ObjectRecord record;
     // A plane described as it is gives its pieces and holes from the descriptors' sweep.
     const bool describedAsIs =
@@ -26,15 +38,12 @@ ObjectRecord MeasureObject(const ObjectPlane& plane, const ObjectOptions& option
     record.TouchesAllEdges = edges.All();
 
     // --largest and --fill-holes change what is measured, not the checks above.
-    ObjectPlane kept;
+    ObjectPlane ownKept;
+    ObjectPlane& keptPlane = kept ? *kept : ownKept;
     const ObjectPlane* measured = &plane;
-    if (options.Largest) {
-        kept = KeepLargestPiece(*measured);
-        measured = &kept;
-    }
-    if (options.FillHoles) {
-        kept = FillHoles(*measured);
-        measured = &kept;
+    if (options.Keeps()) {
+        keptPlane = KeptPlane(plane, options);
+        measured = &keptPlane;
     }
     record.Measures = MeasureObjectPlane(*measured);
     if (record.Measures.ObjectCount < 1) return record;

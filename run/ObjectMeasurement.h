@@ -3,19 +3,11 @@
 #include <cstdint>
 #include <optional>
 
+#include "ObjectOptions.h"
 #include "ObjectPlane.h"
 #include "PixelSize.h"
 #include "ShapeDescriptors.h"
 #include "ShapeMeasures.h"
-
-// What is measured of each object, beyond the five measures.
-struct ObjectOptions {
-    bool CountPiecesAndHoles = true;  // a caller whose output shows neither may skip the cost
-    bool Largest = false;             // keep only the largest piece
-    bool FillHoles = false;           // fill the holes
-    bool Descriptors = false;         // the shape descriptors; also in millimetres with a size
-    std::optional<::PixelSize> PixelSizeMm;
-};
 
 // The smallest box holding every pixel of an object, in image coordinates.
 struct ObjectBox {
@@ -44,10 +36,17 @@ struct ObjectRecord {
     bool operator==(const ObjectRecord&) const = default;
 };
 
-// The object pixels of a whole plane measured as one object, with the checks a mask gets;
-// Label 0 and an empty Box. Measures.ObjectCount is 0 when there is nothing to measure (an
-// empty plane); then only the checks are filled.
-ObjectRecord MeasureObject(const ObjectPlane& plane, const ObjectOptions& options);
+// The pixels measured of a plane: its largest piece, with its holes filled, as the options say.
+ObjectPlane KeptPlane(const ObjectPlane& plane, const ObjectOptions& options);
+
+// The object pixels of a whole plane measured as one object, as every mask, label, piece and
+// array is: the checks (pieces, holes, edges) on the plane as it is, then --largest and
+// --fill-holes, the five measures with their derived values, and the descriptors. Label 0 and
+// an empty Box. Measures.ObjectCount is 0 when there is nothing to measure (an empty plane);
+// then only the checks are filled. Where `kept` is given and the options keep (Keeps()), it
+// receives the pixels measured.
+ObjectRecord MeasureObject(const ObjectPlane& plane, const ObjectOptions& options,
+                           ObjectPlane* kept = nullptr);
 
 // One object cut out of a larger image: its plane covers the image's columns OriginX to
 // OriginX + Plane.Width() − 1 and rows OriginY to OriginY + Plane.Height() − 1. Every object

@@ -44,11 +44,12 @@ std::string SettingsText(const BatchOptions& options) {
          << " report=" << options.ReportPage.value_or("-") << " jobs=" << options.Jobs
          << " recursive=" << options.Recursive << " object=" << ObjectName(s.Object)
          << " threshold=" << (s.Threshold ? std::to_string(*s.Threshold) : "-")
-         << " whole=" << s.Whole << " as-window=" << s.AsWindow << " largest=" << s.Largest
-         << " fill-holes=" << s.FillHoles << " descriptors=" << s.Descriptors << " pixel-size="
-         << (s.PixelSizeMm ? std::to_string(s.PixelSizeMm->Digits) + "e-" +
-                                 std::to_string(s.PixelSizeMm->DecimalPlaces)
-                           : "-")
+         << " whole=" << s.Whole << " as-window=" << s.AsWindow << " largest=" << s.Measure.Largest
+         << " fill-holes=" << s.Measure.FillHoles << " descriptors=" << s.Measure.Descriptors
+         << " pixel-size="
+         << (s.Measure.PixelSizeMm ? std::to_string(s.Measure.PixelSizeMm->Digits) + "e-" +
+                                         std::to_string(s.Measure.PixelSizeMm->DecimalPlaces)
+                                   : "-")
          << " objects=" << ObjectsName(s.Objects) << " paths=";
     for (const std::string& path : options.Paths) text << "[" << path << "]";
     return text.str();

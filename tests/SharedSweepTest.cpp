@@ -38,10 +38,8 @@ ObjectPlane MeasuredPlane(const ObjectPlane& plane, const Case& c) {
     return c.fillHoles ? FillHoles(measured) : measured;
 }
 
-// The case's options on the batch's settings or on an object's options, which name them alike.
-template <typename Options>
-Options OptionsOf(const Case& c) {
-    Options options;
+ObjectOptions OptionsOf(const Case& c) {
+    ObjectOptions options;
     options.Descriptors = c.descriptors;
     if (c.pixelSize) options.PixelSizeMm = ParsePixelSize("0.25");
     options.Largest = c.largest;
@@ -73,8 +71,9 @@ TEST(SharedSweep, MaskPlaneGivesTheChecksAsLoadedAndTheDescriptorsAsMeasured) {
     for (const ObjectPlane& plane : Planes()) {
         const PiecesAndHoles loaded = CountPiecesAndHoles(plane);
         for (const Case& c : kCases) {
-            const MaskResult result =
-                MeasureMaskPlane(plane, "black", OptionsOf<BatchSettings>(c), "empty");
+            BatchSettings settings;
+            settings.Measure = OptionsOf(c);
+            const MaskResult result = MeasureMaskPlane(plane, "black", settings, "empty");
             const std::string what = CaseText(c, plane);
             if (loaded.Pieces == 0) {
                 EXPECT_FALSE(result.Descriptors) << what;
@@ -92,7 +91,7 @@ TEST(SharedSweep, ObjectRecordGivesTheChecksAsGivenAndTheDescriptorsAsMeasured) 
     for (const ObjectPlane& plane : Planes()) {
         const PiecesAndHoles given = CountPiecesAndHoles(plane);
         for (const Case& c : kCases) {
-            const ObjectRecord record = MeasureObject(plane, OptionsOf<ObjectOptions>(c));
+            const ObjectRecord record = MeasureObject(plane, OptionsOf(c));
             const std::string what = CaseText(c, plane);
             const PiecesAndHoles expected = c.countPieces ? given : PiecesAndHoles{};
             EXPECT_EQ((PiecesAndHoles{record.Pieces, record.Holes}), expected) << what;
