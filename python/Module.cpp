@@ -1,6 +1,7 @@
 // The compiled half of the korvane package: numpy arrays and file paths in, the batch tool's
-// JSON rows out. Options arrive already checked by the Python half (korvane/__init__.py); what
-// could still crash (an array's layout, its element type) is checked again here.
+// JSON rows out as dicts, made straight from the field table. Options arrive already checked by the
+// Python half (korvane/__init__.py); what could still crash (an array's layout, its element type)
+// is checked again here.
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
@@ -8,6 +9,7 @@
 
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <thread>
@@ -27,6 +29,31 @@
 namespace py = pybind11;
 
 namespace {
+
+// A value of a JSON row as Python holds it once read: a float that is not finite is None.
+py::object PythonValue(const FieldValue& value) {
+    if (const auto* text = std::get_if<std::string>(&value)) return py::str(JsonReadsBack(*text));
+    if (const auto* flag = std::get_if<bool>(&value)) return py::bool_(*flag);
+    if (const auto* count = std::get_if<std::int64_t>(&value)) return py::int_(*count);
+    if (const auto* real = std::get_if<double>(&value)) {
+        return std::isfinite(*real) ? py::object(py::float_(*real)) : py::object(py::none());
+    }
+    if (const auto* numbers = std::get_if<std::vector<std::int64_t>>(&value)) {
+        py::list list;
+        for (const std::int64_t number : *numbers) list.append(py::int_(number));
+        return list;
+    }
+    return py::none();
+}
+
+// The result's row with the keys and values of its JSON row, in the same order.
+py::dict RowOf(const MaskResult& result) {
+    py::dict row;
+    for (const JsonField& field : JsonFields(result)) {
+        row[py::str(std::string(field.Name))] = PythonValue(field.Value);
+    }
+    return row;
+}
 
 // An option as the Python half passed it on; None when it did not.
 py::object Option(const py::dict& options, const char* name) {
@@ -145,47 +172,60 @@ ArrayMeasurement Prepare(const py::array& mask, bool objectIsZero, const py::dic
     return measurement;
 }
 
-std::string MeasureArray(const py::array& mask, bool objectIsZero, const py::dict& options) {
+py::dict MeasureArray(const py::array& mask, bool objectIsZero, const py::dict& options) {
     const ArrayMeasurement m = Prepare(mask, objectIsZero, options);
-    py::gil_scoped_release released;
-    return JsonLine(MeasureMaskPlane(PlaneOfArray(m.Array, m.Object), m.ObjectClass, m.Settings,
-                                     m.NoObjectReason));
+    MaskResult result;
+    {
+        py::gil_scoped_release released;
+        result = MeasureMaskPlane(PlaneOfArray(m.Array, m.Object), m.ObjectClass, m.Settings,
+                                  m.NoObjectReason);
+    }
+    return RowOf(result);
 }
 
 // Seconds per call of the measuring the module wraps, for the same array: the object plane
-// made, measured and its row written, as korvane-measure does after decoding a file. For the
+// made, measured and its row made, as korvane-measure does after decoding a file. For the
 // benchmark in bench/, which compares it with a whole call from Python.
 double EngineSeconds(const py::array& mask, bool objectIsZero, const py::dict& options,
                      int repeats) {
     const ArrayMeasurement m = Prepare(mask, objectIsZero, options);
-    py::gil_scoped_release released;
     const auto start = std::chrono::steady_clock::now();
-    std::size_t written = 0;
+    std::size_t fields = 0;
     for (int i = 0; i < repeats; ++i) {
-        written += JsonLine(MeasureMaskPlane(PlaneOfArray(m.Array, m.Object), m.ObjectClass,
-                                             m.Settings, m.NoObjectReason))
-                       .size();
+        MaskResult result;
+        {
+            py::gil_scoped_release released;
+            result = MeasureMaskPlane(PlaneOfArray(m.Array, m.Object), m.ObjectClass, m.Settings,
+                                      m.NoObjectReason);
+        }
+        fields += RowOf(result).size();
     }
     const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-    return written == 0 ? 0.0 : spent.count() / repeats;
+    return fields == 0 ? 0.0 : spent.count() / repeats;
 }
 
-std::string MeasureFile(const std::string& path, const py::dict& options) {
+py::dict MeasureFile(const std::string& path, const py::dict& options) {
     const BatchSettings settings = SettingsOf(options);
-    py::gil_scoped_release released;
-    return JsonLine(MeasureMaskFile(path, settings, {}));
+    MaskResult result;
+    {
+        py::gil_scoped_release released;
+        result = MeasureMaskFile(path, settings, {});
+    }
+    return RowOf(result);
 }
 
 // Every file measured by `jobs` workers, one of them the calling thread; the rows come back in
 // the order of the paths. All of them are kept, as the caller makes one table of them anyway.
-std::vector<std::string> MeasureFiles(const std::vector<std::string>& paths, int jobs,
-                                      const py::dict& options) {
+py::list MeasureFiles(const std::vector<std::string>& paths, int jobs, const py::dict& options) {
     const BatchSettings settings = SettingsOf(options);
-    std::vector<std::string> rows(paths.size());
-    py::gil_scoped_release released;
-    ForEachIndex(paths.size(), jobs, [&](std::size_t i) {
-        rows[i] = JsonLine(MeasureMaskFile(paths[i], settings, {}));
-    });
+    std::vector<MaskResult> results(paths.size());
+    {
+        py::gil_scoped_release released;
+        ForEachIndex(paths.size(), jobs,
+                     [&](std::size_t i) { results[i] = MeasureMaskFile(paths[i], settings, {}); });
+    }
+    py::list rows;
+    for (const MaskResult& result : results) rows.append(RowOf(result));
     return rows;
 }
 
@@ -236,23 +276,22 @@ LabelImageView LabelViewOf(const py::array& labels) {
 
 // Every label's row, in ascending label order, measured by `jobs` workers as korvane-measure
 // --labels measures a label file's.
-std::vector<std::string> MeasureLabelArray(const py::array& labels, int jobs,
-                                           const py::dict& options) {
+py::list MeasureLabelArray(const py::array& labels, int jobs, const py::dict& options) {
     const LabelImageView image = LabelViewOf(labels);
     const BatchSettings settings = SettingsOf(options);
-    std::vector<std::string> rows;
+    MaskResult result;
     std::string error;
     {
         py::gil_scoped_release released;
         try {
-            const MaskResult result = MeasureLabelView(image, settings, jobs);
-            rows.reserve(result.Objects.size());
-            for (const MaskResult& object : result.Objects) rows.push_back(JsonLine(object));
+            result = MeasureLabelView(image, settings, jobs);
         } catch (const std::exception& e) {
             error = e.what();
         }
     }
     if (!error.empty()) throw py::value_error(error);
+    py::list rows;
+    for (const MaskResult& object : result.Objects) rows.append(RowOf(object));
     return rows;
 }
 

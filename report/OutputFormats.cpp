@@ -45,10 +45,10 @@ std::string CsvField(const std::string& raw) {
 
 // A whole double is written as an integer (1, not 1.0), any other as the shortest text that
 // reads back as the same double (31.2, not 31.199999999999999).
-Json JsonNumber(double value) {
-    if (!std::isfinite(value)) return nullptr;
+FieldValue JsonNumber(double value) {
     // Doubles hold every whole number below 2^53 exactly, so those convert without loss.
-    if (std::fabs(value) < static_cast<double>(kExactDoubleLimit) && std::trunc(value) == value) {
+    if (std::isfinite(value) && std::fabs(value) < static_cast<double>(kExactDoubleLimit) &&
+        std::trunc(value) == value) {
         return static_cast<std::int64_t>(value);
     }
     return value;
@@ -106,7 +106,10 @@ Json JsonValue(const FieldValue& value) {
     if (const auto* text = std::get_if<std::string>(&value)) return *text;
     if (const auto* flag = std::get_if<bool>(&value)) return *flag;
     if (const auto* count = std::get_if<std::int64_t>(&value)) return *count;
-    if (const auto* real = std::get_if<double>(&value)) return JsonNumber(*real);
+    if (const auto* real = std::get_if<double>(&value)) {
+        if (!std::isfinite(*real)) return nullptr;
+        return *real;
+    }
     if (const auto* numbers = std::get_if<std::vector<std::int64_t>>(&value)) return *numbers;
     return nullptr;
 }
@@ -140,17 +143,31 @@ std::string CsvRow(const MaskResult& r) {
 }
 
 // A row without measures has the fields every row has: its status and why.
-std::string JsonLine(const MaskResult& r) {
+std::vector<JsonField> JsonFields(const MaskResult& r) {
     const bool measured = r.Outcome == MaskResult::Kind::Measured;
-    Json json = Json::object();
+    std::vector<JsonField> fields;
     for (const ResultField& field : ResultFields()) {
         if (!field.In(kJson) || (!measured && field.Group != FieldGroup::EveryRow)) continue;
-        const FieldValue value = field.Of(r);
-        if (!std::holds_alternative<std::monostate>(value)) {
-            json[std::string(field.Name)] = JsonValue(value);
-        }
+        FieldValue value = field.Of(r);
+        if (std::holds_alternative<std::monostate>(value)) continue;
+        if (const auto* real = std::get_if<double>(&value)) value = JsonNumber(*real);
+        fields.push_back({field.Name, std::move(value)});
+    }
+    return fields;
+}
+
+std::string JsonLine(const MaskResult& r) {
+    Json json = Json::object();
+    for (const JsonField& field : JsonFields(r)) {
+        json[std::string(field.Name)] = JsonValue(field.Value);
     }
     return Line(json);
+}
+
+std::string JsonReadsBack(const std::string& text) {
+    // Nearly every text is UTF-8 already; the writer's own replacement is kept for the rest.
+    if (ValidUtf8(text) == text) return text;
+    return Json::parse(Line(Json(text))).get<std::string>();
 }
 
 std::span<const OutputFormat> OutputFormats() {

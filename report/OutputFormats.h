@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "MaskResult.h"
 #include "ResultFields.h"
@@ -29,3 +30,18 @@ std::string LogOutputLine(const MaskResult& result);
 std::string CsvHeader(const OutputFields& fields = {});
 std::string CsvRow(const MaskResult& result);
 std::string JsonLine(const MaskResult& result);
+
+// One field of a JSON row: its key, and its value as JSON writes it (a whole double below 2^53
+// as an integer; a double that is not finite is written null).
+struct JsonField {
+    std::string_view Name;
+    FieldValue Value;
+};
+
+// The fields of a result's JSON row in their order: what JsonLine writes, and what the Python
+// module hands over as a dict without writing any text.
+std::vector<JsonField> JsonFields(const MaskResult& result);
+
+// A text as a JSON row gives it back once read: a byte sequence that is not UTF-8 replaced as
+// the JSON writer replaces it.
+std::string JsonReadsBack(const std::string& text);

@@ -21,7 +21,6 @@ The fields of a row are listed under measure: help(korvane.measure).
 """
 
 import decimal as _decimal
-import json as _json
 import numbers as _numbers
 import os as _os
 
@@ -123,13 +122,8 @@ def _checked_options(options, names):
     return checked
 
 
-def _row(line):
-    return _json.loads(line)
-
-
-def _array_row(line):
+def _array_row(row):
     """A row of pixels in memory: without the fields that name a file."""
-    row = _json.loads(line)
     for field in _FILE_FIELDS:
         row.pop(field, None)
     return row
@@ -189,7 +183,7 @@ def measure_file(path, **options):
     spreading a set over a cluster: dask.bag.from_sequence(paths).map(korvane.measure_file).
     """
     checked = _checked_options(options, _FILE_OPTIONS)
-    return _row(_korvane.measure_file(_os.fspath(path), checked))
+    return _korvane.measure_file(_os.fspath(path), checked)
 
 
 def measure_files(paths, jobs=None, **options):
@@ -205,7 +199,7 @@ def measure_files(paths, jobs=None, **options):
     checked = _checked_options(options, _FILE_OPTIONS)
     jobs = _jobs(jobs)
     paths = [_os.fspath(path) for path in paths]
-    rows = [_row(line) for line in _korvane.measure_files(paths, jobs, checked)]
+    rows = _korvane.measure_files(paths, jobs, checked)
     try:
         import pandas
     except ImportError:
@@ -242,7 +236,7 @@ def measure_labels(labels, *, descriptors=False, pixel_size=None, largest=False,
                         "whole numbers")
     options = {"descriptors": bool(descriptors), "pixel_size": size,
                "largest": bool(largest), "fill_holes": bool(fill_holes)}
-    return [_array_row(line) for line in _korvane.measure_labels(array, _jobs(jobs), options)]
+    return [_array_row(row) for row in _korvane.measure_labels(array, _jobs(jobs), options)]
 
 
 def _jobs(jobs):
