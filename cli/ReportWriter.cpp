@@ -37,10 +37,9 @@ std::vector<ReportValue> ReportValuesOf(const MaskResult& result) {
         if (const auto* count = std::get_if<std::int64_t>(&value)) {
             values.push_back({heading, static_cast<double>(*count), IntegerText(*count, 0)});
         } else if (const auto* real = std::get_if<double>(&value)) {
-            values.push_back({heading, *real,
-                              field.Kind == FieldKind::Rounded
-                                  ? RealText(*real, 0, field.ReportDecimals)
-                                  : CellText(*real)});
+            values.push_back(
+                {heading, *real,
+                 field.Rounded ? RealText(*real, 0, field.ReportDecimals) : CellText(*real)});
         }
     }
     return values;
