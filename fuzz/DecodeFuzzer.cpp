@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the batch tool's mask decoders (BMP of any depth, PNG through
-// libspng, TIFF through libtiff, chosen by the first bytes) under each object rule, cut to the
-// pane as a batch measures by default: an error is fine, a crash, leak or hang is not.
+// libspng, TIFF through libtiff, JPEG through libjpeg-turbo, chosen by the first bytes) under
+// each object rule, cut to the pane: an error is fine, a crash, leak or hang is not.
 #include <cstddef>
 #include <cstdint>
 

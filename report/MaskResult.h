@@ -38,7 +38,7 @@ struct ObjectIdentity {
 // What a mask was and how it was taken in, told beside its measures: the loader finds it out and
 // the result carries it on.
 struct MaskIntake {
-    std::string Format;  // "BMP", "PNG" or "TIFF"
+    std::string Format;  // "BMP", "PNG", "TIFF" or "JPEG" (ImageKindName)
     int Width = 0;       // the mask's own size
     int Height = 0;
     // Which class of pixels was measured: "black", "white" (the darker or lighter of the two),

@@ -38,12 +38,13 @@ class EEmptyImageFile : public Exception {
     EEmptyImageFile() : Exception("empty file") {}
 };
 
-// Decodes a BMP, PNG or TIFF file, chosen by its first bytes, and applies the rule to the
-// pixels within the limits; only the rows and columns within them are kept, and PNG and BMP stop
-// reading after the last row needed. Raises EFOpenError when the file cannot be opened,
-// EEmptyImageFile for 0 bytes, EUnknownImageFormat for other kinds, and Exception with the
-// cause for anything else: the BMP reader's texts (so a 1-bit BMP fails exactly as in the
-// window), "PNG: ..." and "TIFF: ..." with the decoder's reason, and an image too large to decode.
+// Decodes a BMP, PNG, TIFF or JPEG file, chosen by its first bytes, and applies the rule to the
+// pixels within the limits; only the rows and columns within them are kept, and PNG, JPEG and
+// BMP stop reading after the last row needed. Raises EFOpenError when the file cannot be
+// opened, EEmptyImageFile for 0 bytes, EUnknownImageFormat for other kinds, and Exception with
+// the cause for anything else: the BMP reader's texts (so a 1-bit BMP fails exactly as in the
+// window), "PNG: ...", "TIFF: ..." and "JPEG: ..." with the decoder's reason, and an image too
+// large to decode.
 DecodedMask DecodeMaskFile(const std::string& path, const ObjectRule& rule, int limitWidth,
                            int limitHeight);
 

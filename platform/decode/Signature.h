@@ -27,5 +27,5 @@ ImageKind SniffImageFile(const std::string& path);
 // DescribeSignature of the file's first bytes; "nothing readable" when there are none.
 std::string DescribeFileSignature(const std::string& path);
 
-// "BMP", "PNG", "TIFF".
+// "BMP", "PNG", "TIFF", "JPEG".
 const char* ImageKindName(ImageKind kind);
