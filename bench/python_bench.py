@@ -3,7 +3,7 @@
     PYTHONPATH=build/python /usr/bin/python3 bench/python_bench.py build
 
 1. korvane.measure on a 600 x 450 bool lesion mask, against the engine's own time for the same
-   array (the object plane made, measured and its JSON row written, timed in C++).
+   array (the object plane made, measured and its row made as a dict, timed in C++).
 2. korvane.measure_labels on a 2048 x 2048 uint16 label image of 3,600 cells, jobs 1 and 2.
 3. korvane.measure_files on 1,000 generated masks at jobs=2, against korvane-measure -j 2
    --format json on the same files (the whole command, process start included).
