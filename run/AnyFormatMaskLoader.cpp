@@ -79,9 +79,15 @@ void TakeObjectByRing(ObjectPlane whole, const char* markedClass, const char* ot
 }  // namespace
 
 LoadedMask AnyFormatMaskLoader::Load(const std::string&) const {
-    const MaskBytes bytes = ReadMaskBytes(input_);
+    MaskBytes bytes = ReadMaskBytes(input_);
     if (!bytes.Source) return Without(bytes.Status, bytes.Reason);
-    const ByteSource& source = *bytes.Source;
+    std::shared_ptr<const ByteSource> source = std::move(bytes.Source);
+    LoadedMask mask = LoadFrom(*source);
+    mask.Bytes = std::move(source);
+    return mask;
+}
+
+LoadedMask AnyFormatMaskLoader::LoadFrom(const ByteSource& source) const {
     if (settings_.AsWindow) return LoadAsTheWindowDoes(source);
     if (source.Size() == 0) return NoImage("empty file");
     std::string signature;
@@ -227,14 +233,11 @@ std::string AnyFormatMaskLoader::NoObjectReason(const LoadedMask& mask) const {
     if (!mask.Reason.empty()) return mask.Reason;
     const std::string rule = ObjectRuleText(settings_);
     if (mask.Intake.CutToPane && !settings_.AsWindow) {
-        // Only here is the rest of the mask read, unless decoding already went through all of
-        // it: to tell an object off the pane from none.
+        // Only here is the rest of the mask decoded, unless decoding already went through all
+        // of it: to tell an object off the pane from none.
         bool beyond = mask.ObjectBeyondMeasured.value_or(false);
-        if (!mask.ObjectBeyondMeasured) {
-            const MaskBytes bytes = ReadMaskBytes(input_);
-            beyond =
-                bytes.Source &&
-                HasPixels(DecodeMask(*bytes.Source, RuleOf(settings_), INT_MAX, INT_MAX).Plane);
+        if (!mask.ObjectBeyondMeasured && mask.Bytes) {
+            beyond = HasPixels(DecodeMask(*mask.Bytes, RuleOf(settings_), INT_MAX, INT_MAX).Plane);
         }
         if (beyond) {
             return "no object pixel (" + rule + ") lies on the " + PaneSizeText() +

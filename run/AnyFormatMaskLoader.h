@@ -15,7 +15,7 @@ class AnyFormatMaskLoader : public MaskLoader {
   public:
     AnyFormatMaskLoader(BatchSettings settings, MaskInput input)
         : settings_(std::move(settings)), input_(std::move(input)) {}
-    // Reads the input (not the path, which only names it).
+    // Reads the input (not the path, which only names it), once: the mask keeps its bytes.
     LoadedMask Load(const std::string& path) const override;
     // Why a loaded mask has no object pixel to measure.
     std::string NoObjectReason(const LoadedMask& mask) const;
@@ -24,6 +24,7 @@ class AnyFormatMaskLoader : public MaskLoader {
     // As far as the mask lies on a pane, or all of it.
     int MeasuredWidth() const;
     int MeasuredHeight() const;
+    LoadedMask LoadFrom(const ByteSource& source) const;
     LoadedMask LoadAsTheWindowDoes(const ByteSource& source) const;
     LoadedMask LoadOneBitBmp(std::unique_ptr<BmpImage> bitmap) const;
     LoadedMask LoadDecoded(const ByteSource& source) const;

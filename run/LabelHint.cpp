@@ -5,14 +5,13 @@
 #include "LabelFile.h"
 #include "LabelObjects.h"
 
-std::optional<std::size_t> LabelImageLabels(const MaskInput& input) {
+std::optional<std::size_t> LabelImageLabels(const ByteSource& source) {
     // A mask with soft edges has a few grey levels besides its object's; a label image has at
     // least three objects of comparable size.
     constexpr std::size_t kFewestLabels = 3;
     try {
-        const MaskBytes bytes = ReadMaskBytes(input);
-        if (!bytes.Source || bytes.Source->Size() == 0) return std::nullopt;
-        const LabelImage labels = DecodeLabelImage(*bytes.Source);
+        if (source.Size() == 0) return std::nullopt;
+        const LabelImage labels = DecodeLabelImage(source);
         const std::vector<LabelExtent> extents = FindLabels(labels.View());
         if (extents.size() < kFewestLabels) return std::nullopt;
         const NeighbourAgreement agreement = MeasureNeighbourAgreement(labels.View());

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "ByteSource.h"
 #include "MaskImage.h"
 #include "MaskResult.h"
 #include "ObjectPlane.h"
@@ -29,6 +30,10 @@ struct LoadedMask {
     // Whether object pixels lie beyond those measured, where decoding already went through the
     // whole mask; unknown otherwise.
     std::optional<bool> ObjectBeyondMeasured;
+    // The file's bytes as read, for the checks made after loading (is it a label image? has it
+    // object pixels beyond the pane?): the file is read once, and a pipe can be read only
+    // once. Empty for pixels that come from no file.
+    std::shared_ptr<const ByteSource> Bytes;
     // More than two levels of wide grey samples: touching labels of a label image whose values
     // lie close together on the 8-bit scale pass as one piece of a mask with soft edges.
     bool MayHoldTouchingLabels = false;

@@ -34,10 +34,11 @@ class SilentRunView : public RunView {
 };
 
 // A label image read as a mask merges its cells into one object or finds none: the result
-// says what it is instead. Only masks that look like one (no object, or three pieces or more)
-// are read again to tell.
-bool TellLabelImage(const MaskInput& input, MaskResult& result) {
-    const std::optional<std::size_t> labels = LabelImageLabels(input);
+// says what it is instead. Only masks of a file that look like one (no object, or three pieces
+// or more) are decoded again, from the bytes read, to tell.
+bool TellLabelImage(const LoadedMask& mask, MaskResult& result) {
+    if (!mask.Bytes) return false;
+    const std::optional<std::size_t> labels = LabelImageLabels(*mask.Bytes);
     if (!labels) return false;
     result.Outcome = MaskResult::Kind::NoObject;
     result.Status = MaskStatus::LabelImage;
@@ -100,12 +101,12 @@ std::optional<ObjectRecord> MeasureLoaded(const std::string& name, const ObjectO
 }
 
 // Measures the mask the loader gives for the name; a mask without an object gets the reason
-// the caller names. A file (input) that looks like a label image is told as one. Never raises:
+// the caller names. A file that looks like a label image is told as one. Never raises:
 // errors become the result's status and text.
 template <typename NoObjectReasonOf>
-MaskResult MeasureLoadedMask(const std::string& name, const MaskInput* input,
-                             const MaskLoader& loader, const BatchSettings& settings,
-                             const PictureTargets& pictures, NoObjectReasonOf noObjectReason) {
+MaskResult MeasureLoadedMask(const std::string& name, const MaskLoader& loader,
+                             const BatchSettings& settings, const PictureTargets& pictures,
+                             NoObjectReasonOf noObjectReason) {
     MaskResult result;
     result.Path = name;
     try {
@@ -125,8 +126,8 @@ MaskResult MeasureLoadedMask(const std::string& name, const MaskInput* input,
             NoObject(result, mask.Image ? MaskStatus::NoObject : mask.Status,
                      mask.Image ? noObjectReason(mask) : mask.Reason);
             result.NotAMaskFile = mask.NotAMaskFile;
-            if (input && (mask.Image || mask.Status == MaskStatus::NotAMask)) {
-                TellLabelImage(*input, result);
+            if (mask.Image || mask.Status == MaskStatus::NotAMask) {
+                TellLabelImage(mask, result);
             }
             return result;
         }
@@ -137,7 +138,7 @@ MaskResult MeasureLoadedMask(const std::string& name, const MaskInput* input,
         constexpr std::int64_t kPiecesOfALabelImage = 3;
         const bool mayBeLabels =
             measured->Pieces >= kPiecesOfALabelImage || mask.MayHoldTouchingLabels;
-        if (input && mayBeLabels && TellLabelImage(*input, result)) {
+        if (mayBeLabels && TellLabelImage(mask, result)) {
             return result;
         }
         result.Outcome = MaskResult::Kind::Measured;
@@ -199,14 +200,14 @@ class PlaneLoader : public MaskLoader {
 MaskResult MeasureMaskFile(const MaskInput& input, const BatchSettings& settings,
                            const PictureTargets& pictures) {
     const AnyFormatMaskLoader loader(settings, input);
-    return MeasureLoadedMask(input.Name, &input, loader, settings, pictures,
+    return MeasureLoadedMask(input.Name, loader, settings, pictures,
                              [&](const LoadedMask& mask) { return loader.NoObjectReason(mask); });
 }
 
 MaskResult MeasureMaskPlane(ObjectPlane plane, const std::string& objectClass,
                             const BatchSettings& settings, const std::string& noObjectReason) {
     const PlaneLoader loader(std::move(plane), objectClass);
-    return MeasureLoadedMask({}, nullptr, loader, settings, {},
+    return MeasureLoadedMask({}, loader, settings, {},
                              [&](const LoadedMask&) { return noObjectReason; });
 }
 

@@ -1,7 +1,9 @@
 // korvane-measure --labels and --each-piece as a user runs them: a row per object, the same
 // numbers in every container of the same labels and as measuring each label's own mask file.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -211,6 +213,14 @@ TEST_F(LabelCommand, ALabelImageMeasuredAsAMaskSaysWhatItIs) {
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Out.substr(run.Out.find('\n') + 1),
               "cells.png,,label_image,,,,,,,,,,,,7 labels; --labels measures each\n");
+    // Through a pipe, which can be read only once: the label check decodes the bytes read.
+    const std::string out = folder_.File("piped.csv");
+    const std::string command = "cd '" + folder_.Path().string() + "' && cat cells.png | " +
+                                KORVANE_MEASURE + " /dev/stdin > " + out + " 2> /dev/null";
+    EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 1);
+    const std::string piped = ReadWholeFile(out);
+    EXPECT_EQ(piped.substr(piped.find('\n') + 1),
+              "/dev/stdin,,label_image,,,,,,,,,,,,7 labels; --labels measures each\n");
 }
 
 TEST_F(LabelCommand, UsageErrors) {
