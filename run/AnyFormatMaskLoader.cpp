@@ -110,9 +110,10 @@ LoadedMask AnyFormatMaskLoader::LoadFrom(const ByteSource& source) const {
         }
     }
     if (!mask.Image) {
-        mask =
-            settings_.Object == ObjectSetting::Auto ? LoadFoundObject(source) : LoadDecoded(source);
+        mask = settings_.Object == ObjectSetting::Auto ? LoadFoundObject(source, kind)
+                                                       : LoadDecoded(source, kind);
     }
+    mask.Kind = kind;
     mask.Intake.Format = ImageKindName(kind);
     mask.Intake.CutToPane =
         !settings_.Whole && (mask.Intake.Width > kPaneWidth || mask.Intake.Height > kPaneHeight);
@@ -169,8 +170,9 @@ LoadedMask AnyFormatMaskLoader::LoadOneBitBmp(std::unique_ptr<BmpImage> bitmap) 
 }
 
 // Black or white as asked: the panes show the object black on white.
-LoadedMask AnyFormatMaskLoader::LoadDecoded(const ByteSource& source) const {
-    DecodedMask decoded = DecodeMask(source, RuleOf(settings_), MeasuredWidth(), MeasuredHeight());
+LoadedMask AnyFormatMaskLoader::LoadDecoded(const ByteSource& source, ImageKind kind) const {
+    DecodedMask decoded =
+        DecodeMask(kind, source, RuleOf(settings_), MeasuredWidth(), MeasuredHeight());
     LoadedMask mask;
     mask.Intake.Width = decoded.Width;
     mask.Intake.Height = decoded.Height;
@@ -185,10 +187,10 @@ LoadedMask AnyFormatMaskLoader::LoadDecoded(const ByteSource& source) const {
 // threshold; between its two colours when it has only two), the object the class that covers
 // less of the outermost ring. A mask drawn only in its alpha channel is its opaque pixels. An
 // image whose levels spread like a photo's is refused unless a threshold was given.
-LoadedMask AnyFormatMaskLoader::LoadFoundObject(const ByteSource& source) const {
+LoadedMask AnyFormatMaskLoader::LoadFoundObject(const ByteSource& source, ImageKind kind) const {
     const int split = settings_.Threshold.value_or(kMidScale);
     ObjectFinderSink finder(split, true);
-    DecodeImage(source, finder);
+    DecodeImageOfKind(kind, source, finder);
     LoadedMask mask;
     mask.Intake.Width = finder.Width();
     mask.Intake.Height = finder.Height();
@@ -203,8 +205,8 @@ LoadedMask AnyFormatMaskLoader::LoadFoundObject(const ByteSource& source) const 
     if (!settings_.Threshold && finder.TwoColours() && !finder.SplitLiesBetweenTwoLevels(split)) {
         light = std::move(finder).TakeLighterOfTwo();
         if (!light) {
-            light = DecodeMask(source, {ObjectColour::White, finder.LighterOfTwoSplit()}, INT_MAX,
-                               INT_MAX)
+            light = DecodeMask(kind, source, {ObjectColour::White, finder.LighterOfTwoSplit()},
+                               INT_MAX, INT_MAX)
                         .Plane;
         }
     } else if (!settings_.Threshold && !finder.TwoColours()) {
@@ -213,7 +215,7 @@ LoadedMask AnyFormatMaskLoader::LoadFoundObject(const ByteSource& source) const 
         std::optional<double> share = finder.QuickShareNearExtremes();
         if (!share || *share < kMaskShareNearExtremes) {
             ObjectFinderSink counted(split, false);
-            DecodeImage(source, counted);
+            DecodeImageOfKind(kind, source, counted);
             if (counted.ShareNearExtremes() < kMaskShareNearExtremes) {
                 return Without(MaskStatus::NotAMask,
                                "not a mask: a photo-like image with " +
@@ -237,7 +239,8 @@ std::string AnyFormatMaskLoader::NoObjectReason(const LoadedMask& mask) const {
         // of it: to tell an object off the pane from none.
         bool beyond = mask.ObjectBeyondMeasured.value_or(false);
         if (!mask.ObjectBeyondMeasured && mask.Bytes) {
-            beyond = HasPixels(DecodeMask(*mask.Bytes, RuleOf(settings_), INT_MAX, INT_MAX).Plane);
+            beyond = HasPixels(
+                DecodeMask(mask.Kind, *mask.Bytes, RuleOf(settings_), INT_MAX, INT_MAX).Plane);
         }
         if (beyond) {
             return "no object pixel (" + rule + ") lies on the " + PaneSizeText() +

@@ -27,8 +27,9 @@ class AnyFormatMaskLoader : public MaskLoader {
     LoadedMask LoadFrom(const ByteSource& source) const;
     LoadedMask LoadAsTheWindowDoes(const ByteSource& source) const;
     LoadedMask LoadOneBitBmp(std::unique_ptr<BmpImage> bitmap) const;
-    LoadedMask LoadDecoded(const ByteSource& source) const;
-    LoadedMask LoadFoundObject(const ByteSource& source) const;
+    // The kind the signature gave, sniffed once.
+    LoadedMask LoadDecoded(const ByteSource& source, ImageKind kind) const;
+    LoadedMask LoadFoundObject(const ByteSource& source, ImageKind kind) const;
 
     BatchSettings settings_;
     MaskInput input_;

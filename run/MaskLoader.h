@@ -10,6 +10,7 @@
 #include "MaskResult.h"
 #include "ObjectPlane.h"
 #include "PlainNames.h"
+#include "Signature.h"
 
 // A mask ready to be drawn and measured.
 struct LoadedMask {
@@ -34,6 +35,7 @@ struct LoadedMask {
     // object pixels beyond the pane?): the file is read once, and a pipe can be read only
     // once. Empty for pixels that come from no file.
     std::shared_ptr<const ByteSource> Bytes;
+    ImageKind Kind = ImageKind::Unknown;  // of Bytes, by their signature
     // More than two levels of wide grey samples: touching labels of a label image whose values
     // lie close together on the 8-bit scale pass as one piece of a mask with soft edges.
     bool MayHoldTouchingLabels = false;

@@ -51,3 +51,6 @@ DecodedMask DecodeMaskFile(const std::string& path, const ObjectRule& rule, int 
 // The same for bytes from any source (memory, for instance, for fuzzing the decoders).
 DecodedMask DecodeMask(const ByteSource& source, const ObjectRule& rule, int limitWidth,
                        int limitHeight);
+// The same for bytes whose kind the caller found already (SniffImageKind, SampleRows.h).
+DecodedMask DecodeMask(ImageKind kind, const ByteSource& source, const ObjectRule& rule,
+                       int limitWidth, int limitHeight);

@@ -168,7 +168,7 @@ class RowSink {
     virtual void End() {}
 };
 
-// Decodes a BMP, PNG or TIFF file, chosen by its first bytes, into the sink, and returns its
+// Decodes a BMP, PNG, TIFF or JPEG file, chosen by its first bytes, into the sink, and returns its
 // kind. The kept part is at least the image's first limitWidth columns and limitHeight rows (each
 // cut to the image's size): decoders read no further than those need, except where the file's
 // layout makes the rest cost nothing more (an interlaced PNG, whose every row is decoded anyway,
@@ -176,3 +176,11 @@ class RowSink {
 // whole image. Raises as DecodeMask (DecodedMask.h) does.
 ImageKind DecodeImage(const ByteSource& source, RowSink& sink, int limitWidth = INT_MAX,
                       int limitHeight = INT_MAX);
+
+// The same for a caller that knows the kind already (SniffImageKind): the signature is looked
+// at once. Unknown raises EUnknownImageFormat.
+void DecodeImageOfKind(ImageKind kind, const ByteSource& source, RowSink& sink,
+                       int limitWidth = INT_MAX, int limitHeight = INT_MAX);
+
+// The kind of the bytes by their signature (SniffImageKind of their first bytes).
+ImageKind SniffImageKind(const ByteSource& source);
