@@ -170,6 +170,10 @@ def run_case(program, work, args):
     out = os.path.join(work, "out")
     os.mkdir(out)
     env = dict(os.environ, HOME=out, LC_ALL="C.UTF-8")
+    # Under the sanitizers: LeakSanitizer's tracer now and then fails by itself at exit on a
+    # loaded machine, which would change the error output; leaks are for the other tests to
+    # find, and any other sanitizer report still changes the output compared here.
+    env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=0"]))
     done = subprocess.run([program, "-j", "3"] + args, cwd=work, env=env,
                           stdin=subprocess.DEVNULL, capture_output=True, timeout=600)
     lines = ["exit %d" % done.returncode, "stdout " + digest(done.stdout),
