@@ -100,13 +100,14 @@ std::optional<ObjectRecord> MeasureLoaded(const std::string& name, const ObjectO
     return measured;
 }
 
-// Measures the mask the loader gives for the name; a mask without an object gets the reason
-// the caller names. A file that looks like a label image is told as one. Never raises:
-// errors become the result's status and text.
-template <typename NoObjectReasonOf>
-MaskResult MeasureLoadedMask(const std::string& name, const MaskLoader& loader,
-                             const BatchSettings& settings, const PictureTargets& pictures,
-                             NoObjectReasonOf noObjectReason) {
+// The result of the named mask that `loadAndMeasure(options, mask, logLine)` loads into `mask`
+// and measures (MeasureLoaded or RunAsTheWindowDoes); a mask without an object gets the reason
+// the caller names. A file that looks like a label image is told as one. Never raises: errors
+// become the result's status and text.
+template <typename LoadAndMeasure, typename NoObjectReasonOf>
+MaskResult ResultOf(const std::string& name, const BatchSettings& settings,
+                    const PictureTargets& pictures, LoadAndMeasure loadAndMeasure,
+                    NoObjectReasonOf noObjectReason) {
     MaskResult result;
     result.Path = name;
     try {
@@ -114,13 +115,7 @@ MaskResult MeasureLoadedMask(const std::string& name, const MaskLoader& loader,
         const ObjectOptions options = MeasureOptionsFor(settings, name, missingSize);
         LoadedMask mask;
         std::string logLine;
-        std::optional<ObjectRecord> measured;
-        if (settings.AsWindow) {
-            measured = RunAsTheWindowDoes(name, loader, options, mask, logLine);
-        } else {
-            mask = loader.Load(name);
-            measured = MeasureLoaded(name, options, mask, logLine);
-        }
+        std::optional<ObjectRecord> measured = loadAndMeasure(options, mask, logLine);
         static_cast<MaskIntake&>(result) = mask.Intake;
         if (!measured) {
             NoObject(result, mask.Image ? MaskStatus::NoObject : mask.Status,
@@ -174,41 +169,43 @@ MaskResult MeasureLoadedMask(const std::string& name, const MaskLoader& loader,
     return result;
 }
 
-// Hands over object pixels that are already in memory, whole: the mask is its own pane.
-class PlaneLoader : public MaskLoader {
-  public:
-    PlaneLoader(ObjectPlane plane, std::string objectClass)
-        : plane_(std::move(plane)), objectClass_(std::move(objectClass)) {}
-    LoadedMask Load(const std::string&) const override {
-        LoadedMask mask;
-        mask.Intake.Width = mask.PaneWidth = plane_.Width();
-        mask.Intake.Height = mask.PaneHeight = plane_.Height();
-        mask.Intake.Object = objectClass_;
-        // The mask takes the plane once: moving it spares a copy of a large mask.
-        mask.Plane = std::move(plane_);
-        mask.Image = std::make_unique<PlaneImage>(mask.Plane);
-        return mask;
-    }
-
-  private:
-    mutable ObjectPlane plane_;
-    std::string objectClass_;
-};
+// Object pixels already in memory, whole: the mask is its own pane.
+LoadedMask PlaneMask(ObjectPlane plane, const std::string& objectClass) {
+    LoadedMask mask;
+    mask.Intake.Width = mask.PaneWidth = plane.Width();
+    mask.Intake.Height = mask.PaneHeight = plane.Height();
+    mask.Intake.Object = objectClass;
+    mask.Plane = std::move(plane);
+    mask.Image = std::make_unique<PlaneImage>(mask.Plane);
+    return mask;
+}
 
 }  // namespace
 
 MaskResult MeasureMaskFile(const MaskInput& input, const BatchSettings& settings,
                            const PictureTargets& pictures) {
     const AnyFormatMaskLoader loader(settings, input);
-    return MeasureLoadedMask(input.Name, loader, settings, pictures,
-                             [&](const LoadedMask& mask) { return loader.NoObjectReason(mask); });
+    const auto loadAndMeasure = [&](const ObjectOptions& options, LoadedMask& mask,
+                                    std::string& logLine) {
+        if (settings.AsWindow)
+            return RunAsTheWindowDoes(input.Name, loader, options, mask, logLine);
+        mask = loader.Load(input.Name);
+        return MeasureLoaded(input.Name, options, mask, logLine);
+    };
+    return ResultOf(input.Name, settings, pictures, loadAndMeasure,
+                    [&](const LoadedMask& mask) { return loader.NoObjectReason(mask); });
 }
 
 MaskResult MeasureMaskPlane(ObjectPlane plane, const std::string& objectClass,
                             const BatchSettings& settings, const std::string& noObjectReason) {
-    const PlaneLoader loader(std::move(plane), objectClass);
-    return MeasureLoadedMask({}, loader, settings, {},
-                             [&](const LoadedMask&) { return noObjectReason; });
+    const auto loadAndMeasure = [&](const ObjectOptions& options, LoadedMask& mask,
+                                    std::string& logLine) {
+        // The mask takes the plane once: moving it spares a copy of a large mask.
+        mask = PlaneMask(std::move(plane), objectClass);
+        return MeasureLoaded({}, options, mask, logLine);
+    };
+    return ResultOf({}, settings, {}, loadAndMeasure,
+                    [&](const LoadedMask&) { return noObjectReason; });
 }
 
 MaskResult OutOfMemoryResult(const std::string& path) {
