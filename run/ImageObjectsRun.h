@@ -11,9 +11,10 @@
 #include "ObjectMeasurement.h"
 #include "ObjectPictures.h"
 
-// The rows of measured objects, as every output writes them: each a copy of the image's result
-// (path, name, format, size, object, reason) with the object's measures, checks, descriptors
-// and Identity. `kept` names what --largest and --fill-holes kept ("largest piece", ...).
+// The rows of measured objects, as every output writes them: each the image's whole intake
+// (format, size, object and the doubt about it) with its path, name and reason, and the
+// object's measures, checks, descriptors and Identity. `kept` names what --largest and
+// --fill-holes kept ("largest piece", ...).
 std::vector<MaskResult> ObjectRows(const std::vector<ObjectRecord>& records,
                                    const MaskResult& image, const std::string& kept);
 
