@@ -55,28 +55,37 @@ struct MaskIntake {
     std::string Kept;              // "largest piece", "holes filled", both, or empty
 };
 
-// What the batch tool learnt about one mask file: its measures, or why it has none; what the
-// mask was (MaskIntake) where it could be read.
-struct MaskResult : MaskIntake {
+// A result in parts: what the mask was (MaskIntake), what became of it (ResultOutcome), what
+// was measured (ResultMeasures) and the pictures made of it (ResultPictures). A part is made
+// in one place and copied whole: the loader's intake goes onto every row of the image's
+// objects.
+
+// What became of one input: measured, or why not. Kind says how it ended (measured, a known
+// reason, an error), Status names it for the outputs.
+struct ResultOutcome {
     enum class Kind { Measured, NoObject, Failed };
 
-    std::string Path;
     Kind Outcome = Kind::Failed;
-    std::string Text;     // the window's message or error-report text
-    std::string Reason;   // the cause in a user's words, where more is known than Text says
-    std::string LogLine;  // the results-log line, CR LF included
     MaskStatus Status = MaskStatus::Unreadable;
+    std::string Text;    // the window's message or error-report text
+    std::string Reason;  // the cause in a user's words, where more is known than Text says
     // No image at all (an unknown signature, or empty): a file met in a folder or an archive is
     // then skipped rather than reported.
     bool NotAMaskFile = false;
+};
 
+// What was measured of a mask or an object.
+struct ResultMeasures {
     std::string ImageName;
     ShapeMeasures Measures;
-
     // With --descriptors (and --pixel-size): the descriptors of the measured object pixels.
     std::optional<ShapeDescriptors> Descriptors;
     std::optional<DescriptorsInMillimetres> Millimetres;
+    std::string LogLine;  // the results-log line, CR LF included
+};
 
+// The pictures made of a measured mask.
+struct ResultPictures {
     // The report's thumbnails of the three panes as PNG files, and their size; 0 × 0 when none
     // were made.
     std::array<std::string, kPaneCount> Thumbnails;
@@ -84,6 +93,12 @@ struct MaskResult : MaskIntake {
     int ThumbnailHeight = 0;
     // Why a picture could not be written; the measures stand all the same.
     std::string PictureError;
+};
+
+// What the batch tool learnt about one mask file: its measures, or why it has none; what the
+// mask was where it could be read.
+struct MaskResult : MaskIntake, ResultOutcome, ResultMeasures, ResultPictures {
+    std::string Path;
 
     // An image measured object by object: each object's row, in ascending label order, with
     // its Identity; the image's own result then carries no measures of its own.
