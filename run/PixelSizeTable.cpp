@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <stdexcept>
+#include <string_view>
 
 #include "FileSystem.h"
 
@@ -28,6 +29,10 @@ std::vector<std::string> CsvCells(const std::string& line) {
     return cells;
 }
 
+// The mark some programs put before the first cell of a UTF-8 file ("CSV UTF-8" as spreadsheets
+// save it): not part of the header's first name.
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
 std::string WithoutExtension(const std::string& name) {
     const auto dot = name.find_last_of('.');
     return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
@@ -42,6 +47,7 @@ PixelSizeTable PixelSizeTable::Read(const std::string& path) {
     table.source_ = path;
     std::string line;
     if (!std::getline(in, line)) throw std::runtime_error("is empty");
+    if (line.starts_with(kUtf8ByteOrderMark)) line.erase(0, kUtf8ByteOrderMark.size());
     const std::vector<std::string> header = CsvCells(line);
     auto column = [&](const char* name) {
         return std::find(header.begin(), header.end(), name) - header.begin();

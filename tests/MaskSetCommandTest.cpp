@@ -512,6 +512,22 @@ TEST(MaskSetCommand, PixelSizesFromATable) {
               "korvane-measure: 4 measured, 0 without measures, 0 errors\n");
 }
 
+// A table saved as "CSV UTF-8" starts with a byte order mark: it is read as the same table
+// without one.
+TEST(MaskSetCommand, APixelSizeTableWithAByteOrderMarkIsReadAsWithout) {
+    TemporaryFolder folder;
+    folder.Write("a.bmp", OneBitBmp(FilledRectangle(2, 2, 2, 2, 8, 8)));
+    folder.Write("plain.csv", std::string("file,mm\r\na.bmp,0.5\r\n"));
+    folder.Write("marked.csv", std::string("\xEF\xBB\xBF"
+                                           "file,mm\r\na.bmp,0.5\r\n"));
+    const CommandOutcome plain = RunMeasure(folder, "--format json --pixel-size plain.csv a.bmp");
+    const CommandOutcome marked = RunMeasure(folder, "--format json --pixel-size marked.csv a.bmp");
+    ASSERT_EQ(plain.Status, 0) << plain.Err;
+    EXPECT_EQ(marked.Status, 0);
+    EXPECT_EQ(marked.Err, "korvane-measure: 1 measured, 0 without measures, 0 errors\n");
+    EXPECT_EQ(marked.Out, plain.Out);
+}
+
 // A file that cannot be opened is an error with the system's reason, never "not an image".
 // Root opens any file, so the command runs as another user.
 TEST(MaskSetCommand, AnUnreadableFileIsAnErrorWithTheSystemsReason) {
