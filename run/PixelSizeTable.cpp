@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <stdexcept>
 #include <string_view>
 
 #include "FileSystem.h"
+#include "TextSafety.h"
 
 namespace {
 
@@ -32,6 +34,19 @@ std::vector<std::string> CsvCells(const std::string& line) {
 // The mark some programs put before the first cell of a UTF-8 file ("CSV UTF-8" as spreadsheets
 // save it): not part of the header's first name.
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// One size however it is written: 0.5 and 0.50 are the same millimetres.
+PixelSize Reduced(PixelSize size) {
+    while (size.DecimalPlaces > 0 && size.Digits % 10 == 0) {
+        size.Digits /= 10;
+        --size.DecimalPlaces;
+    }
+    return size;
+}
+
+bool SameSize(const PixelSize& a, const PixelSize& b) {
+    return Reduced(a) == Reduced(b);
+}
 
 std::string WithoutExtension(const std::string& name) {
     const auto dot = name.find_last_of('.');
@@ -60,6 +75,13 @@ PixelSizeTable PixelSizeTable::Read(const std::string& path) {
         throw std::runtime_error(
             "needs a header with a file or image_name column and an mm column");
     }
+    // Each name's first size, its line and its text as written, in name order.
+    struct Entry {
+        PixelSize Size;
+        int Line;
+        std::string Text;
+    };
+    std::map<std::string, Entry> entries;
     for (int number = 2; std::getline(in, line); ++number) {
         if (line.empty() || line == "\r") continue;
         const std::vector<std::string> cells = CsvCells(line);
@@ -71,10 +93,17 @@ PixelSizeTable PixelSizeTable::Read(const std::string& path) {
             throw std::runtime_error("line " + std::to_string(number) +
                                      ": needs a name and a decimal number of millimetres above 0");
         }
-        table.sizes_.emplace_back(cells[static_cast<std::size_t>(nameColumn)], *size);
+        const std::string& name = cells[static_cast<std::size_t>(nameColumn)];
+        const std::string& text = cells[static_cast<std::size_t>(mmColumn)];
+        const auto [entry, added] = entries.try_emplace(name, Entry{*size, number, text});
+        if (!added && !SameSize(entry->second.Size, *size)) {
+            throw std::runtime_error("line " + std::to_string(number) + ": gives " +
+                                     PrintableLine(name) + " " + PrintableLine(text) +
+                                     " mm, where line " + std::to_string(entry->second.Line) +
+                                     " gives it " + PrintableLine(entry->second.Text) + " mm");
+        }
     }
-    std::stable_sort(table.sizes_.begin(), table.sizes_.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [name, entry] : entries) table.sizes_.emplace_back(name, entry.Size);
     return table;
 }
 

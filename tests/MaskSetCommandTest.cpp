@@ -528,6 +528,27 @@ TEST(MaskSetCommand, APixelSizeTableWithAByteOrderMarkIsReadAsWithout) {
     EXPECT_EQ(marked.Out, plain.Out);
 }
 
+// A table that gives one name two sizes cannot say which is meant: refused, naming both lines.
+// The same size written twice, however it is written, is one size.
+TEST(MaskSetCommand, APixelSizeTableGivingANameTwoSizesIsRefused) {
+    TemporaryFolder folder;
+    folder.Write("a.bmp", OneBitBmp(FilledRectangle(2, 2, 2, 2, 8, 8)));
+    folder.Write("once.csv", std::string("file,mm\na.bmp,0.5\n"));
+    folder.Write("twice.csv", std::string("file,mm\na.bmp,0.5\nb.bmp,1\na.bmp,0.50\n"));
+    folder.Write("two.csv", std::string("file,mm\na.bmp,0.5\nb.bmp,1\nb.bmp,1.0\na.bmp,0.25\n"));
+    const CommandOutcome once = RunMeasure(folder, "--format json --pixel-size once.csv a.bmp");
+    ASSERT_EQ(once.Status, 0) << once.Err;
+    const CommandOutcome twice = RunMeasure(folder, "--format json --pixel-size twice.csv a.bmp");
+    EXPECT_EQ(twice.Status, 0);
+    EXPECT_EQ(twice.Out, once.Out);
+    const CommandOutcome two = RunMeasure(folder, "--format json --pixel-size two.csv a.bmp");
+    EXPECT_EQ(two.Status, 2);
+    EXPECT_EQ(two.Out, "");
+    EXPECT_EQ(two.Err,
+              "korvane-measure: --pixel-size table two.csv line 5: gives a.bmp 0.25 mm, where "
+              "line 2 gives it 0.5 mm (try 'korvane-measure --help')\n");
+}
+
 // A file that cannot be opened is an error with the system's reason, never "not an image".
 // Root opens any file, so the command runs as another user.
 TEST(MaskSetCommand, AnUnreadableFileIsAnErrorWithTheSystemsReason) {
