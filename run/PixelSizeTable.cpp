@@ -1,10 +1,12 @@
 #include "PixelSizeTable.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <stdexcept>
 #include <string_view>
+#include <system_error>
 
 #include "FileSystem.h"
 #include "TextSafety.h"
@@ -56,6 +58,11 @@ std::string WithoutExtension(const std::string& name) {
 }  // namespace
 
 PixelSizeTable PixelSizeTable::Read(const std::string& path) {
+    // A folder opens and reads as nothing at all.
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        throw std::runtime_error("is a folder, not a regular file");
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("cannot be read");
     PixelSizeTable table;

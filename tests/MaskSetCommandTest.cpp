@@ -549,6 +549,19 @@ TEST(MaskSetCommand, APixelSizeTableGivingANameTwoSizesIsRefused) {
               "line 2 gives it 0.5 mm (try 'korvane-measure --help')\n");
 }
 
+// A folder named as the table is said to be one, not "empty".
+TEST(MaskSetCommand, AFolderAsThePixelSizeTableIsNamedAsOne) {
+    TemporaryFolder folder;
+    folder.Write("a.bmp", OneBitBmp(FilledRectangle(2, 2, 2, 2, 8, 8)));
+    std::filesystem::create_directory(folder.File("sizes.csv"));
+    const CommandOutcome run = RunMeasure(folder, "--pixel-size sizes.csv a.bmp");
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err,
+              "korvane-measure: --pixel-size table sizes.csv is a folder, not a regular file "
+              "(try 'korvane-measure --help')\n");
+}
+
 // A file that cannot be opened is an error with the system's reason, never "not an image".
 // Root opens any file, so the command runs as another user.
 TEST(MaskSetCommand, AnUnreadableFileIsAnErrorWithTheSystemsReason) {
