@@ -63,6 +63,8 @@ int MeasureCommand::Run() {
     }
     for (const auto& [folder, reason] : inputs_.Errors) WarnAbout(folder, reason);
     if (!inputs_.Errors.empty()) status_ = 1;
+    // Each is an error of the batch, though it has no row.
+    tally_.Errors += inputs_.Errors.size();
     if (options_.PanesFolder && !CreatePanesFolder()) return 1;
     std::optional<FileSystemSync> picturesOnDisk;
     if (options_.PanesFolder && !StartPictureSync(picturesOnDisk)) return 1;
@@ -76,6 +78,11 @@ int MeasureCommand::Run() {
     // the images are.
     const int objectWorkers = inputs_.Files.size() == 1 ? Workers() : 1;
     if (options_.ReportPage && !StartReport(fields)) return 1;
+    if (report_) {
+        for (const auto& [folder, reason] : inputs_.Errors) {
+            report_->AddUnlisted(PrintableLine(folder) + ": " + reason);
+        }
+    }
     output_.Write(options_.Format->Header(fields));
     RunBatch(
         inputs_.Files.size(), Workers(),

@@ -26,6 +26,12 @@ class ReportWriter {
     void AddObjects(std::size_t index, const MaskResult& image, const std::string& objectWord);
     std::size_t RowCount() const { return rows_.size(); }
     void Warn(const std::string& warning) { header_.Warnings.push_back(warning); }
+    // A folder or archive that could not be listed: no row, but an error of the batch, with its
+    // line ("masks.zip: ZIP: Not a zip archive") among the warnings.
+    void AddUnlisted(const std::string& line) {
+        Warn(line);
+        ++header_.Counts.Errors;
+    }
     // Writes the page; raises Exception `Cannot write "PATH": REASON`.
     void Finish();
 

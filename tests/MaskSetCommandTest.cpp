@@ -587,4 +587,45 @@ TEST(MaskSetCommand, AnUnreadableFileIsAnErrorWithTheSystemsReason) {
               "korvane-measure: 0 measured, 1 without measures, 0 errors\n");
 }
 
+// A ZIP archive or a folder that cannot be listed fails the batch, and the summary counts it
+// among the errors. Root lists any folder, so the command runs as another user.
+TEST(MaskSetCommand, AnInputThatCannotBeListedIsCountedAsAnError) {
+    TemporaryFolder folder;
+    std::filesystem::permissions(folder.Path(), std::filesystem::perms::all);
+    folder.Write("square.bmp", OneBitBmp(FilledRectangle(10, 10, 4, 4, 20, 20)));
+    folder.Write("broken.zip", std::string("not a zip at all"));
+    const CommandOutcome zip = RunMeasure(folder, "--format log square.bmp broken.zip");
+    EXPECT_EQ(zip.Status, 1);
+    EXPECT_EQ(zip.Out, "square.bmp" + kSquare4x4LogFields + "\n");
+    EXPECT_EQ(zip.Err,
+              "broken.zip: ZIP: Not a zip archive\n"
+              "korvane-measure: 1 measured, 0 without measures, 1 error\n");
+    // The report counts it too, and says why.
+    ASSERT_EQ(RunMeasure(folder, "--report page.html square.bmp broken.zip").Status, 1);
+    const std::string page = ReadWholeFile(folder.File("page.html"));
+    const std::size_t counts = page.find("<ul class=\"counts\">");
+    ASSERT_NE(counts, std::string::npos);
+    EXPECT_EQ(page.substr(counts, page.find("</header>", counts) - counts),
+              "<ul class=\"counts\"><li><b>1</b>mask</li><li><b>1</b>measured</li><li><b>0</b>"
+              "cut to the pane</li><li><b>0</b>without measures</li><li class=\"bad\"><b>1</b>"
+              "error</li></ul><details class=\"warnings\" open><summary>1 warning</summary><ul>"
+              "<li>broken.zip: ZIP: Not a zip archive</li></ul></details>");
+
+    if (::geteuid() != 0 && ::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv";
+    std::filesystem::create_directory(folder.File("closed"));
+    std::filesystem::permissions(folder.File("closed"), std::filesystem::perms::none);
+    const std::string asUser =
+        ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    const std::string command = "cd '" + folder.Path().string() + "' && " + asUser +
+                                KORVANE_MEASURE
+                                " --format log square.bmp closed broken.zip"
+                                " > out 2> err";
+    EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 1);
+    EXPECT_EQ(ReadWholeFile(folder.File("out")), "square.bmp" + kSquare4x4LogFields + "\n");
+    EXPECT_EQ(ReadWholeFile(folder.File("err")),
+              "closed: Permission denied\n"
+              "broken.zip: ZIP: Not a zip archive\n"
+              "korvane-measure: 1 measured, 0 without measures, 2 errors\n");
+}
+
 }  // namespace
