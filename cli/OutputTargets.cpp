@@ -4,11 +4,15 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
+#include <optional>
 #include <set>
+#include <string_view>
 #include <system_error>
 
 #include "FileSystem.h"
+#include "ImageObjectsRun.h"
 #include "PictureNames.h"
 #include "ReportPictures.h"
 #include "Signature.h"
@@ -56,13 +60,40 @@ struct PictureFolder {
     std::function<bool(const std::string&)> Writes;
 };
 
-// The report's picture names of masks 1 to count: a number, a pane's name and an ending.
-bool IsReportPictureName(const std::string& name, std::size_t count) {
+// What follows an image's stem in the names of its objects' pictures (see ObjectPicturePath):
+// "objects.png", or the object word, a number as a label or piece is numbered, and ".png".
+bool IsObjectPictureEnding(std::string_view ending, const std::string& objectWord) {
+    const std::string overview = OverviewPicturePath("");
+    if (ending == overview) return true;
+    const std::string before = ObjectPicturePath("", objectWord, 1);
+    const std::string_view prefix = std::string_view(before).substr(0, before.find('1'));
+    const std::string_view suffix = std::string_view(before).substr(before.find('1') + 1);
+    if (!ending.starts_with(prefix) || !ending.ends_with(suffix)) return false;
+    const std::string_view number =
+        ending.substr(prefix.size(), ending.size() - prefix.size() - suffix.size());
+    // Numbers as std::to_string writes an object's 32-bit number from 1 on.
+    constexpr std::size_t kLongestNumber = std::numeric_limits<std::uint32_t>::digits10 + 1;
+    if (number.empty() || number.size() > kLongestNumber || number.front() == '0' ||
+        number.find_first_not_of("0123456789") != std::string_view::npos) {
+        return false;
+    }
+    return std::stoull(std::string(number)) <= std::numeric_limits<std::uint32_t>::max();
+}
+
+// The report's picture names of masks 1 to count: a number, then a pane's name and an ending,
+// or, for images measured object by object, an object picture's ending.
+bool IsReportPictureName(const std::string& name, std::size_t count,
+                         const std::optional<std::string>& objectWord) {
     const std::size_t digits = name.find_first_not_of("0123456789");
     // 19 digits hold any number up to 10^19 - 1, within what stoull reads.
     if (digits == 0 || digits == std::string::npos || digits > 19) return false;
     const std::size_t index = std::stoull(name.substr(0, digits));
     if (index < 1 || index > count) return false;
+    if (objectWord) {
+        const std::string stem = ReportPictureStem("", index).substr(1);
+        return name.starts_with(stem) &&
+               IsObjectPictureEnding(std::string_view(name).substr(stem.size()), *objectWord);
+    }
     const ReportPicturePaths paths = ReportPicturePathsFor("", index);
     for (const auto* group : {&paths.Full, &paths.Thumbnails}) {
         for (const std::string& picture : *group) {
@@ -85,26 +116,15 @@ class PlannedOutputs {
             const std::string path = ReportFileOnDisk(*options.ReportPage, folder);
             const std::size_t count = files.size();
             ReportFolder = Pictures.size();
-            Pictures.push_back(
-                {"--report", path, FolderKey(path),
-                 [count](const std::string& name) { return IsReportPictureName(name, count); }});
+            Pictures.push_back({"--report", path, FolderKey(path),
+                                [count, word = ObjectWord()](const std::string& name) {
+                                    return IsReportPictureName(name, count, word);
+                                }});
         }
         if (options.PanesFolder) {
             const std::string& folder = *options.PanesFolder;
             Pictures.push_back({"--panes", folder, FolderKey(folder),
-                                [this, names = std::set<std::string>(),
-                                 known = false](const std::string& name) mutable {
-                                    if (!known) {
-                                        for (const std::string& stem : UniquePictureNames(Files)) {
-                                            for (const std::string& picture :
-                                                 PanePicturesOf("", stem)) {
-                                                names.insert(picture);
-                                            }
-                                        }
-                                        known = true;
-                                    }
-                                    return names.count(name) > 0;
-                                }});
+                                [this](const std::string& name) { return PanesWrite(name); }});
         }
         for (const auto& [option, path] : Singles) watched_.insert(EntryOf(path).Folder);
         for (const PictureFolder& folder : Pictures) watched_.insert(folder.Key);
@@ -135,6 +155,44 @@ class PlannedOutputs {
     std::set<Entry> MasksInWatchedFolders;
 
   private:
+    // The word in the names of the objects' pictures when images are measured object by object.
+    std::optional<std::string> ObjectWord() const {
+        if (Options.Settings.Objects == ObjectsOfImage::One) return std::nullopt;
+        return ObjectWordOf(Options.Settings.Objects);
+    }
+
+    // Whether --panes writes a picture of this name: a pane picture of a mask, or a picture of
+    // an image's objects, "NAME." and its ending.
+    bool PanesWrite(const std::string& name) {
+        if (!stems_) {
+            const std::vector<std::string> stems = UniquePictureNames(Files);
+            stems_.emplace(stems.begin(), stems.end());
+        }
+        const std::optional<std::string> word = ObjectWord();
+        if (!word) {
+            const std::size_t dot = name.find('.');
+            if (dot == std::string::npos) return false;
+            // A stem may hold dots of its own: each place of a dot is tried.
+            for (std::size_t at = dot; at != std::string::npos; at = name.find('.', at + 1)) {
+                const std::string stem = name.substr(0, at);
+                if (!stems_->count(stem)) continue;
+                for (const std::string& picture : PanePicturesOf("", stem)) {
+                    if (picture == name) return true;
+                }
+            }
+            return false;
+        }
+        for (std::size_t at = name.find('.'); at != std::string::npos;
+             at = name.find('.', at + 1)) {
+            const std::string stem = ObjectPicturesStem("", name.substr(0, at));
+            if (stems_->count(name.substr(0, at)) &&
+                IsObjectPictureEnding(std::string_view(name).substr(stem.size()), *word)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     void Watch(const std::string& file) {
         Entry entry = EntryOf(file);
         if (watched_.count(entry.Folder)) MasksInWatchedFolders.insert(std::move(entry));
@@ -142,6 +200,7 @@ class PlannedOutputs {
 
     std::map<std::string, std::string> folders_;  // a folder as given, and its key
     std::set<std::string> watched_;               // keys of the folders outputs go to
+    std::optional<std::set<std::string>> stems_;  // the pictures' base names, once asked for
 };
 
 // A log or page that is a picture of a kind the batch reads: "--log=x.bmp" typed by a shell's

@@ -5,7 +5,8 @@
 
 #include "Options.h"
 
-// Every file a batch would write (the log, the report page and its pictures, the pane pictures),
+// Every file a batch would write (the log, the report page and its pictures, the pane pictures
+// or, for images measured object by object, the pictures of their objects),
 // checked against the masks and against each other before anything is written: an output that
 // names a mask, two outputs that are one file, an output inside the report's pictures folder or
 // a pictures folder that leads elsewhere. Returns the first conflict as a line for standard
