@@ -203,6 +203,30 @@ class PlannedOutputs {
     std::optional<std::set<std::string>> stems_;  // the pictures' base names, once asked for
 };
 
+// What a page may not be, in words; nullptr for a regular file.
+const char* KindThatIsNoPage(mode_t mode) {
+    if (S_ISREG(mode)) return nullptr;
+    if (S_ISFIFO(mode)) return "FIFO";
+    if (S_ISSOCK(mode)) return "socket";
+    if (S_ISCHR(mode)) return "character device";
+    if (S_ISBLK(mode)) return "block device";
+    if (S_ISDIR(mode)) return "folder";
+    return "special file";
+}
+
+// The page is renamed over what its name leads to when written: a device, a FIFO or a link to
+// one would be replaced (as root, the system's own /dev/null). A new name or a regular file.
+std::string PageIsNoRegularFile(PlannedOutputs& plan) {
+    if (!plan.Options.ReportPage) return {};
+    const std::string& page = *plan.Options.ReportPage;
+    struct stat status {};
+    if (::stat(page.c_str(), &status) != 0) return {};
+    if (const char* kind = KindThatIsNoPage(status.st_mode)) {
+        return "--report names a " + std::string(kind) + ", not a regular file: " + Named(page);
+    }
+    return {};
+}
+
 // A log or page that is a picture of a kind the batch reads: "--log=x.bmp" typed by a shell's
 // expansion of "korvane-measure *.bmp" in a folder that holds a file of that name.
 std::string NamesAMaskFile(PlannedOutputs& plan) {
@@ -291,7 +315,8 @@ std::string SameFileTwice(PlannedOutputs& plan) {
 // Each kind of conflict, in the order they are looked for; the first found is reported.
 using ConflictCheck = std::string (*)(PlannedOutputs&);
 constexpr ConflictCheck kConflicts[] = {
-    NamesAMaskFile, OverwritesAMask, ReportFolderIsALink, InsideTheReportFolder, SameFileTwice,
+    PageIsNoRegularFile, NamesAMaskFile,        OverwritesAMask,
+    ReportFolderIsALink, InsideTheReportFolder, SameFileTwice,
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Outputs that would write over a mask or over each other are wrong usage, refused before
 // anything is written.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -136,6 +138,46 @@ TEST(OutputTargets, NamesNoObjectPictureHasAreWritten) {
         EXPECT_EQ(ReadWholeFile(folder.File(std::string("masks/") + name)),
                   std::string(square.begin(), square.end()))
             << name;
+    }
+}
+
+// The page replaces what its name leads to: a FIFO, a device, a link to one or a folder is
+// refused before anything is written, and stays as it was.
+// Root may rename over /dev/null: were the refusal to fail, the system's device would be gone,
+// so the command runs as another user, who may not.
+TEST(OutputTargets, APageThatIsNoRegularFileIsRefused) {
+    if (::geteuid() == 0 && ::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv";
+    const std::string asUser =
+        ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    TemporaryFolder folder;
+    fs::permissions(folder.Path(), fs::perms::all);
+    folder.Write("square.bmp", OneBitBmp(FilledRectangle(10, 10, 4, 4, 20, 20)));
+    ASSERT_EQ(::mkfifo(folder.File("page.fifo").c_str(), 0644), 0);
+    fs::create_symlink("/dev/null", folder.File("null.html"));
+    fs::create_directory(folder.File("folder.html"));
+    const Conflict conflicts[] = {
+        {"--report page.fifo square.bmp", "--report names a FIFO, not a regular file: page.fifo"},
+        {"--report null.html square.bmp",
+         "--report names a character device, not a regular file: null.html"},
+        {"--report /dev/null square.bmp",
+         "--report names a character device, not a regular file: /dev/null"},
+        {"--report folder.html square.bmp",
+         "--report names a folder, not a regular file: folder.html"},
+    };
+    for (const Conflict& conflict : conflicts) {
+        const CommandOutcome run = RunMeasure(folder, conflict.Arguments, asUser);
+        EXPECT_EQ(run.Status, 2) << conflict.Arguments;
+        EXPECT_EQ(run.Out, "") << conflict.Arguments;
+        EXPECT_EQ(run.Err, "korvane-measure: " + std::string(conflict.Problem) +
+                               " (try 'korvane-measure --help')\n")
+            << conflict.Arguments;
+    }
+    EXPECT_TRUE(fs::is_fifo(folder.File("page.fifo")));
+    EXPECT_TRUE(fs::is_symlink(folder.File("null.html")));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_TRUE(fs::is_empty(folder.File("folder.html")));
+    for (const char* name : {"page.fifo_files", "null_files", "folder_files", "/dev/null_files"}) {
+        EXPECT_FALSE(fs::exists(fs::path(folder.File("")) / name)) << name;
     }
 }
 
