@@ -35,11 +35,12 @@ class RowHold {
     RowHold& operator=(const RowHold&) = delete;
 };
 
-// SIGINT and SIGTERM end a batch cleanly: the temporary files of pictures and of the page being
-// written are removed, the rows so far are flushed to standard output, and standard error says
-// what was and was not written; then the process ends by the same signal, as a shell expects.
-// Called before any other thread starts: the signals are blocked in every thread and a thread of
-// its own waits for them. A second signal while this goes on ends the process at once.
+// SIGINT, SIGTERM, SIGHUP and the other signals that end a process by default and that a batch
+// can be sent (see Interruption.cpp) end a batch cleanly: the temporary files of pictures and of
+// the page being written are removed, the rows so far are flushed to standard output, and standard
+// error says what was and was not written; then the process ends by the same signal, as a shell
+// expects. Called before any other thread starts: the signals are blocked in every thread and a
+// thread of its own waits for them. A second signal while this goes on ends the process at once.
 // The record returned lives as long as the process, for the batch to keep up to date.
 BatchWritten& WatchForInterruption(std::size_t masks, const std::optional<std::string>& logFile,
                                    const std::optional<std::string>& reportPage,

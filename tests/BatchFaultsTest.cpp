@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <thread>
@@ -20,13 +21,18 @@ namespace fs = std::filesystem;
 
 // Starts korvane-measure in the folder with the arguments, standard output and standard error
 // to the folder's files "stdout" and "stderr", its address space capped when a cap is given.
+// A signal given as ignored is ignored when the program starts, as nohup leaves SIGHUP.
 pid_t StartMeasure(const TemporaryFolder& folder, const std::vector<std::string>& arguments,
-                   std::optional<rlim_t> addressSpace = {}) {
+                   std::optional<rlim_t> addressSpace = {}, int ignoredSignal = 0) {
     const pid_t child = ::fork();
     if (child != 0) return child;
     // Kept across exec: a program that hangs dies of SIGALRM and fails the test.
     ::alarm(60);
     if (::chdir(folder.Path().c_str()) != 0) ::_exit(126);
+    // SIGQUIT and SIGXCPU end a process with a core dump: none is wanted.
+    const rlimit noCore{0, 0};
+    if (::setrlimit(RLIMIT_CORE, &noCore) != 0) ::_exit(126);
+    if (ignoredSignal != 0) std::signal(ignoredSignal, SIG_IGN);
     if (addressSpace) {
         const rlimit limit{*addressSpace, *addressSpace};
         if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
@@ -104,21 +110,55 @@ TEST(BatchFaults, AWorkerOutOfMemoryFailsOneMaskNotTheBatch) {
     EXPECT_EQ(TemporaryLeftovers(folder), std::vector<std::string>());
 }
 
+// masks/m0000.bmp to m{count - 1}.bmp, each the 4 x 4 square.
+void WriteSquareMasks(const TemporaryFolder& folder, int count) {
+    fs::create_directory(folder.File("masks"));
+    const std::string first =
+        folder.Write("masks/m0000.bmp", OneBitBmp(FilledRectangle(10, 10, 4, 4, 20, 20)));
+    for (int i = 1; i < count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "masks/m%04d.bmp", i);
+        fs::create_hard_link(first, folder.File(name));
+    }
+}
+
+// Waits until the folder holds at least `count` files, for at most 30 seconds.
+void WaitForFiles(const std::string& folder, std::size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::error_code error;
+        std::size_t files = 0;
+        for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+             entry.increment(error)) {
+            ++files;
+        }
+        if (files >= count) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+// The CSV rows of masks/m0000.bmp to m{count - 1}.bmp after the header.
+std::string SquareCsvRows(std::size_t count) {
+    std::string rows =
+        "file,image_name,status,area,perimeter,ra_metric,pa_metric,shape_factor,object,"
+        "object_uncertain,cut_to_pane,pieces,holes,touches_edge,reason\n";
+    for (std::size_t i = 0; i < count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "m%04zu.bmp", i);
+        rows += "masks/" + std::string(name) + "," + name +
+                ",measured,16,13,31.200,43.800,0.8400,black,false,false,1,0,false,\n";
+    }
+    return rows;
+}
+
 // Interrupted while it writes a report's pictures, a batch leaves no temporary file, flushes the
 // rows of the masks done, says on standard error what was and was not written, and ends by the
 // signal.
 TEST(BatchFaults, AnInterruptedBatchCleansUpAndSaysWhatItWrote) {
-    for (const int signal : {SIGINT, SIGTERM}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         TemporaryFolder folder;
-        fs::create_directory(folder.File("masks"));
-        const std::string first =
-            folder.Write("masks/m0000.bmp", OneBitBmp(FilledRectangle(10, 10, 4, 4, 20, 20)));
         constexpr int kMasks = 3000;
-        for (int i = 1; i < kMasks; ++i) {
-            char name[32];
-            std::snprintf(name, sizeof name, "masks/m%04d.bmp", i);
-            fs::create_hard_link(first, folder.File(name));
-        }
+        WriteSquareMasks(folder, kMasks);
         const pid_t child = StartMeasure(folder, {"--format", "log", "-j", "2", "--log", "log.txt",
                                                   "--report", "page.html", "masks"});
         // Signalled once some masks are done, well before the last.
@@ -154,6 +194,57 @@ TEST(BatchFaults, AnInterruptedBatchCleansUpAndSaysWhatItWrote) {
                       std::to_string(logged) +
                       " lines appended to log.txt; report page.html not written; unfinished "
                       "pictures removed\n");
+    }
+}
+
+// Every other signal that ends a process by default and that a batch can be sent (a closed
+// terminal, Ctrl-\, a job scheduler's warning, a timeout, a CPU-time limit, kill -PIPE) ends it
+// as SIGTERM does: pane pictures written whole or not at all, the CSV rows of the masks done and
+// whole, the line that says so, the end by the signal.
+TEST(BatchFaults, EveryStopSignalEndsABatchAsSigtermDoes) {
+    for (const int signal : {SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGPIPE}) {
+        TemporaryFolder folder;
+        constexpr int kMasks = 3000;
+        WriteSquareMasks(folder, kMasks);
+        const pid_t child = StartMeasure(folder, {"-j", "2", "--panes", "marked", "masks"});
+        WaitForFiles(folder.File("marked"), 30);
+        ::kill(child, signal);
+        const int status = WaitFor(child);
+        ASSERT_TRUE(WIFSIGNALED(status))
+            << strsignal(signal) << ": exit status " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), signal) << strsignal(signal);
+
+        EXPECT_EQ(TemporaryLeftovers(folder), std::vector<std::string>()) << strsignal(signal);
+        const std::string out = ReadWholeFile(folder.File("stdout"));
+        ASSERT_GE(LineCount(out), 1U) << strsignal(signal);
+        const std::size_t done = LineCount(out) - 1;
+        ASSERT_LT(done, static_cast<std::size_t>(kMasks)) << strsignal(signal);
+        EXPECT_EQ(out, SquareCsvRows(done)) << strsignal(signal);
+        EXPECT_EQ(ReadWholeFile(folder.File("stderr")),
+                  "korvane-measure: interrupted after " + std::to_string(done) + " of " +
+                      std::to_string(kMasks) +
+                      " masks, whose rows are on standard output; unfinished pictures removed\n")
+            << strsignal(signal);
+    }
+}
+
+// A batch started with a signal ignored goes on when it comes: SIGHUP as nohup starts it, SIGINT
+// as a shell starts a job in the background.
+TEST(BatchFaults, ASignalIgnoredAtTheStartStaysIgnored) {
+    for (const int signal : {SIGHUP, SIGINT}) {
+        TemporaryFolder folder;
+        constexpr int kMasks = 1000;
+        WriteSquareMasks(folder, kMasks);
+        const pid_t child =
+            StartMeasure(folder, {"-j", "2", "--panes", "marked", "masks"}, {}, signal);
+        WaitForFiles(folder.File("marked"), 30);
+        ::kill(child, signal);
+        const int status = WaitFor(child);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(ReadWholeFile(folder.File("stdout")), SquareCsvRows(kMasks));
+        EXPECT_EQ(ReadWholeFile(folder.File("stderr")),
+                  "korvane-measure: 1000 measured, 0 without measures, 0 errors\n");
     }
 }
 
