@@ -19,11 +19,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// What a child is started under: caps on its address space and on the size of the files it
+// writes, a signal ignored as nohup leaves SIGHUP, standard output appended to rather than
+// emptied.
+struct ChildSetup {
+    std::optional<rlim_t> AddressSpace = {};
+    std::optional<rlim_t> FileSize = {};
+    int IgnoredSignal = 0;
+    bool AppendToStdout = false;
+};
+
 // Starts korvane-measure in the folder with the arguments, standard output and standard error
-// to the folder's files "stdout" and "stderr", its address space capped when a cap is given.
-// A signal given as ignored is ignored when the program starts, as nohup leaves SIGHUP.
+// to the folder's files "stdout" and "stderr", as `setup` says.
 pid_t StartMeasure(const TemporaryFolder& folder, const std::vector<std::string>& arguments,
-                   std::optional<rlim_t> addressSpace = {}, int ignoredSignal = 0) {
+                   const ChildSetup& setup = {}) {
     const pid_t child = ::fork();
     if (child != 0) return child;
     // Kept across exec: a program that hangs dies of SIGALRM and fails the test.
@@ -32,12 +41,22 @@ pid_t StartMeasure(const TemporaryFolder& folder, const std::vector<std::string>
     // SIGQUIT and SIGXCPU end a process with a core dump: none is wanted.
     const rlimit noCore{0, 0};
     if (::setrlimit(RLIMIT_CORE, &noCore) != 0) ::_exit(126);
-    if (ignoredSignal != 0) std::signal(ignoredSignal, SIG_IGN);
-    if (addressSpace) {
-        const rlimit limit{*addressSpace, *addressSpace};
+    if (setup.IgnoredSignal != 0) std::signal(setup.IgnoredSignal, SIG_IGN);
+    if (!std::freopen("stdout", setup.AppendToStdout ? "a" : "w", stdout) ||
+        !std::freopen("stderr", "w", stderr)) {
+        ::_exit(126);
+    }
+    if (setup.AddressSpace) {
+        const rlimit limit{*setup.AddressSpace, *setup.AddressSpace};
         if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
     }
-    if (!std::freopen("stdout", "w", stdout) || !std::freopen("stderr", "w", stderr)) ::_exit(126);
+    if (setup.FileSize) {
+        // A write beyond the limit fails with EFBIG, as on a full disk, instead of ending the
+        // process.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{*setup.FileSize, *setup.FileSize};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+    }
     std::vector<char*> argv{const_cast<char*>(KORVANE_MEASURE)};
     for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -95,7 +114,8 @@ TEST(BatchFaults, AWorkerOutOfMemoryFailsOneMaskNotTheBatch) {
     folder.Write("masks/c.bmp", OneBitBmp(FilledRectangle(10, 10, 4, 4, 16000, 16000)));
     constexpr rlim_t kCap = rlim_t{100} << 20;
     const int status = WaitFor(StartMeasure(
-        folder, {"--format", "log", "-j", "1", "--whole", "--report", "page.html", "masks"}, kCap));
+        folder, {"--format", "log", "-j", "1", "--whole", "--report", "page.html", "masks"},
+        {.AddressSpace = kCap}));
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 1);
     std::string rows;
@@ -235,8 +255,8 @@ TEST(BatchFaults, ASignalIgnoredAtTheStartStaysIgnored) {
         TemporaryFolder folder;
         constexpr int kMasks = 1000;
         WriteSquareMasks(folder, kMasks);
-        const pid_t child =
-            StartMeasure(folder, {"-j", "2", "--panes", "marked", "masks"}, {}, signal);
+        const pid_t child = StartMeasure(folder, {"-j", "2", "--panes", "marked", "masks"},
+                                         {.IgnoredSignal = signal});
         WaitForFiles(folder.File("marked"), 30);
         ::kill(child, signal);
         const int status = WaitFor(child);
@@ -245,6 +265,55 @@ TEST(BatchFaults, ASignalIgnoredAtTheStartStaysIgnored) {
         EXPECT_EQ(ReadWholeFile(folder.File("stdout")), SquareCsvRows(kMasks));
         EXPECT_EQ(ReadWholeFile(folder.File("stderr")),
                   "korvane-measure: 1000 measured, 0 without measures, 0 errors\n");
+    }
+}
+
+// Standard output in a regular file that fails midway (a file-size limit here, a full disk
+// alike) ends with its last whole row, whether it was emptied or appended to: never with a half
+// row that reads as a row. The batch stops and says why.
+TEST(BatchFaults, StandardOutputInAFileThatFailsEndsWithAWholeRow) {
+    TemporaryFolder folder;
+    constexpr int kMasks = 300;
+    WriteSquareMasks(folder, kMasks);
+    // Past the first 4 KB that standard output buffers, and within a row.
+    constexpr rlim_t kLimit = 5000;
+    struct Case {
+        std::vector<std::string> Arguments;
+        bool Append;
+    };
+    const Case cases[] = {
+        {{"masks"}, false},
+        {{"--format", "json", "masks"}, false},
+        {{"--format", "log", "masks"}, false},
+        {{"masks"}, true},
+    };
+    for (const Case& run : cases) {
+        const std::string before = run.Append ? "earlier,rows\n" : "";
+        folder.Write("stdout", before);
+        const int whole =
+            WaitFor(StartMeasure(folder, run.Arguments, {.AppendToStdout = run.Append}));
+        ASSERT_TRUE(WIFEXITED(whole) && WEXITSTATUS(whole) == 0) << run.Arguments[0];
+        const std::string all = ReadWholeFile(folder.File("stdout"));
+        ASSERT_GT(all.size(), kLimit);
+        ASSERT_EQ(all.substr(0, before.size()), before);
+
+        folder.Write("stdout", before);
+        const int status = WaitFor(StartMeasure(
+            folder, run.Arguments, {.FileSize = kLimit, .AppendToStdout = run.Append}));
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 1) << run.Arguments[0];
+        const std::string cut = all.substr(0, all.rfind('\n', kLimit - 1) + 1);
+        const std::string out = ReadWholeFile(folder.File("stdout"));
+        EXPECT_EQ(out, cut) << run.Arguments[0];
+        // The summary counts the masks measured before the failure was seen, rows lost or not.
+        const std::string err = ReadWholeFile(folder.File("stderr"));
+        const std::size_t measured = std::strtoul(err.c_str() + err.find(": ") + 2, nullptr, 10);
+        EXPECT_GE(measured, LineCount(cut) - LineCount(before) - 1) << run.Arguments[0];
+        EXPECT_LT(measured, static_cast<std::size_t>(kMasks)) << run.Arguments[0];
+        EXPECT_EQ(err, "korvane-measure: " + std::to_string(measured) +
+                           " measured, 0 without measures, 0 errors\n"
+                           "korvane-measure: standard output: File too large\n")
+            << run.Arguments[0];
     }
 }
 
