@@ -63,21 +63,20 @@ struct PictureFolder {
 // What follows an image's stem in the names of its objects' pictures (see ObjectPicturePath):
 // "objects.png", or the object word, a number as a label or piece is numbered, and ".png".
 bool IsObjectPictureEnding(std::string_view ending, const std::string& objectWord) {
-    const std::string overview = OverviewPicturePath("");
-    if (ending == overview) return true;
-    const std::string before = ObjectPicturePath("", objectWord, 1);
-    const std::string_view prefix = std::string_view(before).substr(0, before.find('1'));
-    const std::string_view suffix = std::string_view(before).substr(before.find('1') + 1);
-    if (!ending.starts_with(prefix) || !ending.ends_with(suffix)) return false;
-    const std::string_view number =
-        ending.substr(prefix.size(), ending.size() - prefix.size() - suffix.size());
-    // Numbers as std::to_string writes an object's 32-bit number from 1 on.
+    if (ending == OverviewPicturePath("")) return true;
+    // The number is the digits before the extension; the name is then made from it again, so
+    // a number written otherwise ("01") is no object's.
+    const std::size_t dot = ending.rfind('.');
+    if (dot == std::string_view::npos) return false;
+    std::size_t start = dot;
+    while (start > 0 && ending[start - 1] >= '0' && ending[start - 1] <= '9') --start;
+    // Enough digits for any 32-bit number, within what stoull reads.
     constexpr std::size_t kLongestNumber = std::numeric_limits<std::uint32_t>::digits10 + 1;
-    if (number.empty() || number.size() > kLongestNumber || number.front() == '0' ||
-        number.find_first_not_of("0123456789") != std::string_view::npos) {
-        return false;
-    }
-    return std::stoull(std::string(number)) <= std::numeric_limits<std::uint32_t>::max();
+    if (start == dot || dot - start > kLongestNumber) return false;
+    const unsigned long long number = std::stoull(std::string(ending.substr(start, dot - start)));
+    // Objects are numbered from 1 (0 is the background).
+    if (number == 0 || number > std::numeric_limits<std::uint32_t>::max()) return false;
+    return ObjectPicturePath("", objectWord, static_cast<std::uint32_t>(number)) == ending;
 }
 
 // The report's picture names of masks 1 to count: a number, then a pane's name and an ending,
