@@ -342,6 +342,19 @@ TEST(MaskSetCommand, FolderTreesWithAndWithoutRecursion) {
     EXPECT_EQ(flat.Err,
               "korvane-measure: tree: 3 subfolders not entered; -r enters subfolders\n"
               "korvane-measure: 1 measured, 0 without measures, 0 errors\n");
+
+    // A folder named twice, or named inside another named one, is measured as named: no link
+    // was followed to reach it again.
+    const CommandOutcome twice = RunMeasure(folder, "--format log -r tree tree/b tree/b");
+    EXPECT_EQ(twice.Status, 0);
+    EXPECT_EQ(twice.Out, deep.Out + "y.bmp" + kSquare4x4LogFields + "\n" + "y.bmp" +
+                             kSquare4x4LogFields + "\n");
+    EXPECT_EQ(twice.Err,
+              "korvane-measure: tree: skipped 1 file that is not an image; 2 folders reached "
+              "again through a symbolic link, entered once\n"
+              "korvane-measure: tree/b: skipped 1 file that is not an image\n"
+              "korvane-measure: tree/b: skipped 1 file that is not an image\n"
+              "korvane-measure: 5 measured, 0 without measures, 0 errors, 3 files skipped\n");
 }
 
 std::uint32_t Crc32(const std::uint8_t* bytes, std::size_t size) {
