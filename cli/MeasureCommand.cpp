@@ -25,13 +25,13 @@ std::string Plural(std::size_t count, const char* word) {
     return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
 }
 
-std::string SummaryLine(const MeasureCommand::Tally& tally, std::size_t skipped) {
+std::string SummaryLine(const MeasureCommand::Tally& tally) {
     std::string line = std::to_string(tally.Measured) + " measured";
     if (tally.CutToPane) line += " (" + std::to_string(tally.CutToPane) + " cut to the pane)";
     line += ", " + std::to_string(tally.WithoutMeasures) + " without measures, " +
             Plural(tally.Errors, "error");
     if (tally.Photos) line += ", " + Plural(tally.Photos, "photo-like image") + " not measured";
-    if (skipped) line += ", " + Plural(skipped, "file") + " skipped";
+    if (tally.Skipped) line += ", " + Plural(tally.Skipped, "file") + " skipped";
     return line;
 }
 
@@ -106,17 +106,19 @@ int MeasureCommand::Run() {
     if (picturesOnDisk) FinishPictureSync(*picturesOnDisk);
     if (reportPicturesOnDisk_) FinishPictureSync(*reportPicturesOnDisk_);
 
-    std::size_t skipped = 0;
     for (std::size_t folder = 0; folder < inputs_.Sources.size(); ++folder) {
         const std::string line =
             SkippedLine(PrintableLine(inputs_.Sources[folder]), skippedIn_[folder],
                         inputs_.SubfoldersIn[folder], inputs_.RevisitedIn[folder]);
         if (!line.empty()) Warn(line);
-        skipped += skippedIn_[folder];
+        tally_.Skipped += skippedIn_[folder];
     }
     if (tally_.Measured == 0) status_ = 1;  // nothing measurable at all
-    diagnostics_.Say(SummaryLine(tally_, skipped));
-    if (report_) FinishReport();
+    diagnostics_.Say(SummaryLine(tally_));
+    if (report_) {
+        report_->SetCounts(tally_);
+        FinishReport();
+    }
     if (!output_.Finish()) {
         diagnostics_.Say("standard output: " + output_.Failure());
         status_ = 1;

@@ -35,11 +35,8 @@ class MeasureCommand {
     // be written, 2 when the outputs would overwrite an input.
     int Run();
 
-    // Counts for the summary line that ends every batch: the report's counts, and the photos
-    // the report has no row for.
-    struct Tally : ReportCounts {
-        std::size_t Photos = 0;  // photo-like images found beside masks, not measured
-    };
+    // Counts for the summary line that ends every batch, which the report shows too.
+    using Tally = ReportCounts;
 
   private:
     std::vector<std::string> Names() const;

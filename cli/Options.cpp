@@ -59,10 +59,11 @@ docs/MEASURES.md.
 EXIT STATUS
     0  every mask was measured and every output written
     1  an input named on the command line, or a mask found in a folder or archive, was not
-       measured; an object was uncertain; a mask had no size in the --pixel-size table; a
-       folder or archive could not be listed; or an output (standard output, the log, a
-       picture) could not be written. Photo-like images and files that are no image, found
-       in a folder or archive, are skipped and counted, not errors.
+       measured; nothing at all was measured (a folder of photos only, or of no images); an
+       object was uncertain; a mask had no size in the --pixel-size table; a folder or
+       archive could not be listed; or an output (standard output, the log, a picture) could
+       not be written. Photo-like images and files that are no image, found beside masks in a
+       folder or archive, are counted, not errors.
     2  wrong usage
 
 EXAMPLES

@@ -249,6 +249,32 @@ TEST(MaskSetCommand, PhotosAreRefusedUnlessAThresholdIsGiven) {
     EXPECT_EQ(found.Err, "case/photo.png: " + reason +
                              "\nkorvane-measure: 1 measured, 0 without measures, 0 errors, 1 "
                              "photo-like image not measured\n");
+
+    // The report counts as the summary line does: the photo is not a mask without measures.
+    folder.Write("case/notes.txt", std::string("a text, not an image"));
+    const CommandOutcome reported = RunMeasure(folder, "--format log --report page.html case");
+    EXPECT_EQ(reported.Status, 0);
+    EXPECT_EQ(reported.Err, "case/photo.png: " + reason +
+                                "\nkorvane-measure: case: skipped 1 file that is not an image\n"
+                                "korvane-measure: 1 measured, 0 without measures, 0 errors, 1 "
+                                "photo-like image not measured, 1 file skipped\n");
+    const std::string page = ReadWholeFile(folder.File("page.html"));
+    const std::size_t counts = page.find("<ul class=\"counts\">");
+    ASSERT_NE(counts, std::string::npos);
+    EXPECT_EQ(page.substr(counts, page.find("</ul>", counts) + 5 - counts),
+              "<ul class=\"counts\"><li><b>2</b>masks</li><li><b>1</b>measured</li>"
+              "<li><b>0</b>cut to the pane</li><li><b>0</b>without measures</li>"
+              "<li><b>0</b>errors</li><li><b>1</b>photo-like image not measured</li>"
+              "<li><b>1</b>file skipped</li></ul>");
+
+    // Nothing measured at all fails the batch, though a photo beside masks is no error.
+    std::filesystem::remove(folder.File("case/mask.bmp"));
+    const CommandOutcome photosOnly = RunMeasure(folder, "--format log case");
+    EXPECT_EQ(photosOnly.Status, 1);
+    EXPECT_EQ(photosOnly.Err, "case/photo.png: " + reason +
+                                  "\nkorvane-measure: case: skipped 1 file that is not an image\n"
+                                  "korvane-measure: 0 measured, 0 without measures, 0 errors, 1 "
+                                  "photo-like image not measured, 1 file skipped\n");
 }
 
 // Minimal ZIP writer over libzip: members added from memory, kept alive until the close.

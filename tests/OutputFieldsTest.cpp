@@ -260,6 +260,7 @@ TEST(OutputFields, ReportColumnsAndCells) {
     ReportWriter report(path, "korvane-measure --report page.html", {true, true, false});
     const MaskResult results[] = {Square(), Described(), NoObject(), Failed()};
     for (std::size_t i = 0; i < std::size(results); ++i) report.Add(i, results[i]);
+    report.SetCounts({2, 1, 1, 1});  // the batch counts, as its summary line does
     report.Finish();
     const std::string page = ReadWholeFile(path);
     const std::size_t made = page.find("Made ") + 5;
