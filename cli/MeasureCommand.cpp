@@ -44,6 +44,13 @@ MeasureCommand::MeasureCommand(BatchOptions options, const CommandConsole& conso
       output_(console.Out, console.OutFile),
       diagnostics_(inputs_.Files.size(), output_, console.Err, console.Interactive),
       skippedIn_(inputs_.Sources.size(), 0) {
+    const BatchSettings& settings = options_.Settings;
+    setDecides_ = settings.Object == ObjectSetting::Auto && !settings.Threshold &&
+                  !settings.AsWindow && settings.Objects != ObjectsOfImage::EachLabel;
+    lastOfSet_.assign(inputs_.Sources.size() + 1, 0);
+    for (std::size_t i = 0; i < inputs_.Files.size(); ++i) lastOfSet_[SetOf(i)] = i;
+    votes_.resize(lastOfSet_.size());
+    setDecided_.assign(lastOfSet_.size(), false);
     // The log format shows neither pieces nor holes; the other outputs do, and so do the
     // options that change the pieces.
     options_.Settings.CountPiecesAndHoles =
@@ -66,42 +73,20 @@ int MeasureCommand::Run() {
     if (options_.PanesFolder && !CreatePanesFolder()) return 1;
     std::optional<FileSystemSync> picturesOnDisk;
     if (options_.PanesFolder && !StartPictureSync(picturesOnDisk)) return 1;
-    const std::vector<std::string> pictureNames =
-        options_.PanesFolder ? UniquePictureNames(Names()) : std::vector<std::string>();
+    if (options_.PanesFolder) pictureNames_ = UniquePictureNames(Names());
 
-    const bool perObject = options_.Settings.Objects != ObjectsOfImage::One;
+    const bool perObject = PerObject();
     const OutputFields fields{options_.Settings.Descriptors || options_.Settings.PixelSizeMm,
                               options_.Settings.PixelSizeMm.has_value(), perObject};
     // One image's objects are spread over the workers when there is one image; with many,
     // the images are.
-    const int objectWorkers = inputs_.Files.size() == 1 ? Workers() : 1;
+    objectWorkers_ = inputs_.Files.size() == 1 ? Workers() : 1;
     if (options_.ReportPage && !StartReport(fields)) return 1;
     output_.Write(options_.Format->Header(fields));
     RunBatch(
         inputs_.Files.size(), Workers(),
-        [&](std::size_t i) {
-            // Out of memory here, in a worker, would end the whole batch: one mask fails.
-            try {
-                if (perObject) {
-                    ObjectPictureTargets targets =
-                        report_ ? report_->ObjectTargetsFor(i) : ObjectPictureTargets{};
-                    if (options_.PanesFolder) {
-                        targets.PanesStem =
-                            ObjectPicturesStem(*options_.PanesFolder, pictureNames[i]);
-                    }
-                    return MeasureImageObjects(inputs_.Files[i], options_.Settings, objectWorkers,
-                                               targets);
-                }
-                PictureTargets targets = report_ ? report_->TargetsFor(i) : PictureTargets{};
-                if (options_.PanesFolder) {
-                    targets.Panes = PanePicturesOf(*options_.PanesFolder, pictureNames[i]);
-                }
-                return MeasureMaskFile(inputs_.Files[i], options_.Settings, targets);
-            } catch (const std::bad_alloc&) {
-                return OutOfMemoryResult(inputs_.Files[i].Name);
-            }
-        },
-        [&](MaskResult& result) { return Consume(result); });
+        [&](std::size_t i) { return MeasureInput(i, options_.Settings); },
+        [&](MaskResult& result) { return Arrive(result); });
     diagnostics_.EndProgress();
     if (picturesOnDisk) FinishPictureSync(*picturesOnDisk);
     if (reportPicturesOnDisk_) FinishPictureSync(*reportPicturesOnDisk_);
@@ -208,8 +193,83 @@ void MeasureCommand::FinishPictureSync(FileSystemSync& sync) {
     }
 }
 
-bool MeasureCommand::Consume(const MaskResult& result) {
+MaskResult MeasureCommand::MeasureInput(std::size_t i, const BatchSettings& settings) {
+    // Out of memory here, in a worker, would end the whole batch: one mask fails.
+    try {
+        if (PerObject()) {
+            ObjectPictureTargets targets =
+                report_ ? report_->ObjectTargetsFor(i) : ObjectPictureTargets{};
+            if (options_.PanesFolder) {
+                targets.PanesStem = ObjectPicturesStem(*options_.PanesFolder, pictureNames_[i]);
+            }
+            return MeasureImageObjects(inputs_.Files[i], settings, objectWorkers_, targets);
+        }
+        PictureTargets targets = report_ ? report_->TargetsFor(i) : PictureTargets{};
+        if (options_.PanesFolder) {
+            targets.Panes = PanePicturesOf(*options_.PanesFolder, pictureNames_[i]);
+        }
+        return MeasureMaskFile(inputs_.Files[i], settings, targets);
+    } catch (const std::bad_alloc&) {
+        return OutOfMemoryResult(inputs_.Files[i].Name);
+    }
+}
+
+bool MeasureCommand::Arrive(MaskResult& result) {
     diagnostics_.Advance();
+    if (!setDecides_) return Consume(result);
+    const std::size_t index = arrived_++;
+    const std::size_t set = SetOf(index);
+    votes_[set].Count(result);
+    held_.push_back(std::move(result));
+    if (index == lastOfSet_[set]) DecideSet(set);
+    while (!held_.empty() && setDecided_[SetOf(consumed_)]) {
+        const MaskResult next = std::move(held_.front());
+        held_.pop_front();
+        if (!Consume(next)) return false;
+    }
+    return true;
+}
+
+std::size_t MeasureCommand::SetOf(std::size_t index) const {
+    return static_cast<std::size_t>(inputs_.FolderOf[index] + 1);
+}
+
+void MeasureCommand::DecideSet(std::size_t set) {
+    setDecided_[set] = true;
+    const std::string colour = votes_[set].Colour();
+    if (colour.empty()) return;
+    // The masks whose own rule chose the other class are measured again, not kept: no set's
+    // planes are held, and the pictures written are of the object measured.
+    std::vector<std::size_t> again;
+    for (std::size_t k = 0; k < held_.size(); ++k) {
+        MaskResult& result = held_[k];
+        if (SetOf(consumed_ + k) != set || !ClassChosenByTheImage(result)) continue;
+        if (result.Object != colour) {
+            again.push_back(k);
+        } else if (result.ObjectUncertain) {
+            result.ObjectFromSet = true;
+            for (MaskResult& object : result.Objects) object.ObjectFromSet = true;
+        }
+    }
+    BatchSettings settings = options_.Settings;
+    settings.ColourOfSet = colour == "white" ? ObjectSetting::White : ObjectSetting::Black;
+    std::size_t next = 0;
+    RunBatch(
+        again.size(), Workers(),
+        [&](std::size_t j) { return MeasureInput(consumed_ + again[j], settings); },
+        [&](MaskResult& result) {
+            result.ObjectFromSet = ClassChosenByTheImage(result);
+            for (MaskResult& object : result.Objects) object.ObjectFromSet = true;
+            held_[again[next++]] = std::move(result);
+            return true;
+        });
+}
+
+std::string MeasureCommand::SetName(std::size_t set) const {
+    return set == 0 ? std::string("the files named") : PrintableLine(inputs_.Sources[set - 1]);
+}
+
+bool MeasureCommand::Consume(const MaskResult& result) {
     const int folder = inputs_.FolderOf[consumed_++];
     if (result.NotAMaskFile && folder >= 0) {
         // Folders hold notes, licences and the like: counted, not reported.
@@ -233,6 +293,10 @@ bool MeasureCommand::Consume(const MaskResult& result) {
 }
 
 bool MeasureCommand::ConsumeObjects(const MaskResult& image) {
+    if (image.ObjectFromSet) {
+        const std::size_t set = SetOf(consumed_ - 1);
+        WarnAbout(image.Path, SetDecidedText(image, votes_[set], SetName(set)));
+    }
     if (!image.Reason.empty()) {
         status_ = 1;  // no pixel size in the table
         WarnAbout(image.Path, image.Reason);
@@ -271,7 +335,11 @@ void MeasureCommand::CountAndWarn(const MaskResult& result, bool foundInFolder) 
             break;
     }
     if (result.Outcome != MaskResult::Kind::Measured && !expected) status_ = 1;
-    if (result.Outcome == MaskResult::Kind::Measured && result.ObjectUncertain) {
+    const std::size_t set = SetOf(consumed_ - 1);
+    if (result.ObjectFromSet) {
+        // The set mended what the image could not tell: the row says so, and is no failure.
+        WarnAbout(result.Path, SetDecidedText(result, votes_[set], SetName(set)));
+    } else if (result.Outcome == MaskResult::Kind::Measured && result.ObjectUncertain) {
         status_ = 1;
         WarnAbout(result.Path,
                   "the light and dark pixels share the image's border almost evenly; the " +
@@ -293,7 +361,8 @@ void MeasureCommand::CountAndWarn(const MaskResult& result, bool foundInFolder) 
                 " mask measured as far as it lies on the " + PaneSizeText() + " pane; leave out " +
                 (options_.Settings.AsWindow ? "--as-window" : "--pane") + " to measure all of it");
     }
-    if (result.TouchesAllEdges) {
+    // Where the set chose the class, its warning has said what there is to check.
+    if (result.TouchesAllEdges && !result.ObjectFromSet) {
         WarnAbout(result.Path,
                   "the object touches all four edges of the image (inverted mask? see "
                   "--object)");

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <deque>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -13,6 +14,7 @@
 #include "Interruption.h"
 #include "Options.h"
 #include "ReportWriter.h"
+#include "SetPolarity.h"
 
 // Where korvane-measure writes, and how it behaves towards a user.
 struct CommandConsole {
@@ -53,6 +55,19 @@ class MeasureCommand {
     // Pictures are not synchronised one by one: one wait for the disk after the last.
     bool StartPictureSync(std::optional<FileSystemSync>& sync);
     void FinishPictureSync(FileSystemSync& sync);
+    // One input measured with the settings given, its pictures written where the batch asks.
+    MaskResult MeasureInput(std::size_t index, const BatchSettings& settings);
+    // Each result as the workers hand it over, in input order: consumed at once, or, where
+    // the set decides the object's class, held until its set's last mask is in.
+    bool Arrive(MaskResult& result);
+    // The index of the set an input belongs to: 0 for the files named, 1 + its source's index.
+    std::size_t SetOf(std::size_t index) const;
+    // Once a set's last mask is in: where its masks agree on a class, the masks held whose own
+    // rule chose the other are measured again with the set's class, and those whose rule could
+    // not choose are marked.
+    void DecideSet(std::size_t set);
+    // "tree", or "the files named".
+    std::string SetName(std::size_t set) const;
     bool Consume(const MaskResult& result);
     // An image measured object by object: a row per object, each counted as measured.
     bool ConsumeObjects(const MaskResult& image);
@@ -75,5 +90,15 @@ class MeasureCommand {
     BatchWritten unwatched_;
     BatchWritten* written_ = &unwatched_;
     std::vector<std::size_t> skippedIn_;  // per folder, files that are no mask files
+    std::vector<std::string> pictureNames_;
+    int objectWorkers_ = 1;
+    // The set rule: only with the automatic rule, which each image may get wrong alone. Rows
+    // (not planes) wait until their set is decided; rows of decided sets leave in input order.
+    bool setDecides_ = false;
+    std::vector<std::size_t> lastOfSet_;
+    std::vector<SetColourVote> votes_;
+    std::vector<bool> setDecided_;
+    std::deque<MaskResult> held_;  // the results from input consumed_ on
+    std::size_t arrived_ = 0;
     int status_ = 0;
 };
