@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <filesystem>
 #include <new>
 #include <thread>
@@ -216,16 +217,16 @@ MaskResult MeasureCommand::MeasureInput(std::size_t i, const BatchSettings& sett
 
 bool MeasureCommand::Arrive(MaskResult& result) {
     diagnostics_.Advance();
-    if (!setDecides_) return Consume(result);
+    if (!setDecides_) return Consume(result, {});
     const std::size_t index = arrived_++;
     const std::size_t set = SetOf(index);
     votes_[set].Count(result);
-    held_.push_back(std::move(result));
+    held_.push_back({std::move(result), {}});
     if (index == lastOfSet_[set]) DecideSet(set);
     while (!held_.empty() && setDecided_[SetOf(consumed_)]) {
-        const MaskResult next = std::move(held_.front());
+        const HeldRow next = std::move(held_.front());
         held_.pop_front();
-        if (!Consume(next)) return false;
+        if (!Consume(next.Result, next.SetWarning)) return false;
     }
     return true;
 }
@@ -236,48 +237,64 @@ std::size_t MeasureCommand::SetOf(std::size_t index) const {
 
 void MeasureCommand::DecideSet(std::size_t set) {
     setDecided_[set] = true;
-    const std::string colour = votes_[set].Colour();
-    if (colour.empty()) return;
-    // The masks whose own rule chose the other class are measured again, not kept: no set's
-    // planes are held, and the pictures written are of the object measured.
-    std::vector<std::size_t> again;
+    // Each mask's class as the other masks of its set decide it. The masks whose own rule chose
+    // the other class are measured again, not kept: no set's planes are held, and the pictures
+    // written are of the object measured.
+    struct Again {
+        std::size_t Held;
+        SetColourVote Others;
+    };
+    std::vector<Again> again;
     for (std::size_t k = 0; k < held_.size(); ++k) {
-        MaskResult& result = held_[k];
-        if (SetOf(consumed_ + k) != set || !ClassChosenByTheImage(result)) continue;
-        if (result.Object != colour) {
-            again.push_back(k);
-        } else if (result.ObjectUncertain) {
-            result.ObjectFromSet = true;
-            for (MaskResult& object : result.Objects) object.ObjectFromSet = true;
+        HeldRow& row = held_[k];
+        if (SetOf(consumed_ + k) != set || !ClassChosenByTheImage(row.Result)) continue;
+        const SetColourVote others = votes_[set].Without(row.Result);
+        const std::string colour = others.Colour();
+        if (colour.empty()) continue;
+        if (row.Result.Object != colour) {
+            again.push_back({k, others});
+        } else if (row.Result.ObjectUncertain) {
+            MarkFromSet(row, others, set);
         }
     }
-    BatchSettings settings = options_.Settings;
-    settings.ColourOfSet = colour == "white" ? ObjectSetting::White : ObjectSetting::Black;
+    std::array<BatchSettings, 2> settings = {options_.Settings, options_.Settings};
+    settings[0].ColourOfSet = ObjectSetting::Black;
+    settings[1].ColourOfSet = ObjectSetting::White;
     std::size_t next = 0;
     RunBatch(
         again.size(), Workers(),
-        [&](std::size_t j) { return MeasureInput(consumed_ + again[j], settings); },
+        [&](std::size_t j) {
+            const bool white = held_[again[j].Held].Result.Object == "black";
+            return MeasureInput(consumed_ + again[j].Held, settings[white ? 1 : 0]);
+        },
         [&](MaskResult& result) {
-            result.ObjectFromSet = ClassChosenByTheImage(result);
-            for (MaskResult& object : result.Objects) object.ObjectFromSet = true;
-            held_[again[next++]] = std::move(result);
+            HeldRow& row = held_[again[next].Held];
+            row.Result = std::move(result);
+            if (ClassChosenByTheImage(row.Result)) MarkFromSet(row, again[next].Others, set);
+            ++next;
             return true;
         });
+}
+
+void MeasureCommand::MarkFromSet(HeldRow& row, const SetColourVote& others, std::size_t set) {
+    row.Result.ObjectFromSet = true;
+    for (MaskResult& object : row.Result.Objects) object.ObjectFromSet = true;
+    row.SetWarning = SetDecidedText(row.Result, others, SetName(set));
 }
 
 std::string MeasureCommand::SetName(std::size_t set) const {
     return set == 0 ? std::string("the files named") : PrintableLine(inputs_.Sources[set - 1]);
 }
 
-bool MeasureCommand::Consume(const MaskResult& result) {
+bool MeasureCommand::Consume(const MaskResult& result, const std::string& setWarning) {
     const int folder = inputs_.FolderOf[consumed_++];
     if (result.NotAMaskFile && folder >= 0) {
         // Folders hold notes, licences and the like: counted, not reported.
         ++skippedIn_[static_cast<std::size_t>(folder)];
         return true;
     }
-    if (!result.Objects.empty()) return ConsumeObjects(result);
-    CountAndWarn(result, folder >= 0);
+    if (!result.Objects.empty()) return ConsumeObjects(result, setWarning);
+    CountAndWarn(result, folder >= 0, setWarning);
     // Rows keep the input's numbering: the workers named the pictures after it. Rows of
     // objects are numbered on instead.
     if (report_) report_->Add(PerObject() ? report_->RowCount() : consumed_ - 1, result);
@@ -292,11 +309,8 @@ bool MeasureCommand::Consume(const MaskResult& result) {
     return true;
 }
 
-bool MeasureCommand::ConsumeObjects(const MaskResult& image) {
-    if (image.ObjectFromSet) {
-        const std::size_t set = SetOf(consumed_ - 1);
-        WarnAbout(image.Path, SetDecidedText(image, votes_[set], SetName(set)));
-    }
+bool MeasureCommand::ConsumeObjects(const MaskResult& image, const std::string& setWarning) {
+    if (!setWarning.empty()) WarnAbout(image.Path, setWarning);
     if (!image.Reason.empty()) {
         status_ = 1;  // no pixel size in the table
         WarnAbout(image.Path, image.Reason);
@@ -319,7 +333,8 @@ bool MeasureCommand::PerObject() const {
     return options_.Settings.Objects != ObjectsOfImage::One;
 }
 
-void MeasureCommand::CountAndWarn(const MaskResult& result, bool foundInFolder) {
+void MeasureCommand::CountAndWarn(const MaskResult& result, bool foundInFolder,
+                                  const std::string& setWarning) {
     // A photo beside the masks of a case folder is expected there: it has its row, but the
     // batch did what was asked.
     const bool expected = foundInFolder && result.Status == MaskStatus::NotAMask;
@@ -335,10 +350,9 @@ void MeasureCommand::CountAndWarn(const MaskResult& result, bool foundInFolder) 
             break;
     }
     if (result.Outcome != MaskResult::Kind::Measured && !expected) status_ = 1;
-    const std::size_t set = SetOf(consumed_ - 1);
     if (result.ObjectFromSet) {
         // The set mended what the image could not tell: the row says so, and is no failure.
-        WarnAbout(result.Path, SetDecidedText(result, votes_[set], SetName(set)));
+        WarnAbout(result.Path, setWarning);
     } else if (result.Outcome == MaskResult::Kind::Measured && result.ObjectUncertain) {
         status_ = 1;
         WarnAbout(result.Path,

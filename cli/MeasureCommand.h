@@ -66,14 +66,21 @@ class MeasureCommand {
     // rule chose the other are measured again with the set's class, and those whose rule could
     // not choose are marked.
     void DecideSet(std::size_t set);
+    // A row waiting for its set, and the warning it gets where the set chose its class.
+    struct HeldRow {
+        MaskResult Result;
+        std::string SetWarning;
+    };
+    void MarkFromSet(HeldRow& row, const SetColourVote& others, std::size_t set);
     // "tree", or "the files named".
     std::string SetName(std::size_t set) const;
-    bool Consume(const MaskResult& result);
+    // A row written, counted and warned about; `setWarning` names the set that chose its class.
+    bool Consume(const MaskResult& result, const std::string& setWarning);
     // An image measured object by object: a row per object, each counted as measured.
-    bool ConsumeObjects(const MaskResult& image);
+    bool ConsumeObjects(const MaskResult& image, const std::string& setWarning);
     // Images are measured object by object (--labels, --each-piece).
     bool PerObject() const;
-    void CountAndWarn(const MaskResult& result, bool foundInFolder);
+    void CountAndWarn(const MaskResult& result, bool foundInFolder, const std::string& setWarning);
     bool AppendToLog(const MaskResult& result);
 
     BatchOptions options_;
@@ -98,7 +105,7 @@ class MeasureCommand {
     std::vector<std::size_t> lastOfSet_;
     std::vector<SetColourVote> votes_;
     std::vector<bool> setDecided_;
-    std::deque<MaskResult> held_;  // the results from input consumed_ on
+    std::deque<HeldRow> held_;  // the results from input consumed_ on
     std::size_t arrived_ = 0;
     int status_ = 0;
 };

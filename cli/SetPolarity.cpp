@@ -10,16 +10,24 @@ void SetColourVote::Count(const MaskResult& result) {
     ++(result.Object == "white" ? white_ : black_);
 }
 
+SetColourVote SetColourVote::Without(const MaskResult& result) const {
+    SetColourVote others = *this;
+    if (ClassChosenByTheImage(result) && !result.ObjectUncertain) {
+        --(result.Object == "white" ? others.white_ : others.black_);
+    }
+    return others;
+}
+
 std::string SetColourVote::Colour() const {
     if (Voters() < kSetVotersNeeded) return {};
     if (Agreeing() * kSetAgreementBase < Voters() * kSetAgreeingOf) return {};
     return white_ > black_ ? "white" : "black";
 }
 
-std::string SetDecidedText(const MaskResult& result, const SetColourVote& vote,
+std::string SetDecidedText(const MaskResult& result, const SetColourVote& others,
                            const std::string& setName) {
-    const std::string share = "as in " + std::to_string(vote.Agreeing()) + " of the " +
-                              std::to_string(vote.Voters()) + " masks of " + setName +
+    const std::string share = "as in " + std::to_string(others.Agreeing()) + " of the " +
+                              std::to_string(others.Voters()) + " other masks of " + setName +
                               " that tell it by their border";
     if (result.ObjectUncertain) {
         return "the light and dark pixels share the image's border almost evenly; the " +

@@ -9,11 +9,12 @@
 // are drawn one way: the lesion white on black, or black on white. Where a mask's own border
 // cannot tell its object (a lesion that fills the frame, a cell cut in half), the set can.
 
-// The fewest masks that must choose their class clearly by their own border before the set
-// decides for the others: a handful already shows how a set was drawn, fewer could be chance.
+// A mask's class is decided by the other masks of its set that choose theirs clearly by their
+// own border (not uncertain): its own choice is what is in question, so it has no vote.
+// The fewest such masks: a handful already shows how a set was drawn, fewer could be chance.
 constexpr std::size_t kSetVotersNeeded = 5;
-// The share of those masks that must agree, at least 9 in 10: a set drawn one way agrees but
-// for the few masks it is there to mend; a set with both polarities is left to each mask.
+// The share of them that must agree, at least 9 in 10: a set drawn one way agrees but for the
+// few masks it is there to mend; a set with both polarities is left to each mask.
 constexpr std::size_t kSetAgreeingOf = 9;
 constexpr std::size_t kSetAgreementBase = 10;
 
@@ -25,7 +26,9 @@ bool ClassChosenByTheImage(const MaskResult& result);
 class SetColourVote {
   public:
     void Count(const MaskResult& result);
-    // "black" or "white" when the set agrees on it; empty when it does not.
+    // The votes of the set's masks other than this one.
+    SetColourVote Without(const MaskResult& result) const;
+    // "black" or "white" when the votes agree on it; empty when they do not.
     std::string Colour() const;
     std::size_t Voters() const { return black_ + white_; }
     std::size_t Agreeing() const { return black_ > white_ ? black_ : white_; }
@@ -35,7 +38,8 @@ class SetColourVote {
     std::size_t white_ = 0;
 };
 
-// The warning for a mask whose class its set decided (ObjectFromSet): "the white pixels were
-// measured as the object, as in 10 of the 11 masks of tree that tell it by their border; ...".
-std::string SetDecidedText(const MaskResult& result, const SetColourVote& vote,
+// The warning for a mask whose class the other masks of its set decided (ObjectFromSet):
+// "the white pixels were measured as the object, as in 10 of the 10 other masks of tree that
+// tell it by their border; ...".
+std::string SetDecidedText(const MaskResult& result, const SetColourVote& others,
                            const std::string& setName);

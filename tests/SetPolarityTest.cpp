@@ -2,7 +2,9 @@
 // or tells the other class than the rest of its set, the set decides.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <tuple>
 #include <vector>
 
 #include "CommandRunner.h"
@@ -140,10 +142,11 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
-// The frame-filling lesion and a lesion cut in half among ten ordinary ones, as 1-bit BMP and
-// as 8-bit PNG: each measured as the lesion its set shows, white. A mask whose own rule chose
-// black, or could not choose, is flagged and named in a warning; the batch succeeds. Rows stay
-// in input order, and the pictures are those of the object measured.
+// The frame-filling lesion among five ordinary ones, and a lesion cut in half among five
+// others, as 1-bit BMP and as 8-bit PNG: each measured as the lesion its set shows, white. A
+// mask whose own rule chose black, or could not choose, is flagged and named in a warning; the
+// batch succeeds. Rows stay in input order, each folder is a set of its own, and the pictures
+// are those of the object measured.
 TEST(SetPolarity, TheSetDecidesWhereTheImageCannot) {
     struct Form {
         std::string Extension;
@@ -155,26 +158,32 @@ TEST(SetPolarity, TheSetDecidesWhereTheImageCannot) {
     };
     for (const auto& [extension, file] : forms) {
         TemporaryFolder folder;
-        std::filesystem::create_directory(folder.File("set"));
-        std::vector<std::string> names;
         const std::vector<Lesion> ordinary = OrdinaryLesions();
-        for (std::size_t k = 0; k < ordinary.size(); ++k) {
-            names.push_back("set/lesion" + std::to_string(k) + extension);
-            folder.Write(names.back(), file(ordinary[k]));
+        // Each set: its folder, the odd mask, and its name, which comes between the others'.
+        const std::tuple<std::string, Lesion, std::string> sets[] = {
+            {"set", FrameFilling(), "lesion3full"},
+            {"cut", RightHalf(), "lesion6half"},
+        };
+        std::vector<std::string> names;
+        std::vector<std::string> odd;
+        for (std::size_t s = 0; s < std::size(sets); ++s) {
+            const auto& [set, lesion, name] = sets[s];
+            std::filesystem::create_directory(folder.File(set));
+            for (std::size_t k = 5 * s; k < 5 * s + 5; ++k) {
+                names.push_back(set + "/lesion" + std::to_string(k) + extension);
+                folder.Write(names.back(), file(ordinary[k]));
+            }
+            odd.push_back(set + "/" + name + extension);
+            folder.Write(odd.back(), file(lesion));
+            names.push_back(odd.back());
+            std::sort(names.end() - 6, names.end());  // as the folder lists them
         }
-        // Named to come between the others.
-        const std::string full = "set/lesion3full" + extension;
-        const std::string half = "set/lesion6half" + extension;
-        folder.Write(full, file(FrameFilling()));
-        folder.Write(half, file(RightHalf()));
-        names.insert(names.begin() + 4, full);
-        names.insert(names.begin() + 8, half);
 
         std::string rows;
         std::string warnings;
         for (const std::string& name : names) {
             const Alone own = MeasureAlone(folder, name);
-            if (name != full && name != half) {
+            if (std::find(odd.begin(), odd.end(), name) == odd.end()) {
                 rows += own.Row;
                 warnings += own.Warnings;
                 continue;
@@ -184,8 +193,9 @@ TEST(SetPolarity, TheSetDecidesWhereTheImageCannot) {
             const bool ownUncertain = own.Row.find(",true,false,") != std::string::npos;
             const bool ownWhite = own.Row.find(",white,false,false,") != std::string::npos;
             const std::string asked = MeasureAlone(folder, "--object white " + name).Row;
-            const std::string share =
-                "as in 10 of the 11 masks of set that tell it by their border";
+            const std::string share = "as in 5 of the 5 other masks of " +
+                                      name.substr(0, name.find('/')) +
+                                      " that tell it by their border";
             if (ownWhite) {
                 rows += own.Row;
                 warnings += own.Warnings;
@@ -201,15 +211,15 @@ TEST(SetPolarity, TheSetDecidesWhereTheImageCannot) {
                             "; its own border gave black (--object black or white decides)\n";
             }
         }
-        const CommandOutcome set = RunMeasure(folder, "--panes panes set");
-        EXPECT_EQ(set.Status, 0) << extension << ": " << set.Err;
-        EXPECT_EQ(Lines(set.Out, 1), rows) << extension;
-        EXPECT_EQ(set.Err,
+        const CommandOutcome run = RunMeasure(folder, "--panes panes set cut");
+        EXPECT_EQ(run.Status, 0) << extension << ": " << run.Err;
+        EXPECT_EQ(Lines(run.Out, 1), rows) << extension;
+        EXPECT_EQ(run.Err,
                   warnings + "korvane-measure: 12 measured, 0 without measures, 0 errors\n")
             << extension;
 
         // The panes of the frame-filling lesion are those of the lesion.
-        ASSERT_EQ(RunMeasure(folder, "--object white --panes alone " + full).Status, 0);
+        ASSERT_EQ(RunMeasure(folder, "--object white --panes alone " + odd[0]).Status, 0);
         std::size_t panes = 0;
         for (const auto& entry : std::filesystem::directory_iterator(folder.File("alone"))) {
             const std::string picture = entry.path().filename().string();
@@ -221,10 +231,11 @@ TEST(SetPolarity, TheSetDecidesWhereTheImageCannot) {
 
         // The rule is the automatic one's: a threshold, as an object asked for, leaves each
         // image to itself.
-        const CommandOutcome threshold = RunMeasure(folder, "--threshold 128 set");
+        const CommandOutcome threshold = RunMeasure(folder, "--threshold 128 set cut");
         std::string ownRows;
-        for (const std::string& name : names)
+        for (const std::string& name : names) {
             ownRows += MeasureAlone(folder, "--threshold 128 " + name).Row;
+        }
         EXPECT_EQ(Lines(threshold.Out, 1), ownRows) << extension;
     }
 }
