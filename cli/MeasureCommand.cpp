@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <new>
@@ -237,7 +238,9 @@ std::size_t MeasureCommand::SetOf(std::size_t index) const {
 
 void MeasureCommand::DecideSet(std::size_t set) {
     setDecided_[set] = true;
-    // Each mask's class as the other masks of its set decide it. The masks whose own rule chose
+    // Each mask's class as the other masks of its set decide it: first the masks that chose
+    // clearly, each by the others' votes; then the masks that could not choose, by the votes
+    // that stand (a mask the others overruled votes no more). The masks whose own rule chose
     // the other class are measured again, not kept: no set's planes are held, and the pictures
     // written are of the object measured.
     struct Again {
@@ -245,18 +248,32 @@ void MeasureCommand::DecideSet(std::size_t set) {
         SetColourVote Others;
     };
     std::vector<Again> again;
+    SetColourVote standing = votes_[set];
+    for (std::size_t k = 0; k < held_.size(); ++k) {
+        const MaskResult& result = held_[k].Result;
+        if (SetOf(consumed_ + k) != set || !ClassChosenByTheImage(result)) continue;
+        if (result.ObjectUncertain) continue;
+        const SetColourVote others = votes_[set].Without(result);
+        const std::string colour = others.Colour();
+        if (!colour.empty() && result.Object != colour) {
+            again.push_back({k, others});
+            standing = standing.Without(result);
+        }
+    }
     for (std::size_t k = 0; k < held_.size(); ++k) {
         HeldRow& row = held_[k];
         if (SetOf(consumed_ + k) != set || !ClassChosenByTheImage(row.Result)) continue;
-        const SetColourVote others = votes_[set].Without(row.Result);
-        const std::string colour = others.Colour();
-        if (colour.empty()) continue;
+        const std::string colour = standing.Colour();
+        if (!row.Result.ObjectUncertain || colour.empty()) continue;
         if (row.Result.Object != colour) {
-            again.push_back({k, others});
-        } else if (row.Result.ObjectUncertain) {
-            MarkFromSet(row, others, set);
+            again.push_back({k, standing});
+        } else {
+            MarkFromSet(row, standing, set);
         }
     }
+    // Measured again in input order, so that each result finds its row.
+    std::sort(again.begin(), again.end(),
+              [](const Again& a, const Again& b) { return a.Held < b.Held; });
     std::array<BatchSettings, 2> settings = {options_.Settings, options_.Settings};
     settings[0].ColourOfSet = ObjectSetting::Black;
     settings[1].ColourOfSet = ObjectSetting::White;

@@ -10,7 +10,8 @@
 // cannot tell its object (a lesion that fills the frame, a cell cut in half), the set can.
 
 // A mask's class is decided by the other masks of its set that choose theirs clearly by their
-// own border (not uncertain): its own choice is what is in question, so it has no vote.
+// own border (not uncertain): its own choice is what is in question, so it has no vote. A mask
+// that could not choose is decided by the votes that stand once the others are decided.
 // The fewest such masks: a handful already shows how a set was drawn, fewer could be chance.
 constexpr std::size_t kSetVotersNeeded = 5;
 // The share of them that must agree, at least 9 in 10: a set drawn one way agrees but for the

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <tuple>
 #include <vector>
 
@@ -105,10 +106,10 @@ TEST(ColourOfSet, TakesThePlaceOfTheRingsChoiceAlone) {
     }
 }
 
-// Ten ordinary lesions, white on black, none touching the frame.
+// Fifteen ordinary lesions, white on black, none touching the frame.
 std::vector<Lesion> OrdinaryLesions() {
     std::vector<Lesion> lesions;
-    for (int k = 0; k < 10; ++k)
+    for (int k = 0; k < 15; ++k)
         lesions.push_back(Ellipse(12 + k % 5 * 4, 10 + k % 3 * 4, 4 + k % 4, 3 + k % 3));
     return lesions;
 }
@@ -159,46 +160,63 @@ TEST(SetPolarity, TheSetDecidesWhereTheImageCannot) {
     for (const auto& [extension, file] : forms) {
         TemporaryFolder folder;
         const std::vector<Lesion> ordinary = OrdinaryLesions();
-        // Each set: its folder, the odd mask, and its name, which comes between the others'.
-        const std::tuple<std::string, Lesion, std::string> sets[] = {
-            {"set", FrameFilling(), "lesion3full"},
-            {"cut", RightHalf(), "lesion6half"},
+        // Each set: its folder and its odd masks with their names, which come between the
+        // others'. Where both odd masks share a set, the frame-filling one, overruled, no more
+        // votes on the one cut in half.
+        struct Odd {
+            Lesion Pixels;
+            std::string Name;
+        };
+        const std::vector<std::pair<std::string, std::vector<Odd>>> sets = {
+            {"set", {{FrameFilling(), "lesion3full"}}},
+            {"cut", {{RightHalf(), "lesion6half"}}},
+            {"both", {{FrameFilling(), "lesion11full"}, {RightHalf(), "lesion12half"}}},
         };
         std::vector<std::string> names;
-        std::vector<std::string> odd;
-        for (std::size_t s = 0; s < std::size(sets); ++s) {
-            const auto& [set, lesion, name] = sets[s];
+        std::map<std::string, Alone> own;  // the odd masks measured alone
+        std::map<std::string, std::string> setOf;
+        for (std::size_t s = 0; s < sets.size(); ++s) {
+            const auto& [set, odd] = sets[s];
             std::filesystem::create_directory(folder.File(set));
             for (std::size_t k = 5 * s; k < 5 * s + 5; ++k) {
                 names.push_back(set + "/lesion" + std::to_string(k) + extension);
                 folder.Write(names.back(), file(ordinary[k]));
             }
-            odd.push_back(set + "/" + name + extension);
-            folder.Write(odd.back(), file(lesion));
-            names.push_back(odd.back());
-            std::sort(names.end() - 6, names.end());  // as the folder lists them
+            for (const auto& [pixels, name] : odd) {
+                names.push_back(set + "/" + name + extension);
+                folder.Write(names.back(), file(pixels));
+                own[names.back()] = MeasureAlone(folder, names.back());
+                setOf[names.back()] = set;
+            }
+            std::sort(names.end() - static_cast<std::ptrdiff_t>(5 + odd.size()), names.end());
         }
+        // Whether the image's own rule was right, and sure, comes from the image alone.
+        const auto ownWhite = [&](const std::string& name) {
+            return own[name].Row.find(",white,false,false,") != std::string::npos;
+        };
 
         std::string rows;
         std::string warnings;
         for (const std::string& name : names) {
-            const Alone own = MeasureAlone(folder, name);
-            if (std::find(odd.begin(), odd.end(), name) == odd.end()) {
-                rows += own.Row;
-                warnings += own.Warnings;
+            if (!own.contains(name)) {
+                const Alone ordinaryOwn = MeasureAlone(folder, name);
+                rows += ordinaryOwn.Row;
+                warnings += ordinaryOwn.Warnings;
                 continue;
             }
-            // The lesion as --object white takes it, the choice marked as the set's. Whether
-            // the image's own rule was right comes from the image measured alone.
-            const bool ownUncertain = own.Row.find(",true,false,") != std::string::npos;
-            const bool ownWhite = own.Row.find(",white,false,false,") != std::string::npos;
+            // The lesion as --object white takes it, the choice marked as the set's.
+            const bool ownUncertain = own[name].Row.find(",true,false,") != std::string::npos;
+            std::size_t standing = 5;
+            for (const auto& [other, set] : setOf) {
+                if (other != name && set == setOf[name] && ownWhite(other)) ++standing;
+            }
             const std::string asked = MeasureAlone(folder, "--object white " + name).Row;
-            const std::string share = "as in 5 of the 5 other masks of " +
-                                      name.substr(0, name.find('/')) +
+            const std::string share = "as in " + std::to_string(standing) + " of the " +
+                                      std::to_string(standing) + " other masks of " + setOf[name] +
                                       " that tell it by their border";
-            if (ownWhite) {
-                rows += own.Row;
-                warnings += own.Warnings;
+            if (ownWhite(name)) {
+                rows += own[name].Row;
+                warnings += own[name].Warnings;
             } else if (ownUncertain) {
                 rows += Replaced(asked, ",white,false,false,", ",white,true,true,");
                 warnings += name +
@@ -211,15 +229,17 @@ TEST(SetPolarity, TheSetDecidesWhereTheImageCannot) {
                             "; its own border gave black (--object black or white decides)\n";
             }
         }
-        const CommandOutcome run = RunMeasure(folder, "--panes panes set cut");
+        const CommandOutcome run = RunMeasure(folder, "--panes panes set cut both");
         EXPECT_EQ(run.Status, 0) << extension << ": " << run.Err;
         EXPECT_EQ(Lines(run.Out, 1), rows) << extension;
         EXPECT_EQ(run.Err,
-                  warnings + "korvane-measure: 12 measured, 0 without measures, 0 errors\n")
+                  warnings + "korvane-measure: 19 measured, 0 without measures, 0 errors\n")
             << extension;
 
         // The panes of the frame-filling lesion are those of the lesion.
-        ASSERT_EQ(RunMeasure(folder, "--object white --panes alone " + odd[0]).Status, 0);
+        ASSERT_EQ(
+            RunMeasure(folder, "--object white --panes alone set/lesion3full" + extension).Status,
+            0);
         std::size_t panes = 0;
         for (const auto& entry : std::filesystem::directory_iterator(folder.File("alone"))) {
             const std::string picture = entry.path().filename().string();
@@ -231,7 +251,7 @@ TEST(SetPolarity, TheSetDecidesWhereTheImageCannot) {
 
         // The rule is the automatic one's: a threshold, as an object asked for, leaves each
         // image to itself.
-        const CommandOutcome threshold = RunMeasure(folder, "--threshold 128 set cut");
+        const CommandOutcome threshold = RunMeasure(folder, "--threshold 128 set cut both");
         std::string ownRows;
         for (const std::string& name : names) {
             ownRows += MeasureAlone(folder, "--threshold 128 " + name).Row;
@@ -247,7 +267,7 @@ TEST(SetPolarity, AMixedSetKeepsEachImagesOwnRule) {
     std::filesystem::create_directory(folder.File("mixed"));
     std::vector<std::string> names;
     const std::vector<Lesion> ordinary = OrdinaryLesions();
-    for (std::size_t k = 0; k < ordinary.size(); ++k) {
+    for (std::size_t k = 0; k < 10; ++k) {
         names.push_back("mixed/lesion" + std::to_string(k) + ".png");
         folder.Write(names.back(), LesionPng(ordinary[k], k < 5 ? 255 : 0));
     }
