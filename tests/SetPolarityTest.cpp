@@ -257,6 +257,21 @@ TEST(SetPolarity, TheSetDecidesWhereTheImageCannot) {
             ownRows += MeasureAlone(folder, "--threshold 128 " + name).Row;
         }
         EXPECT_EQ(Lines(threshold.Out, 1), ownRows) << extension;
+
+        // Piece by piece, the class cut into pieces is the one the set decided.
+        const CommandOutcome pieces = RunMeasure(folder, "--each-piece set");
+        const std::string full = "set/lesion3full" + extension;
+        std::string pieceRows;
+        for (const std::string& name : names) {
+            if (!name.starts_with("set/")) continue;
+            pieceRows +=
+                name == full && !ownWhite(full)
+                    ? Replaced(MeasureAlone(folder, "--each-piece --object white " + full).Row,
+                               ",white,false,false,", ",white,false,true,")
+                    : MeasureAlone(folder, "--each-piece " + name).Row;
+        }
+        EXPECT_EQ(pieces.Status, 0) << pieces.Err;
+        EXPECT_EQ(Lines(pieces.Out, 1), pieceRows) << extension;
     }
 }
 
