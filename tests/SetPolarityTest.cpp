@@ -1,6 +1,7 @@
 // The masks of a set share their polarity: where a mask's own border cannot tell its object,
 // or tells the other class than the rest of its set, the set decides.
 #include <gtest/gtest.h>
+#include <zip.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -143,6 +144,21 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
+// The warning for a mask whose class, white, the other masks of its set decided: `others` of
+// them agreeing, all that vote.
+std::string WhiteFromSet(const std::string& name, const std::string& set, std::size_t others,
+                         bool ownUncertain) {
+    const std::string share = "as in " + std::to_string(others) + " of the " +
+                              std::to_string(others) + " other masks of " + set +
+                              " that tell it by their border";
+    return ownUncertain ? name +
+                              ": the light and dark pixels share the image's border almost "
+                              "evenly; the white ones were measured as the object, " +
+                              share + "\n"
+                        : name + ": the white pixels were measured as the object, " + share +
+                              "; its own border gave black (--object black or white decides)\n";
+}
+
 // The frame-filling lesion among five ordinary ones, and a lesion cut in half among five
 // others, as 1-bit BMP and as 8-bit PNG: each measured as the lesion its set shows, white. A
 // mask whose own rule chose black, or could not choose, is flagged and named in a warning; the
@@ -211,22 +227,13 @@ TEST(SetPolarity, TheSetDecidesWhereTheImageCannot) {
                 if (other != name && set == setOf[name] && ownWhite(other)) ++standing;
             }
             const std::string asked = MeasureAlone(folder, "--object white " + name).Row;
-            const std::string share = "as in " + std::to_string(standing) + " of the " +
-                                      std::to_string(standing) + " other masks of " + setOf[name] +
-                                      " that tell it by their border";
             if (ownWhite(name)) {
                 rows += own[name].Row;
                 warnings += own[name].Warnings;
-            } else if (ownUncertain) {
-                rows += Replaced(asked, ",white,false,false,", ",white,true,true,");
-                warnings += name +
-                            ": the light and dark pixels share the image's border almost "
-                            "evenly; the white ones were measured as the object, " +
-                            share + "\n";
             } else {
-                rows += Replaced(asked, ",white,false,false,", ",white,false,true,");
-                warnings += name + ": the white pixels were measured as the object, " + share +
-                            "; its own border gave black (--object black or white decides)\n";
+                rows += Replaced(asked, ",white,false,false,",
+                                 ownUncertain ? ",white,true,true," : ",white,false,true,");
+                warnings += WhiteFromSet(name, setOf[name], standing, ownUncertain);
             }
         }
         const CommandOutcome run = RunMeasure(folder, "--panes panes set cut both");
@@ -314,6 +321,51 @@ TEST(SetPolarity, AMixedSetKeepsEachImagesOwnRule) {
     const CommandOutcome beside = RunMeasure(folder, "mixed/lesionfull.bmp white");
     EXPECT_EQ(beside.Status, full.Status);
     EXPECT_EQ(Lines(beside.Out, 1), full.Row + MeasureAlone(folder, "white").Row);
+}
+
+// Members added from memory, kept alive until the close.
+void WriteZip(const std::string& path, const std::vector<std::pair<std::string, Bytes>>& members) {
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(archive, nullptr);
+    for (const auto& [name, bytes] : members) {
+        zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
+        ASSERT_GE(zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8), 0) << name;
+    }
+    ASSERT_EQ(zip_close(archive), 0);
+}
+
+// An archive is a set of its own, apart from the folder it lies in: its white lesions decide
+// for its frame-filling one, whatever the folder's black lesions around it.
+TEST(SetPolarity, AnArchiveIsASetOfItsOwn) {
+    TemporaryFolder folder;
+    std::filesystem::create_directory(folder.File("outer"));
+    const std::vector<Lesion> ordinary = OrdinaryLesions();
+    std::vector<std::pair<std::string, Bytes>> members;
+    for (std::size_t k = 0; k < 5; ++k) {
+        folder.Write("outer/dark" + std::to_string(k) + ".png", LesionPng(ordinary[k], 0));
+        members.emplace_back("lesion" + std::to_string(k) + ".png",
+                             LesionPng(ordinary[k + 5], 255));
+    }
+    members.emplace_back("lesion5full.png", LesionPng(FrameFilling(), 255));
+    WriteZip(folder.File("outer/inner.zip"), members);
+    // The same pixels as a plain file, to measure the odd one alone.
+    folder.Write("lesion5full.png", LesionPng(FrameFilling(), 255));
+    const Alone own = MeasureAlone(folder, "lesion5full.png");
+    const bool ownUncertain = own.Row.find(",true,false,") != std::string::npos;
+    const bool ownWhite = own.Row.find(",white,false,false,") != std::string::npos;
+    const std::string name = "outer/inner.zip/lesion5full.png";
+    const std::string row =
+        ownWhite ? own.Row
+                 : Replaced(MeasureAlone(folder, "--object white lesion5full.png").Row,
+                            ",white,false,false,",
+                            ownUncertain ? ",white,true,true," : ",white,false,true,");
+    const CommandOutcome run = RunMeasure(folder, "outer");
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(Lines(run.Out, 11), "outer/inner.zip/" + row);
+    EXPECT_EQ(run.Err,
+              (ownWhite ? own.Warnings : WhiteFromSet(name, "outer/inner.zip", 5, ownUncertain)) +
+                  "korvane-measure: 11 measured, 0 without measures, 0 errors\n");
 }
 
 }  // namespace
