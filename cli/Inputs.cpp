@@ -25,6 +25,9 @@ class Expansion {
     void Path(const std::string& path) {
         std::error_code error;
         if (fs::is_directory(path, error)) {
+            // Each folder named is measured as named, even when named twice or inside another
+            // one named: only a folder met again within one named tree is left out.
+            visited_.clear();
             const int source = NewSource(path);
             EnterFolder(path, source);
         } else if (IsZipName(path) && fs::exists(path, error)) {

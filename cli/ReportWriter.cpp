@@ -105,18 +105,6 @@ void ReportWriter::Add(std::size_t index, const MaskResult& result) {
                         : result.ImageName;
     row.Result = result.Outcome;
     row.Message = result.Reason.empty() ? result.Text : result.Reason;
-    switch (row.Result) {
-        case ReportRow::Outcome::Measured:
-            ++header_.Counts.Measured;
-            break;
-        case ReportRow::Outcome::NoObject:
-            ++header_.Counts.WithoutMeasures;
-            break;
-        case ReportRow::Outcome::Failed:
-            ++header_.Counts.Errors;
-            break;
-    }
-    if (result.CutToPane) ++header_.Counts.CutToPane;
     if (row.Result == ReportRow::Outcome::Measured) {
         row.Values = ReportValuesOf(result);
         row.CutToPane = result.CutToPane;

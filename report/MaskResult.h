@@ -69,6 +69,9 @@ struct MaskResult : MaskIntake {
     // No image at all (an unknown signature, or empty): a file met in a folder or an archive is
     // then skipped rather than reported.
     bool NotAMaskFile = false;
+    // The object's class is the one the masks of its set agreed on, where the image's own rule
+    // chose the other class or could not choose (ObjectUncertain).
+    bool ObjectFromSet = false;
 
     std::string ImageName;
     ShapeMeasures Measures;

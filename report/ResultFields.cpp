@@ -134,6 +134,7 @@ const ResultField kFields[] = {
     Field("object", kMeasured, K::Text, kCsvAndJson, "", Of<&MaskResult::Object>),
     Field("object_uncertain", kMeasured, K::Flag, kCsvAndJson, "",
           Of<&MaskResult::ObjectUncertain>),
+    Field("object_from_set", kMeasured, K::Flag, kCsvAndJson, "", Of<&MaskResult::ObjectFromSet>),
     Field("cut_to_pane", kMeasured, K::Flag, kCsvAndJson, "", Of<&MaskResult::CutToPane>),
     Field("pieces", kMeasured, K::Count, kCsvAndJson, "", Of<&MaskResult::Pieces>),
     Field("holes", kMeasured, K::Count, kCsvAndJson, "", Of<&MaskResult::Holes>),

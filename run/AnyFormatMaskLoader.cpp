@@ -75,10 +75,15 @@ bool HasPixels(const ObjectPlane& plane) {
 }
 
 // The ring rule applied to a plane of the whole image whose set pixels are one class:
-// the object's plane, cut to what is measured, and which class it is.
+// the object's plane, cut to what is measured, and which class it is. A colour of the set
+// (not Auto) takes the place of the ring's choice; whether the ring was uncertain is kept.
 void TakeObjectByRing(ObjectPlane whole, const char* markedClass, const char* otherClass, int width,
-                      int height, LoadedMask& mask) {
-    const RingChoice choice = ChooseByRing(whole, std::string_view(markedClass) == "black");
+                      int height, ObjectSetting colourOfSet, LoadedMask& mask) {
+    RingChoice choice = ChooseByRing(whole, std::string_view(markedClass) == "black");
+    if (colourOfSet != ObjectSetting::Auto) {
+        choice.MarkedIsObject =
+            (colourOfSet == ObjectSetting::White) == (std::string_view(markedClass) == "white");
+    }
     if (!choice.MarkedIsObject) InvertPlane(whole);
     mask.Intake.Object = choice.MarkedIsObject ? markedClass : otherClass;
     mask.Intake.ObjectUncertain = choice.Uncertain;
@@ -174,7 +179,7 @@ LoadedMask AnyFormatMaskLoader::LoadOneBitBmp(std::unique_ptr<BmpImage> bitmap) 
         return mask;
     }
     TakeObjectByRing(BlackPixelsOf(*bitmap, INT_MAX, INT_MAX), "black", "white", MeasuredWidth(),
-                     MeasuredHeight(), mask);
+                     MeasuredHeight(), settings_.ColourOfSet, mask);
     if (mask.Intake.Object == "black") {
         mask.Image = std::move(bitmap);
     } else {
@@ -239,7 +244,8 @@ LoadedMask AnyFormatMaskLoader::LoadFoundObject(const ByteSource& source) const 
     }
     mask.MayHoldTouchingLabels = !finder.TwoColours() && finder.WideGrey();
     if (!light) light = std::move(finder).TakeLightPlane();
-    TakeObjectByRing(std::move(*light), "white", "black", MeasuredWidth(), MeasuredHeight(), mask);
+    TakeObjectByRing(std::move(*light), "white", "black", MeasuredWidth(), MeasuredHeight(),
+                     settings_.ColourOfSet, mask);
     mask.Image = std::make_unique<PlaneImage>(mask.Plane);
     return mask;
 }

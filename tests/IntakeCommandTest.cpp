@@ -129,11 +129,11 @@ TEST(IntakeCommand, ThresholdTakesSoftEdges) {
     // eight boundary pixels, 8.92 rounds to 9, shape factor 81 / (12.56 x 9) to 0.72.
     const std::string header =
         "file,image_name,status,area,perimeter,ra_metric,pa_metric,shape_factor,object,"
-        "object_uncertain,cut_to_pane,pieces,holes,touches_edge,reason\n";
+        "object_uncertain,object_from_set,cut_to_pane,pieces,holes,touches_edge,reason\n";
     const std::string centre =
-        "soft.png,soft.png,measured,1,1,0.000,0.000,0.0800,white,false,false,1,0,false,\n";
+        "soft.png,soft.png,measured,1,1,0.000,0.000,0.0800,white,false,false,false,1,0,false,\n";
     const std::string block =
-        "soft.png,soft.png,measured,9,9,0.000,0.000,0.7200,white,false,false,1,0,false,\n";
+        "soft.png,soft.png,measured,9,9,0.000,0.000,0.7200,white,false,false,false,1,0,false,\n";
     EXPECT_EQ(RunMeasure(folder, "--object white soft.png").Out, header + centre);
     EXPECT_EQ(RunMeasure(folder, "--object white --threshold 200 soft.png").Out, header + block);
     EXPECT_EQ(RunMeasure(folder, "--object white --threshold 201 soft.png").Out, header + centre);
@@ -147,14 +147,15 @@ TEST(IntakeCommand, LargerMasksAreMeasuredWholeOrCutWithAWarning) {
     const CommandOutcome cut = RunMeasure(folder, "--format json --pane wide.bmp");
     EXPECT_EQ(cut.Status, 0);
     // 50 of the bar's columns lie on the pane, the cut touching the pane's edge.
-    EXPECT_EQ(cut.Out,
-              R"({"file":"wide.bmp","status":"measured","image_name":"wide.bmp","area":500,)"
-              R"("perimeter":129,"ra_metric":84,"pa_metric":11.8,"shape_factor":2.65,)"
-              R"("centroid":[374,24],"boundary_count":116,"inner_radius":4,"radial_count":80,)"
-              R"("point_count":441,"width":600,"height":450,"object":"black",)"
-              R"("object_uncertain":false,"cut_to_pane":true,"pieces":1,"holes":0,)"
-              R"("touches_edge":true})"
-              "\n");
+    EXPECT_EQ(
+        cut.Out,
+        R"({"file":"wide.bmp","status":"measured","image_name":"wide.bmp","area":500,)"
+        R"("perimeter":129,"ra_metric":84,"pa_metric":11.8,"shape_factor":2.65,)"
+        R"("centroid":[374,24],"boundary_count":116,"inner_radius":4,"radial_count":80,)"
+        R"("point_count":441,"width":600,"height":450,"object":"black",)"
+        R"("object_uncertain":false,"object_from_set":false,"cut_to_pane":true,"pieces":1,"holes":0,)"
+        R"("touches_edge":true})"
+        "\n");
     EXPECT_EQ(cut.Err,
               "wide.bmp: 600 x 450 mask measured as far as it lies on the 400 x 449 pane; "
               "leave out --pane to measure all of it\n"
@@ -165,7 +166,7 @@ TEST(IntakeCommand, LargerMasksAreMeasuredWholeOrCutWithAWarning) {
         R"("perimeter":241,"ra_metric":92,"pa_metric":10.9,"shape_factor":4.62,)"
         R"("centroid":[400,24],"boundary_count":216,"inner_radius":4,"radial_count":80,)"
         R"("point_count":891,"width":600,"height":450,"object":"black",)"
-        R"("object_uncertain":false,"cut_to_pane":false,"pieces":1,"holes":0,)"
+        R"("object_uncertain":false,"object_from_set":false,"cut_to_pane":false,"pieces":1,"holes":0,)"
         R"("touches_edge":false})"
         "\n";
     for (const char* options : {"", "--whole"}) {
@@ -199,28 +200,29 @@ TEST(IntakeCommand, PiecesHolesLargestAndFilled) {
     const std::string lesion =
         R"({"file":"lesion.bmp","status":"measured","image_name":"lesion.bmp",)";
     const std::pair<const char*, std::string> cases[] = {
-        {"", R"("area":31,"perimeter":32,"ra_metric":77.4,"pa_metric":41.9,"shape_factor":2.63,)"
-             R"("centroid":[6,3],"boundary_count":29,"inner_radius":1,"radial_count":7,)"
-             R"("point_count":18,"width":14,"height":9,"object":"black","object_uncertain":false,)"
-             R"("cut_to_pane":false,"pieces":3,"holes":1,"touches_edge":false})"
-             "\n"},
+        {"",
+         R"("area":31,"perimeter":32,"ra_metric":77.4,"pa_metric":41.9,"shape_factor":2.63,)"
+         R"("centroid":[6,3],"boundary_count":29,"inner_radius":1,"radial_count":7,)"
+         R"("point_count":18,"width":14,"height":9,"object":"black","object_uncertain":false,"object_from_set":false,)"
+         R"("cut_to_pane":false,"pieces":3,"holes":1,"touches_edge":false})"
+         "\n"},
         {"--largest",
          R"("area":29,"perimeter":30,"ra_metric":79.3,"pa_metric":44.8,"shape_factor":2.47,)"
          R"("centroid":[6,3],"boundary_count":27,"inner_radius":1,"radial_count":6,)"
-         R"("point_count":16,"width":14,"height":9,"object":"black","object_uncertain":false,)"
+         R"("point_count":16,"width":14,"height":9,"object":"black","object_uncertain":false,"object_from_set":false,)"
          R"("cut_to_pane":false,"pieces":3,"holes":1,"touches_edge":false,)"
          R"("kept":"largest piece"})"
          "\n"},
         {"--fill-holes",
          R"("area":39,"perimeter":21,"ra_metric":28.2,"pa_metric":20.5,"shape_factor":0.9,)"
          R"("centroid":[6,4],"boundary_count":19,"inner_radius":2,"radial_count":28,)"
-         R"("point_count":31,"width":14,"height":9,"object":"black","object_uncertain":false,)"
+         R"("point_count":31,"width":14,"height":9,"object":"black","object_uncertain":false,"object_from_set":false,)"
          R"("cut_to_pane":false,"pieces":3,"holes":1,"touches_edge":false,"kept":"holes filled"})"
          "\n"},
         {"--largest --fill-holes",
          R"("area":38,"perimeter":20,"ra_metric":26.3,"pa_metric":18.4,"shape_factor":0.84,)"
          R"("centroid":[6,4],"boundary_count":18,"inner_radius":2,"radial_count":28,)"
-         R"("point_count":31,"width":14,"height":9,"object":"black","object_uncertain":false,)"
+         R"("point_count":31,"width":14,"height":9,"object":"black","object_uncertain":false,"object_from_set":false,)"
          R"("cut_to_pane":false,"pieces":3,"holes":1,"touches_edge":false,)"
          R"("kept":"largest piece, holes filled"})"
          "\n"},
@@ -243,7 +245,7 @@ TEST(IntakeCommand, DescriptorsAndMillimetres) {
         R"({"file":"dot.bmp","status":"measured","image_name":"dot.bmp","area":1,"perimeter":1,)"
         R"("ra_metric":0,"pa_metric":0,"shape_factor":0.08,"centroid":[5,5],"boundary_count":1,)"
         R"("inner_radius":0,"radial_count":1,"point_count":1,"width":12,"height":12,)"
-        R"("object":"black","object_uncertain":false,"cut_to_pane":false,"pieces":1,"holes":0,)"
+        R"("object":"black","object_uncertain":false,"object_from_set":false,"cut_to_pane":false,"pieces":1,"holes":0,)"
         R"("touches_edge":false,"axis_major":0,"axis_minor":0,"eccentricity":0,"orientation":0,)"
         R"("asymmetry_major":0,"asymmetry_minor":0,"feret_max":1.4142135623730951,)"
         R"("feret_max_angle":45,"feret_min":1,"convex_area":1,"solidity":1,)"
@@ -257,12 +259,12 @@ TEST(IntakeCommand, DescriptorsAndMillimetres) {
     EXPECT_EQ(
         csv.Out,
         R"(file,image_name,status,area,perimeter,ra_metric,pa_metric,shape_factor,object,)"
-        R"(object_uncertain,cut_to_pane,pieces,holes,touches_edge,axis_major,axis_minor,)"
+        R"(object_uncertain,object_from_set,cut_to_pane,pieces,holes,touches_edge,axis_major,axis_minor,)"
         R"(eccentricity,orientation,asymmetry_major,asymmetry_minor,feret_max,feret_max_angle,)"
         R"(feret_min,convex_area,solidity,perimeter_crofton,circularity,equivalent_diameter,)"
         R"(euler_number,reason)"
         "\n"
-        R"(dot.bmp,dot.bmp,measured,1,1,0.000,0.000,0.0800,black,false,false,1,0,false,0,0,0,0,)"
+        R"(dot.bmp,dot.bmp,measured,1,1,0.000,0.000,0.0800,black,false,false,false,1,0,false,0,0,0,0,)"
         R"(0,0,1.4142135623730951,45,1,1,1,2.681517061334488,1.7476269566165104,)"
         R"(1.1283791670955126,1,)"
         "\n");

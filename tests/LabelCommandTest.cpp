@@ -139,13 +139,14 @@ TEST_F(LabelCommand, CsvRowsCarryTheLabelAndBox) {
     std::getline(out, first);
     EXPECT_EQ(header,
               "file,image_name,status,label,bbox_x,bbox_y,bbox_width,bbox_height,area,perimeter,"
-              "ra_metric,pa_metric,shape_factor,object,object_uncertain,cut_to_pane,pieces,holes,"
+              "ra_metric,pa_metric,shape_factor,object,object_uncertain,object_from_set,cut_to_"
+              "pane,pieces,holes,"
               "touches_edge,reason");
     // Cell 1: five pixels in columns 3-4, rows 1-3.
     EXPECT_EQ(
         first,
-        R"(cells.png,cells.png,measured,1,3,1,2,3,5,6,20.000,40.000,0.5700,label,false,false,1,)"
-        R"(0,false,)");
+        R"(cells.png,cells.png,measured,1,3,1,2,3,5,6,20.000,40.000,0.5700,label,false,false,false,)"
+        R"(1,0,false,)");
 }
 
 TEST_F(LabelCommand, EachPieceNumbersPiecesInScanOrder) {
@@ -185,7 +186,7 @@ TEST_F(LabelCommand, APhotoIsRefusedWhenNamedAndCountedInAFolder) {
     const CommandOutcome named = RunMeasure(folder_, "--labels photo.png");
     EXPECT_EQ(named.Status, 1);
     EXPECT_EQ(named.Out.substr(named.Out.find('\n') + 1),
-              R"(photo.png,,not_a_mask,,,,,,,,,,,,,,,,,)"
+              R"(photo.png,,not_a_mask,,,,,,,,,,,,,,,,,,)"
               R"("not a label image: 92 of 96 non-zero pixels share their value with no neighbour,)"
               R"( as in a photo")"
               "\n");
@@ -210,7 +211,7 @@ TEST_F(LabelCommand, ALabelImageMeasuredAsAMaskSaysWhatItIs) {
     const CommandOutcome run = RunMeasure(folder_, "cells.png");
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Out.substr(run.Out.find('\n') + 1),
-              "cells.png,,label_image,,,,,,,,,,,,7 labels; --labels measures each\n");
+              "cells.png,,label_image,,,,,,,,,,,,,7 labels; --labels measures each\n");
 }
 
 TEST_F(LabelCommand, UsageErrors) {

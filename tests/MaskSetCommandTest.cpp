@@ -224,13 +224,14 @@ TEST(MaskSetCommand, PhotosAreRefusedUnlessAThresholdIsGiven) {
     const std::string reason =
         "not a mask: a photo-like image with 200 grey levels; give --threshold to measure it "
         "anyway";
-    EXPECT_EQ(SecondLine(refused.Out), "photo.png,,not_a_mask,,,,,,,,,,,," + reason);
+    EXPECT_EQ(SecondLine(refused.Out), "photo.png,,not_a_mask,,,,,,,,,,,,," + reason);
     EXPECT_EQ(refused.Err, "photo.png: " + reason +
                                "\nkorvane-measure: 0 measured, 1 without measures, 0 errors\n");
     const CommandOutcome measured = RunMeasure(folder, "--threshold 120 photo.png");
-    EXPECT_EQ(SecondLine(measured.Out),
-              R"(photo.png,photo.png,measured,464,106,72.400,11.000,1.9300,white,false,false,2,0,)"
-              R"(true,)");
+    EXPECT_EQ(
+        SecondLine(measured.Out),
+        R"(photo.png,photo.png,measured,464,106,72.400,11.000,1.9300,white,false,false,false,2,0,)"
+        R"(true,)");
 
     // Beside a mask in a case folder, a photo has its row but is no error.
     std::filesystem::create_directory(folder.File("case"));
@@ -241,14 +242,40 @@ TEST(MaskSetCommand, PhotosAreRefusedUnlessAThresholdIsGiven) {
     EXPECT_EQ(
         found.Out.substr(found.Out.find('\n') + 1),
         std::string(
-            R"(case/mask.bmp,mask.bmp,measured,16,13,31.200,43.800,0.8400,black,false,false,1,0,)"
+            R"(case/mask.bmp,mask.bmp,measured,16,13,31.200,43.800,0.8400,black,false,false,false,1,0,)"
             R"(false,)"
             "\n"
-            "case/photo.png,,not_a_mask,,,,,,,,,,,,") +
+            "case/photo.png,,not_a_mask,,,,,,,,,,,,,") +
             reason + "\n");
     EXPECT_EQ(found.Err, "case/photo.png: " + reason +
                              "\nkorvane-measure: 1 measured, 0 without measures, 0 errors, 1 "
                              "photo-like image not measured\n");
+
+    // The report counts as the summary line does: the photo is not a mask without measures.
+    folder.Write("case/notes.txt", std::string("a text, not an image"));
+    const CommandOutcome reported = RunMeasure(folder, "--format log --report page.html case");
+    EXPECT_EQ(reported.Status, 0);
+    EXPECT_EQ(reported.Err, "case/photo.png: " + reason +
+                                "\nkorvane-measure: case: skipped 1 file that is not an image\n"
+                                "korvane-measure: 1 measured, 0 without measures, 0 errors, 1 "
+                                "photo-like image not measured, 1 file skipped\n");
+    const std::string page = ReadWholeFile(folder.File("page.html"));
+    const std::size_t counts = page.find("<ul class=\"counts\">");
+    ASSERT_NE(counts, std::string::npos);
+    EXPECT_EQ(page.substr(counts, page.find("</ul>", counts) + 5 - counts),
+              "<ul class=\"counts\"><li><b>2</b>masks</li><li><b>1</b>measured</li>"
+              "<li><b>0</b>cut to the pane</li><li><b>0</b>without measures</li>"
+              "<li><b>0</b>errors</li><li><b>1</b>photo-like image not measured</li>"
+              "<li><b>1</b>file skipped</li></ul>");
+
+    // Nothing measured at all fails the batch, though a photo beside masks is no error.
+    std::filesystem::remove(folder.File("case/mask.bmp"));
+    const CommandOutcome photosOnly = RunMeasure(folder, "--format log case");
+    EXPECT_EQ(photosOnly.Status, 1);
+    EXPECT_EQ(photosOnly.Err, "case/photo.png: " + reason +
+                                  "\nkorvane-measure: case: skipped 1 file that is not an image\n"
+                                  "korvane-measure: 0 measured, 0 without measures, 0 errors, 1 "
+                                  "photo-like image not measured, 1 file skipped\n");
 }
 
 // Minimal ZIP writer over libzip: members added from memory, kept alive until the close.
@@ -295,7 +322,7 @@ TEST(MaskSetCommand, ZipMembersAreMeasuredInNameOrderWithoutUnpacking) {
     EXPECT_EQ(run.Out, header + "set/masks.zip/../up.bmp,up.bmp" + squareRow + "\n" +
                            "set/masks.zip/set/a.bmp,a.bmp" + squareRow + "\n" +
                            "set/masks.zip/set/sub/b.bmp,b.bmp" + barRow + "\n" +
-                           "set/masks.zip/set/zeros.bmp,,too_large,,,,,,,,,,,,ZIP member of "
+                           "set/masks.zip/set/zeros.bmp,,too_large,,,,,,,,,,,,,ZIP member of "
                            "135266304 bytes is larger than the tool reads (128 MiB)\n");
     EXPECT_EQ(run.Err,
               "set/masks.zip/set/zeros.bmp: ZIP member of 135266304 bytes is larger than the tool "
@@ -342,6 +369,19 @@ TEST(MaskSetCommand, FolderTreesWithAndWithoutRecursion) {
     EXPECT_EQ(flat.Err,
               "korvane-measure: tree: 3 subfolders not entered; -r enters subfolders\n"
               "korvane-measure: 1 measured, 0 without measures, 0 errors\n");
+
+    // A folder named twice, or named inside another named one, is measured as named: no link
+    // was followed to reach it again.
+    const CommandOutcome twice = RunMeasure(folder, "--format log -r tree tree/b tree/b");
+    EXPECT_EQ(twice.Status, 0);
+    EXPECT_EQ(twice.Out, deep.Out + "y.bmp" + kSquare4x4LogFields + "\n" + "y.bmp" +
+                             kSquare4x4LogFields + "\n");
+    EXPECT_EQ(twice.Err,
+              "korvane-measure: tree: skipped 1 file that is not an image; 2 folders reached "
+              "again through a symbolic link, entered once\n"
+              "korvane-measure: tree/b: skipped 1 file that is not an image\n"
+              "korvane-measure: tree/b: skipped 1 file that is not an image\n"
+              "korvane-measure: 5 measured, 0 without measures, 0 errors, 3 files skipped\n");
 }
 
 std::uint32_t Crc32(const std::uint8_t* bytes, std::size_t size) {
@@ -392,7 +432,7 @@ TEST(MaskSetCommand, EveryStatusAndItsExitStatus) {
         return names +
                R"("area":16,"perimeter":13,"ra_metric":31.2,"pa_metric":43.8,"shape_factor":0.84,)"
                R"("centroid":[12,12],"boundary_count":12,"inner_radius":1,"radial_count":11,)"
-               R"("point_count":9,"width":20,"height":20,"object":"black","object_uncertain":false,)"
+               R"("point_count":9,"width":20,"height":20,"object":"black","object_uncertain":false,"object_from_set":false,)"
                R"("cut_to_pane":false,"pieces":1,"holes":0,"touches_edge":false})"
                "\n";
     };
@@ -438,7 +478,7 @@ TEST(MaskSetCommand, EveryStatusAndItsExitStatus) {
          R"({"file":"halves.png","status":"measured","image_name":"halves.png","area":32,)"
          R"("perimeter":22,"ra_metric":62.5,"pa_metric":34.4,"shape_factor":1.2,)"
          R"("centroid":[2,4],"boundary_count":20,"inner_radius":1,"radial_count":12,)"
-         R"("point_count":21,"width":8,"height":8,"object":"black","object_uncertain":true,)"
+         R"("point_count":21,"width":8,"height":8,"object":"black","object_uncertain":true,"object_from_set":false,)"
          R"("cut_to_pane":false,"pieces":1,"holes":0,"touches_edge":true})"
          "\n"},
         {"/dev/stdin < square.bmp", 0,
@@ -477,7 +517,7 @@ TEST(MaskSetCommand, PixelSizesFromATable) {
                R"(",)"
                R"("area":4,"perimeter":4,"ra_metric":25,"pa_metric":75,"shape_factor":0.32,)"
                R"("centroid":[2,2],"boundary_count":4,"inner_radius":0,"radial_count":3,)"
-               R"("point_count":1,"width":8,"height":8,"object":"black","object_uncertain":false,)"
+               R"("point_count":1,"width":8,"height":8,"object":"black","object_uncertain":false,"object_from_set":false,)"
                R"("cut_to_pane":false,"pieces":1,"holes":0,"touches_edge":false,)" +
                rest + "}\n";
     };
@@ -580,8 +620,8 @@ TEST(MaskSetCommand, AnUnreadableFileIsAnErrorWithTheSystemsReason) {
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_EQ(ReadWholeFile(folder.File("out")),
               "file,image_name,status,area,perimeter,ra_metric,pa_metric,shape_factor,object,"
-              "object_uncertain,cut_to_pane,pieces,holes,touches_edge,reason\n"
-              "masks/closed.bmp,,unreadable,,,,,,,,,,,,Permission denied\n");
+              "object_uncertain,object_from_set,cut_to_pane,pieces,holes,touches_edge,reason\n"
+              "masks/closed.bmp,,unreadable,,,,,,,,,,,,,Permission denied\n");
     EXPECT_EQ(ReadWholeFile(folder.File("err")),
               "masks/closed.bmp: Permission denied\n"
               "korvane-measure: 0 measured, 1 without measures, 0 errors\n");

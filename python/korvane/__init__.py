@@ -50,6 +50,8 @@ _FIELDS = """
                              lighter; "opaque": drawn in alpha; "label": one of a label image),
                              and whether the choice was a guess (both classes share the
                              image's border almost evenly)
+        object_from_set      always False here: only korvane-measure's sets of masks decide
+                             an image's class
         label, bbox          in measure_labels' rows: the label, and [x, y, width, height] of
                              the smallest box holding its pixels
         cut_to_pane          measured only as far as it lies on the window's 400 x 449 pane

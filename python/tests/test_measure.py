@@ -12,7 +12,7 @@ SQUARE_ROW = {
     "status": "measured", "area": 16, "perimeter": 13, "ra_metric": 31.2, "pa_metric": 43.8, "shape_factor": 0.84,
     "centroid": [12, 12], "boundary_count": 12, "inner_radius": 1, "radial_count": 11,
     "point_count": 9, "width": 20, "height": 20, "object": "white", "object_uncertain": False,
-    "cut_to_pane": False, "pieces": 1, "holes": 0,
+    "object_from_set": False, "cut_to_pane": False, "pieces": 1, "holes": 0,
     "touches_edge": False,
 }
 
