@@ -161,12 +161,12 @@ void WaitForFiles(const std::string& folder, std::size_t count) {
 std::string SquareCsvRows(std::size_t count) {
     std::string rows =
         "file,image_name,status,area,perimeter,ra_metric,pa_metric,shape_factor,object,"
-        "object_uncertain,cut_to_pane,pieces,holes,touches_edge,reason\n";
+        "object_uncertain,object_from_set,cut_to_pane,pieces,holes,touches_edge,reason\n";
     for (std::size_t i = 0; i < count; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "m%04zu.bmp", i);
         rows += "masks/" + std::string(name) + "," + name +
-                ",measured,16,13,31.200,43.800,0.8400,black,false,false,1,0,false,\n";
+                ",measured,16,13,31.200,43.800,0.8400,black,false,false,false,1,0,false,\n";
     }
     return rows;
 }
