@@ -15,6 +15,7 @@
 
 #include "AnyFormatMaskLoader.h"
 #include "ArrayPlane.h"
+#include "FieldList.h"
 #include "ImageObjectsRun.h"
 #include "Limits.h"
 #include "MaskRun.h"
@@ -267,6 +268,8 @@ PYBIND11_MODULE(_korvane, module) {
     module.def("read_mask", &ReadMask, py::arg("path"), py::arg("options"));
     module.def("measure_labels", &MeasureLabelArray, py::arg("labels"), py::arg("jobs"),
                py::arg("options"));
+    AddFieldList(module);
+    module.attr("version") = KORVANE_VERSION;
     module.def("worker_limit", [] {
         // As korvane-measure: four workers per core at most.
         return 4 * static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));

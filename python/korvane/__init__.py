@@ -15,12 +15,20 @@ Functions:
     measure_labels(labels)  a 2-D integer label array -> one row per non-zero label (list)
     measure_file(path)      a mask file read as korvane-measure reads it -> dict
     measure_files(paths)    many files, measured in parallel -> pandas.DataFrame (or list of dicts)
+    meta(**options)         the empty DataFrame measure_files gives with the options, for Dask
     read_mask(path)         the pixels korvane-measure measures for a file -> 2-D bool array
+    __version__             the version of korvane-measure whose engine this is
+
+Every row of a call has the same keys, those of its kind with the options given: a key whose
+field a row has no value for (the measures of a file that gave no mask) holds None. Each field
+has one type whatever its value: measures are floats even when whole (60.0), counts ints, flags
+bools. pandas is imported only when a DataFrame is asked for.
 
 The fields of a row are listed under measure: help(korvane.measure).
 """
 
 import decimal as _decimal
+import functools as _functools
 import json as _json
 import numbers as _numbers
 import os as _os
@@ -29,7 +37,9 @@ import numpy as _numpy
 
 from . import _korvane
 
-__all__ = ["measure", "measure_labels", "measure_file", "measure_files", "read_mask"]
+__all__ = ["measure", "measure_labels", "measure_file", "measure_files",
+           "meta", "read_mask"]
+__version__ = _korvane.version
 
 # The options of measure_file, measure_files and read_mask: korvane-measure's options, with "_"
 # for "-" (--fill-holes is fill_holes).
@@ -56,16 +66,75 @@ _FIELDS = """
         pieces, holes, touches_edge
                              checks that catch a wrong mask
         kept                 "largest piece" and/or "holes filled", when asked for
+        message, error, reason
+                             why a row has no measures, or what else is known about them
+        file, file_bytes, image_name
+                             in a file's row: its name (file_bytes: the name's exact bytes in
+                             base64 when they are not UTF-8), and the name of the image
     with descriptors=True also axis_major, axis_minor, eccentricity, orientation,
     asymmetry_major, asymmetry_minor, feret_max, feret_max_angle, feret_min, convex_area,
     solidity, perimeter_crofton, circularity, equivalent_diameter, euler_number; with a
     pixel_size also pixel_size_mm, area_mm2, perimeter_mm, perimeter_crofton_mm, feret_max_mm,
-    feret_min_mm, axis_major_mm, axis_minor_mm, equivalent_diameter_mm. A mask with nothing to
-    measure gives its "status" with "message" and "reason" instead of measures; a file that
-    cannot be read its "status" with "error" (and "reason" where more is known).
+    feret_min_mm, axis_major_mm, axis_minor_mm, equivalent_diameter_mm (and the descriptors).
+    A mask with nothing to measure gives its "status" with "message" and "reason", and None for
+    every measure; a file that cannot be read its "status" with "error" (and "reason" where more
+    is known). A field without a value is None in every kind of row.
 """
 # The fields that name a file; an array has none.
 _FILE_FIELDS = ("file", "file_bytes", "image_name")
+# Every field korvane-measure's JSON rows can have, in their order, as (name, group, kind): the
+# group says which rows have it, the kind its type.
+_JSON_FIELDS = tuple(_korvane.json_fields())
+_REAL_KINDS = ("rounded", "real")
+# A DataFrame column's type for each kind of field: the nullable ones for counts and flags, as a
+# row without measures has none, so that a column's type never depends on the rows.
+_COLUMN_TYPES = {"text": object, "flag": "boolean", "count": "Int64", "rounded": "float64",
+                 "real": "float64", "numbers": object}
+
+
+@_functools.lru_cache(maxsize=None)
+def _layout(source, descriptors, millimetres):
+    """The fields every row of a call has, as ((name, kind), ...), and the names of those that
+    hold floats: source is "array", "labels" or "file"; descriptors and millimetres say
+    whether the options ask for those fields."""
+    groups = {"every", "measured"}
+    if source == "labels":
+        groups.add("object")
+    if descriptors or millimetres:
+        groups.add("descriptors")
+    if millimetres:
+        groups.add("millimetres")
+    fields = tuple((name, kind) for name, group, kind in _JSON_FIELDS
+                   if group in groups and (source == "file" or name not in _FILE_FIELDS))
+    return fields, tuple(name for name, kind in fields if kind in _REAL_KINDS)
+
+
+def _file_layout(checked):
+    """The layout of measure_file's and measure_files' rows with checked options."""
+    millimetres = checked.get("pixel_size") is not None
+    return _layout("file", bool(checked.get("descriptors")), millimetres)
+
+
+def _typed(row, layout):
+    """A row with every field of its layout, in order: None where it has no value, floats as
+    floats even when whole (JSON writes 60.0 as 60)."""
+    fields, reals = layout
+    typed = {name: row.get(name) for name, _ in fields}
+    for name in reals:
+        value = typed[name]
+        if value is not None:
+            typed[name] = float(value)
+    return typed
+
+
+def _frame(rows, layout):
+    """A DataFrame of typed rows whose column types are the layout's alone."""
+    import pandas
+    fields, _ = layout
+    index = pandas.RangeIndex(len(rows))
+    return pandas.DataFrame({name: pandas.Series([row[name] for row in rows], index=index,
+                                                 dtype=_COLUMN_TYPES[kind])
+                             for name, kind in fields}, index=index)
 
 
 def _pixel_size_text(pixel_size):
@@ -127,14 +196,6 @@ def _row(line):
     return _json.loads(line)
 
 
-def _array_row(line):
-    """A row of pixels in memory: without the fields that name a file."""
-    row = _json.loads(line)
-    for field in _FILE_FIELDS:
-        row.pop(field, None)
-    return row
-
-
 def measure(mask, *, descriptors=False, pixel_size=None, object="auto",
             largest=False, fill_holes=False):
     """Measure the object of a 2-D mask array; one row, as korvane-measure's JSON gives.
@@ -166,7 +227,8 @@ def measure(mask, *, descriptors=False, pixel_size=None, object="auto",
     array = _numpy.asarray(mask)
     options = {"descriptors": bool(descriptors), "pixel_size": size,
                "largest": bool(largest), "fill_holes": bool(fill_holes)}
-    return _array_row(_korvane.measure_array(array, object == "black", options))
+    layout = _layout("array", bool(descriptors), size is not None)
+    return _typed(_row(_korvane.measure_array(array, object == "black", options)), layout)
 
 
 def measure_file(path, **options):
@@ -186,10 +248,11 @@ def measure_file(path, **options):
 
     A file with nothing to measure gives a row with its status and "reason", one that cannot be
     read a row with "error": never an exception, so a set of files runs to its end. Suited to
-    spreading a set over a cluster: dask.bag.from_sequence(paths).map(korvane.measure_file).
+    spreading a set over a cluster:
+        dask.bag.from_sequence(paths).map(korvane.measure_file).to_dataframe(meta=korvane.meta())
     """
     checked = _checked_options(options, _FILE_OPTIONS)
-    return _row(_korvane.measure_file(_os.fspath(path), checked))
+    return _typed(_row(_korvane.measure_file(_os.fspath(path), checked)), _file_layout(checked))
 
 
 def measure_files(paths, jobs=None, **options):
@@ -200,17 +263,32 @@ def measure_files(paths, jobs=None, **options):
     options: as measure_file's.
 
     Returns a pandas.DataFrame with one row per file when pandas is installed, else a list of
-    dicts.
+    dicts. Its columns and their types depend on the options alone, never on the files:
+    exactly meta(**options)'s. Measures are float64 (NaN in a row without them), counts Int64
+    and flags boolean (<NA> there), texts and lists of numbers objects (None there).
     """
     checked = _checked_options(options, _FILE_OPTIONS)
     jobs = _jobs(jobs)
     paths = [_os.fspath(path) for path in paths]
-    rows = [_row(line) for line in _korvane.measure_files(paths, jobs, checked)]
+    layout = _file_layout(checked)
+    rows = [_typed(_row(line), layout) for line in _korvane.measure_files(paths, jobs, checked)]
     try:
-        import pandas
+        import pandas  # noqa: F401
     except ImportError:
         return rows
-    return pandas.DataFrame(rows)
+    return _frame(rows, layout)
+
+
+def meta(**options):
+    """The empty pandas.DataFrame with exactly the columns and column types that
+    measure_files(paths, **options) returns, whatever the files: for Dask's meta=, so that no
+    partition's values decide a column's type.
+
+        rows = dask.bag.from_sequence(paths).map(korvane.measure_file, descriptors=True)
+        table = rows.to_dataframe(meta=korvane.meta(descriptors=True))
+    """
+    checked = _checked_options(options, _FILE_OPTIONS)
+    return _frame([], _file_layout(checked))
 
 
 def measure_labels(labels, *, descriptors=False, pixel_size=None, largest=False,
@@ -230,6 +308,14 @@ def measure_labels(labels, *, descriptors=False, pixel_size=None, largest=False,
     measured on its own box, so a large image with many small objects costs little more than
     reading it once; the GIL is released.
     """
+    array, options = _label_call(labels, descriptors, pixel_size, largest, fill_holes)
+    layout = _layout("labels", bool(descriptors), options["pixel_size"] is not None)
+    return [_typed(_row(line), layout)
+            for line in _korvane.measure_labels(array, _jobs(jobs), options)]
+
+
+def _label_call(labels, descriptors, pixel_size, largest, fill_holes):
+    """A label array as the compiled half reads it, and the options of the call."""
     size = _array_pixel_size(pixel_size)
     array = _numpy.asarray(labels)
     if array.dtype.kind in "iu" and array.dtype.itemsize == 8:
@@ -242,7 +328,7 @@ def measure_labels(labels, *, descriptors=False, pixel_size=None, largest=False,
                         "whole numbers")
     options = {"descriptors": bool(descriptors), "pixel_size": size,
                "largest": bool(largest), "fill_holes": bool(fill_holes)}
-    return [_array_row(line) for line in _korvane.measure_labels(array, _jobs(jobs), options)]
+    return array, options
 
 
 def _jobs(jobs):

@@ -4,7 +4,7 @@ import numpy
 import pytest
 
 import korvane
-from conftest import command_rows, write_grey_png
+from conftest import command_rows, with_values, write_grey_png
 
 
 def cells():
@@ -49,7 +49,8 @@ def test_rows_equal_the_command_lines_for_the_same_label_file(tmp_path):
     write_grey_png(path, labels)
     expected = [{k: v for k, v in row.items() if k not in ("file", "image_name")}
                 for row in command_rows("--labels", "--descriptors", path)]
-    assert korvane.measure_labels(labels, descriptors=True) == expected
+    assert [with_values(row) for row in korvane.measure_labels(labels, descriptors=True)] \
+        == expected
     assert [row["label"] for row in expected] == [1, 2, 3, 4, 40000]
 
 
@@ -78,3 +79,4 @@ def test_every_container_and_layout_gives_the_same_rows():
 def test_bad_labels_are_told_what_to_give(labels, error, says):
     with pytest.raises(error, match=says):
         korvane.measure_labels(labels)
+
