@@ -10,6 +10,7 @@
 #include <climits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "OutputFormats.h"
 #include "PixelSize.h"
 #include "PixelSizeTable.h"
+#include "ResultColumns.h"
 
 namespace py = pybind11;
 
@@ -254,6 +256,29 @@ std::vector<std::string> MeasureLabelArray(const py::array& labels, int jobs,
     return rows;
 }
 
+// Every label's row as columns, one numpy array a field, built from the measured objects
+// without a row in between.
+py::dict MeasureLabelTable(const py::array& labels, int jobs, const py::dict& options) {
+    const LabelImageView image = LabelViewOf(labels);
+    const BatchSettings settings = SettingsOf(options);
+    MaskResult result;
+    std::string error;
+    {
+        py::gil_scoped_release released;
+        try {
+            result = MeasureLabelView(image, settings, jobs);
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+    }
+    if (!error.empty()) throw py::value_error(error);
+    // An array's rows have no file.
+    static constexpr std::string_view kFileFields[] = {"file", "file_bytes", "image_name"};
+    const OutputFields fields{settings.Descriptors || settings.PixelSizeMm.has_value(),
+                              settings.PixelSizeMm.has_value(), true};
+    return ResultColumns(result.Objects, fields, kFileFields);
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_korvane, module) {
@@ -267,6 +292,8 @@ PYBIND11_MODULE(_korvane, module) {
                py::arg("options"));
     module.def("read_mask", &ReadMask, py::arg("path"), py::arg("options"));
     module.def("measure_labels", &MeasureLabelArray, py::arg("labels"), py::arg("jobs"),
+               py::arg("options"));
+    module.def("measure_labels_table", &MeasureLabelTable, py::arg("labels"), py::arg("jobs"),
                py::arg("options"));
     AddFieldList(module);
     module.attr("version") = KORVANE_VERSION;

@@ -13,6 +13,8 @@ program's JSON rows (``--format json``), with the same names and values.
 Functions:
     measure(mask)           a 2-D numpy array (bool, integer or float) -> one row (dict)
     measure_labels(labels)  a 2-D integer label array -> one row per non-zero label (list)
+    measure_labels_table(labels)
+                            the same as columns: a dict of 1-D numpy arrays, one element a label
     measure_file(path)      a mask file read as korvane-measure reads it -> dict
     measure_files(paths)    many files, measured in parallel -> pandas.DataFrame (or list of dicts)
     meta(**options)         the empty DataFrame measure_files gives with the options, for Dask
@@ -37,7 +39,7 @@ import numpy as _numpy
 
 from . import _korvane
 
-__all__ = ["measure", "measure_labels", "measure_file", "measure_files",
+__all__ = ["measure", "measure_labels", "measure_labels_table", "measure_file", "measure_files",
            "meta", "read_mask"]
 __version__ = _korvane.version
 
@@ -306,12 +308,29 @@ def measure_labels(labels, *, descriptors=False, pixel_size=None, largest=False,
     ([x, y, width, height], the smallest box holding its pixels), "object": "label", and
     every measure and check exactly as measure(labels == label) gives them. Each object is
     measured on its own box, so a large image with many small objects costs little more than
-    reading it once; the GIL is released.
+    reading it once; the GIL is released. For many objects measure_labels_table gives the same
+    values as columns, at a fraction of the cost.
     """
     array, options = _label_call(labels, descriptors, pixel_size, largest, fill_holes)
     layout = _layout("labels", bool(descriptors), options["pixel_size"] is not None)
     return [_typed(_row(line), layout)
             for line in _korvane.measure_labels(array, _jobs(jobs), options)]
+
+
+def measure_labels_table(labels, *, descriptors=False, pixel_size=None, largest=False,
+                         fill_holes=False, jobs=None):
+    """Measure every object of a label image, as measure_labels does, into columns: a dict of
+    field name -> 1-D numpy array with one element per label, in ascending label order, as
+    scikit-image's regionprops_table gives; pandas.DataFrame(table) makes a table of it.
+
+    Arguments as measure_labels'. The columns are measure_labels' fields with the same values:
+    counts int64, flags bool, measures float64, texts object arrays (None where a label has
+    none, as in "kept" or "reason"). "bbox" is four columns, bbox_x, bbox_y, bbox_width and
+    bbox_height, and "centroid" two, centroid_x and centroid_y. Built in C++ straight from the
+    measures, without a row per label in between: for images of tens of thousands of cells.
+    """
+    array, options = _label_call(labels, descriptors, pixel_size, largest, fill_holes)
+    return _korvane.measure_labels_table(array, _jobs(jobs), options)
 
 
 def _label_call(labels, descriptors, pixel_size, largest, fill_holes):

@@ -80,3 +80,28 @@ def test_bad_labels_are_told_what_to_give(labels, error, says):
     with pytest.raises(error, match=says):
         korvane.measure_labels(labels)
 
+
+def test_the_table_form_holds_the_rows_values_column_by_column():
+    labels = cells()
+    parts = {"bbox": ("bbox_x", "bbox_y", "bbox_width", "bbox_height"),
+             "centroid": ("centroid_x", "centroid_y")}
+    types = {"text": object, "flag": bool, "count": numpy.int64, "rounded": numpy.float64,
+             "real": numpy.float64}
+    kinds = {name: kind for name, _, kind in korvane._korvane.json_fields()}
+    for options in ({}, {"descriptors": True, "pixel_size": 0.25},
+                    {"largest": True, "fill_holes": True}):
+        rows = korvane.measure_labels(labels, **options)
+        table = korvane.measure_labels_table(labels, jobs=2, **options)
+        names = [name for key in rows[0] for name in parts.get(key, (key,))]
+        assert list(table) == names, options
+        for key in rows[0]:
+            for part, name in enumerate(parts.get(key, (key,))):
+                column = table[name]
+                assert column.shape == (len(rows),) and column.dtype == types.get(
+                    kinds[key], numpy.int64), name
+                values = [row[key][part] if key in parts else row[key] for row in rows]
+                assert column.tolist() == values, (options, name)
+    empty = korvane.measure_labels_table(numpy.zeros((3, 3), numpy.uint16))
+    assert list(empty) == list(korvane.measure_labels_table(labels))
+    assert all(column.shape == (0,) for column in empty.values())
+

@@ -1,0 +1,131 @@
+#include "ResultColumns.h"
+
+#include <pybind11/numpy.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+
+namespace py = pybind11;
+
+namespace {
+
+// The columns of a list of numbers, one a part, named as CSV names the box's.
+std::vector<std::string> PartNames(std::string_view field) {
+    static const std::map<std::string_view, std::vector<std::string_view>> kParts = {
+        {"bbox", {"x", "y", "width", "height"}},
+        {"centroid", {"x", "y"}},
+    };
+    const auto known = kParts.find(field);
+    if (known == kParts.end()) {
+        throw std::logic_error("no column names for the parts of " + std::string(field));
+    }
+    std::vector<std::string> names;
+    for (std::string_view part : known->second)
+        names.push_back(std::string(field) + "_" + std::string(part));
+    return names;
+}
+
+[[noreturn]] void Missing(std::string_view field) {
+    throw std::logic_error("an object's row has no " + std::string(field));
+}
+
+template <typename Number>
+py::array_t<Number> NumberColumn(const std::vector<MaskResult>& rows, const ResultField& field) {
+    py::array_t<Number> column(static_cast<py::ssize_t>(rows.size()));
+    Number* cells = column.mutable_data();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const FieldValue value = field.Of(rows[i]);
+        if constexpr (std::is_same_v<Number, double>) {
+            if (const auto* real = std::get_if<double>(&value)) {
+                cells[i] = *real;
+            } else if (const auto* count = std::get_if<std::int64_t>(&value)) {
+                cells[i] = static_cast<double>(*count);
+            } else {
+                cells[i] = std::numeric_limits<double>::quiet_NaN();
+            }
+        } else if constexpr (std::is_same_v<Number, bool>) {
+            const auto* flag = std::get_if<bool>(&value);
+            if (!flag) Missing(field.Name);
+            cells[i] = *flag;
+        } else {
+            const auto* count = std::get_if<std::int64_t>(&value);
+            if (!count) Missing(field.Name);
+            cells[i] = *count;
+        }
+    }
+    return column;
+}
+
+// Texts repeat from row to row ("measured", "label"): each distinct one is made once.
+py::object TextColumn(const std::vector<MaskResult>& rows, const ResultField& field) {
+    std::map<std::string, py::object> made;
+    py::list cells(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const FieldValue value = field.Of(rows[i]);
+        const auto* text = std::get_if<std::string>(&value);
+        if (!text) {
+            cells[i] = py::none();
+            continue;
+        }
+        auto [at, added] = made.try_emplace(*text);
+        if (added) at->second = py::str(*text);
+        cells[i] = at->second;
+    }
+    return py::module_::import("numpy").attr("array")(cells, py::arg("dtype") = "object");
+}
+
+void AddPartColumns(const std::vector<MaskResult>& rows, const ResultField& field,
+                    py::dict& columns) {
+    const std::vector<std::string> names = PartNames(field.Name);
+    std::vector<py::array_t<std::int64_t>> parts;
+    std::vector<std::int64_t*> cells;
+    for (std::size_t part = 0; part < names.size(); ++part) {
+        parts.emplace_back(static_cast<py::ssize_t>(rows.size()));
+        cells.push_back(parts.back().mutable_data());
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const FieldValue value = field.Of(rows[i]);
+        const auto* numbers = std::get_if<std::vector<std::int64_t>>(&value);
+        if (!numbers || numbers->size() != names.size()) Missing(field.Name);
+        for (std::size_t part = 0; part < names.size(); ++part) cells[part][i] = (*numbers)[part];
+    }
+    for (std::size_t part = 0; part < names.size(); ++part) {
+        columns[py::str(names[part])] = parts[part];
+    }
+}
+
+}  // namespace
+
+py::dict ResultColumns(const std::vector<MaskResult>& rows, const OutputFields& fields,
+                       std::span<const std::string_view> leftOut) {
+    py::dict columns;
+    for (const ResultField& field : ResultFields()) {
+        if (!field.In(kJson) || !fields.Include(field.Group)) continue;
+        if (std::find(leftOut.begin(), leftOut.end(), field.Name) != leftOut.end()) continue;
+        const py::str name(std::string(field.Name));
+        switch (field.Kind) {
+            case FieldKind::Text:
+                columns[name] = TextColumn(rows, field);
+                break;
+            case FieldKind::Flag:
+                columns[name] = NumberColumn<bool>(rows, field);
+                break;
+            case FieldKind::Count:
+                columns[name] = NumberColumn<std::int64_t>(rows, field);
+                break;
+            case FieldKind::Rounded:
+            case FieldKind::Real:
+                columns[name] = NumberColumn<double>(rows, field);
+                break;
+            case FieldKind::Numbers:
+                AddPartColumns(rows, field, columns);
+                break;
+        }
+    }
+    return columns;
+}
