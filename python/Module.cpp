@@ -18,9 +18,9 @@
 #include "ArrayPlane.h"
 #include "FieldList.h"
 #include "ImageObjectsRun.h"
+#include "InterruptibleWorkers.h"
 #include "Limits.h"
 #include "MaskRun.h"
-#include "ObjectWorkers.h"
 #include "OutputFormats.h"
 #include "PixelSize.h"
 #include "PixelSizeTable.h"
@@ -178,14 +178,14 @@ std::string MeasureFile(const std::string& path, const py::dict& options) {
     return JsonLine(MeasureMaskFile(path, settings, {}));
 }
 
-// Every file measured by `jobs` workers, one of them the calling thread; the rows come back in
-// the order of the paths. All of them are kept, as the caller makes one table of them anyway.
+// Every file measured by `jobs` workers while the calling thread waits for them, acting on
+// Ctrl-C between files; the rows come back in the order of the paths. All of them are kept, as
+// the caller makes one table of them anyway.
 std::vector<std::string> MeasureFiles(const std::vector<std::string>& paths, int jobs,
                                       const py::dict& options) {
     const BatchSettings settings = SettingsOf(options);
     std::vector<std::string> rows(paths.size());
-    py::gil_scoped_release released;
-    ForEachIndex(paths.size(), jobs, [&](std::size_t i) {
+    ForEachIndexUntilSignal(paths.size(), jobs, [&](std::size_t i) {
         rows[i] = JsonLine(MeasureMaskFile(paths[i], settings, {}));
     });
     return rows;

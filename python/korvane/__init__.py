@@ -268,6 +268,7 @@ def measure_files(paths, jobs=None, **options):
     dicts. Its columns and their types depend on the options alone, never on the files:
     exactly meta(**options)'s. Measures are float64 (NaN in a row without them), counts Int64
     and flags boolean (<NA> there), texts and lists of numbers objects (None there).
+    Ctrl-C stops the workers after the files they are measuring and raises KeyboardInterrupt.
     """
     checked = _checked_options(options, _FILE_OPTIONS)
     jobs = _jobs(jobs)
