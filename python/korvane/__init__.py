@@ -139,6 +139,19 @@ def _frame(rows, layout):
                              for name, kind in fields}, index=index)
 
 
+def _path(path):
+    """A path as the system takes it, whatever form open() takes it in: str (names that are
+    not UTF-8 come from glob and os.listdir surrogate-escaped), bytes or os.PathLike."""
+    return _os.fsencode(path)
+
+
+def _native(array):
+    """The array in this machine's byte order: a copy only when it is not."""
+    if array.dtype.byteorder in "=|" or array.dtype.isnative:
+        return array
+    return array.astype(array.dtype.newbyteorder("="))
+
+
 def _pixel_size_text(pixel_size):
     """The pixel size as korvane-measure's --pixel-size reads it: the shortest decimal that is
     the float given (0.0125, not 0.012500000000000001), or the text given."""
@@ -227,6 +240,8 @@ def measure(mask, *, descriptors=False, pixel_size=None, object="auto",
                          '"black" (False or zero is the object)')
     size = _array_pixel_size(pixel_size)
     array = _numpy.asarray(mask)
+    if array.dtype.kind == "f":
+        array = _native(array)
     options = {"descriptors": bool(descriptors), "pixel_size": size,
                "largest": bool(largest), "fill_holes": bool(fill_holes)}
     layout = _layout("array", bool(descriptors), size is not None)
@@ -236,8 +251,9 @@ def measure(mask, *, descriptors=False, pixel_size=None, object="auto",
 def measure_file(path, **options):
     """Measure one mask file as korvane-measure does; one row (a dict), as its JSON gives.
 
-    path: a mask file (BMP, PNG, TIFF, JPEG; str or os.PathLike). A folder's masks are given one
-        by one (glob.glob); ZIP archives are read by korvane-measure.
+    path: a mask file (BMP, PNG, TIFF, JPEG): any path open() takes (str, bytes,
+        os.PathLike). A folder's masks are given one by one (glob.glob); ZIP archives are read
+        by korvane-measure.
     options: korvane-measure's options, "-" written "_", True for a flag:
         object: "auto" (the default: the class, light or dark, covering less of the image's
             outermost ring), "black" or "white"
@@ -254,13 +270,14 @@ def measure_file(path, **options):
         dask.bag.from_sequence(paths).map(korvane.measure_file).to_dataframe(meta=korvane.meta())
     """
     checked = _checked_options(options, _FILE_OPTIONS)
-    return _typed(_row(_korvane.measure_file(_os.fspath(path), checked)), _file_layout(checked))
+    return _typed(_row(_korvane.measure_file(_path(path), checked)), _file_layout(checked))
 
 
 def measure_files(paths, jobs=None, **options):
     """Measure many mask files in parallel, as korvane-measure -j JOBS does.
 
-    paths: mask files (str or os.PathLike); one row each, in the order given.
+    paths: a list (or any iterable) of mask files, each any path open() takes (str, bytes,
+        os.PathLike); one row each, in the order given.
     jobs: the number of workers; None gives one per core.
     options: as measure_file's.
 
@@ -270,9 +287,12 @@ def measure_files(paths, jobs=None, **options):
     and flags boolean (<NA> there), texts and lists of numbers objects (None there).
     Ctrl-C stops the workers after the files they are measuring and raises KeyboardInterrupt.
     """
+    if isinstance(paths, (str, bytes, bytearray, _os.PathLike)):
+        raise TypeError("measure_files takes a list of paths, not one path: give [path], or "
+                        "measure_file(path) for one file")
     checked = _checked_options(options, _FILE_OPTIONS)
     jobs = _jobs(jobs)
-    paths = [_os.fspath(path) for path in paths]
+    paths = [_path(path) for path in paths]
     layout = _file_layout(checked)
     rows = [_typed(_row(line), layout) for line in _korvane.measure_files(paths, jobs, checked)]
     try:
@@ -337,7 +357,7 @@ def measure_labels_table(labels, *, descriptors=False, pixel_size=None, largest=
 def _label_call(labels, descriptors, pixel_size, largest, fill_holes):
     """A label array as the compiled half reads it, and the options of the call."""
     size = _array_pixel_size(pixel_size)
-    array = _numpy.asarray(labels)
+    array = _native(_numpy.asarray(labels))
     if array.dtype.kind in "iu" and array.dtype.itemsize == 8:
         if array.size and (array.min() < 0 or array.max() > 0xFFFFFFFF):
             raise ValueError("labels go from 1 to 4294967295; this array holds %d to %d"
@@ -372,4 +392,4 @@ def read_mask(path, **options):
     largest and fill_holes. Options as measure_file's. Raises ValueError naming the cause for a
     file that gives no mask."""
     checked = _checked_options(options, _FILE_OPTIONS)
-    return _korvane.read_mask(_os.fspath(path), checked)
+    return _korvane.read_mask(_path(path), checked)

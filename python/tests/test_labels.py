@@ -105,3 +105,15 @@ def test_the_table_form_holds_the_rows_values_column_by_column():
     assert list(empty) == list(korvane.measure_labels_table(labels))
     assert all(column.shape == (0,) for column in empty.values())
 
+
+def test_labels_in_either_byte_order_are_the_same_labels():
+    labels = numpy.where(cells() == 70001, 300, cells())
+    reference = korvane.measure_labels(labels.astype(numpy.uint16))
+    assert [row["label"] for row in reference] == [1, 2, 3, 4, 300]
+    for dtype in (">u2", "<u2", ">i2", ">i4", ">u4", ">i8", ">u8"):
+        array = labels.astype(dtype)
+        assert korvane.measure_labels(array) == reference, dtype
+        assert korvane.measure_labels_table(array)["label"].tolist() == [1, 2, 3, 4, 300], dtype
+    for dtype in (">u2", ">i4", ">f4", ">f8"):
+        square = (labels == 1).astype(dtype)
+        assert korvane.measure(square) == korvane.measure(labels == 1), dtype
