@@ -61,22 +61,33 @@ py::array_t<Number> NumberColumn(const std::vector<MaskResult>& rows, const Resu
     return column;
 }
 
-// Texts repeat from row to row ("measured", "label"): each distinct one is made once.
-py::object TextColumn(const std::vector<MaskResult>& rows, const ResultField& field) {
+// Texts repeat from row to row ("measured", "label"): each distinct one is made once, and
+// the last one is looked up first.
+py::array TextColumn(const std::vector<MaskResult>& rows, const ResultField& field) {
+    const std::vector<py::ssize_t> shape{static_cast<py::ssize_t>(rows.size())};
+    py::array column(py::dtype("object"), shape);
+    auto** cells = static_cast<PyObject**>(column.mutable_data());
     std::map<std::string, py::object> made;
-    py::list cells(rows.size());
+    const std::string* last = nullptr;
+    py::object lastCell;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const FieldValue value = field.Of(rows[i]);
         const auto* text = std::get_if<std::string>(&value);
-        if (!text) {
-            cells[i] = py::none();
-            continue;
+        py::object cell = py::none();
+        if (text && last && *text == *last) {
+            cell = lastCell;
+        } else if (text) {
+            auto [at, added] = made.try_emplace(*text);
+            if (added) at->second = py::str(*text);
+            last = &at->first;
+            lastCell = at->second;
+            cell = lastCell;
         }
-        auto [at, added] = made.try_emplace(*text);
-        if (added) at->second = py::str(*text);
-        cells[i] = at->second;
+        // A new object array's cells may start empty (null) or None.
+        Py_XDECREF(cells[i]);
+        cells[i] = cell.release().ptr();
     }
-    return py::module_::import("numpy").attr("array")(cells, py::arg("dtype") = "object");
+    return column;
 }
 
 void AddPartColumns(const std::vector<MaskResult>& rows, const ResultField& field,
