@@ -130,13 +130,28 @@ def _typed(row, layout):
 
 
 def _frame(rows, layout):
-    """A DataFrame of typed rows whose column types are the layout's alone."""
+    """A DataFrame of rows whose column types are the layout's alone: a field's column holds
+    its values in its kind's type, whatever type the rows give them in."""
     import pandas
     fields, _ = layout
     index = pandas.RangeIndex(len(rows))
-    return pandas.DataFrame({name: pandas.Series([row[name] for row in rows], index=index,
-                                                 dtype=_COLUMN_TYPES[kind])
-                             for name, kind in fields}, index=index)
+    columns = {}
+    for name, kind in fields:
+        values = [row.get(name) for row in rows]
+        if kind in _REAL_KINDS:
+            column = _numpy.array(values, dtype=_numpy.float64)  # None is NaN
+        elif kind in ("count", "flag") and None not in values:
+            # The nullable arrays without a value missing, made without looking at each value.
+            if kind == "count":
+                column = pandas.arrays.IntegerArray(_numpy.array(values, dtype=_numpy.int64),
+                                                    _numpy.zeros(len(values), dtype=bool))
+            else:
+                column = pandas.arrays.BooleanArray(_numpy.array(values, dtype=bool),
+                                                    _numpy.zeros(len(values), dtype=bool))
+        else:
+            column = pandas.array(values, dtype=_COLUMN_TYPES[kind])
+        columns[name] = pandas.Series(column, index=index, copy=False)
+    return pandas.DataFrame(columns, index=index, copy=False)
 
 
 def _path(path):
@@ -294,11 +309,11 @@ def measure_files(paths, jobs=None, **options):
     jobs = _jobs(jobs)
     paths = [_path(path) for path in paths]
     layout = _file_layout(checked)
-    rows = [_typed(_row(line), layout) for line in _korvane.measure_files(paths, jobs, checked)]
+    rows = [_row(line) for line in _korvane.measure_files(paths, jobs, checked)]
     try:
         import pandas  # noqa: F401
     except ImportError:
-        return rows
+        return [_typed(row, layout) for row in rows]
     return _frame(rows, layout)
 
 
