@@ -191,6 +191,20 @@ std::vector<std::string> MeasureFiles(const std::vector<std::string>& paths, int
     return rows;
 }
 
+// Every file's row as the columns of a DataFrame, measured as MeasureFiles measures them:
+// without a row in between.
+py::dict MeasureFilesTable(const std::vector<std::string>& paths, int jobs,
+                           const py::dict& options) {
+    const BatchSettings settings = SettingsOf(options);
+    std::vector<MaskResult> results(paths.size());
+    ForEachIndexUntilSignal(paths.size(), jobs, [&](std::size_t i) {
+        results[i] = MeasureMaskFile(paths[i], settings, {});
+    });
+    const bool millimetres = settings.PixelSizeMm || settings.PixelSizes;
+    const OutputFields fields{settings.Descriptors || millimetres, millimetres, false};
+    return ResultColumns(results, fields, {}, ColumnForm::Frame);
+}
+
 // The pixels the batch tool measures for a file, as a bool array (True is the object).
 py::array_t<bool> ReadMask(const std::string& path, const py::dict& options) {
     const BatchSettings settings = SettingsOf(options);
@@ -276,7 +290,7 @@ py::dict MeasureLabelTable(const py::array& labels, int jobs, const py::dict& op
     static constexpr std::string_view kFileFields[] = {"file", "file_bytes", "image_name"};
     const OutputFields fields{settings.Descriptors || settings.PixelSizeMm.has_value(),
                               settings.PixelSizeMm.has_value(), true};
-    return ResultColumns(result.Objects, fields, kFileFields);
+    return ResultColumns(result.Objects, fields, kFileFields, ColumnForm::Arrays);
 }
 
 }  // namespace
@@ -289,6 +303,8 @@ PYBIND11_MODULE(_korvane, module) {
                py::arg("options"), py::arg("repeats"));
     module.def("measure_file", &MeasureFile, py::arg("path"), py::arg("options"));
     module.def("measure_files", &MeasureFiles, py::arg("paths"), py::arg("jobs"),
+               py::arg("options"));
+    module.def("measure_files_table", &MeasureFilesTable, py::arg("paths"), py::arg("jobs"),
                py::arg("options"));
     module.def("read_mask", &ReadMask, py::arg("path"), py::arg("options"));
     module.def("measure_labels", &MeasureLabelArray, py::arg("labels"), py::arg("jobs"),

@@ -1,14 +1,18 @@
 #include "ResultColumns.h"
 
 #include <pybind11/numpy.h>
+#include <pybind11/stl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <map>
 #include <stdexcept>
 #include <string>
+
 #include <type_traits>
+#include "TextSafety.h"
 
 namespace py = pybind11;
 
@@ -30,16 +34,35 @@ std::vector<std::string> PartNames(std::string_view field) {
     return names;
 }
 
+// A field's value in a row as JSON writes it: a row without measures has only the fields
+// every row has, and a measure that is no number is none.
+FieldValue CellOf(const ResultField& field, const MaskResult& row) {
+    if (row.Outcome != MaskResult::Kind::Measured && field.Group != FieldGroup::EveryRow) {
+        return {};
+    }
+    FieldValue value = field.Of(row);
+    if (const auto* real = std::get_if<double>(&value); real && !std::isfinite(*real)) return {};
+    return value;
+}
+
 [[noreturn]] void Missing(std::string_view field) {
     throw std::logic_error("an object's row has no " + std::string(field));
 }
 
+// A field's numbers; with `missing`, whether each row lacks one, else a row that lacks one is
+// refused.
 template <typename Number>
-py::array_t<Number> NumberColumn(const std::vector<MaskResult>& rows, const ResultField& field) {
+py::array_t<Number> NumberColumn(const std::vector<MaskResult>& rows, const ResultField& field,
+                                 py::array_t<bool>* missing = nullptr) {
     py::array_t<Number> column(static_cast<py::ssize_t>(rows.size()));
     Number* cells = column.mutable_data();
+    bool* lacks = nullptr;
+    if (missing) {
+        *missing = py::array_t<bool>(static_cast<py::ssize_t>(rows.size()));
+        lacks = missing->mutable_data();
+    }
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const FieldValue value = field.Of(rows[i]);
+        const FieldValue value = CellOf(field, rows[i]);
         if constexpr (std::is_same_v<Number, double>) {
             if (const auto* real = std::get_if<double>(&value)) {
                 cells[i] = *real;
@@ -48,15 +71,46 @@ py::array_t<Number> NumberColumn(const std::vector<MaskResult>& rows, const Resu
             } else {
                 cells[i] = std::numeric_limits<double>::quiet_NaN();
             }
-        } else if constexpr (std::is_same_v<Number, bool>) {
-            const auto* flag = std::get_if<bool>(&value);
-            if (!flag) Missing(field.Name);
-            cells[i] = *flag;
         } else {
-            const auto* count = std::get_if<std::int64_t>(&value);
-            if (!count) Missing(field.Name);
-            cells[i] = *count;
+            using Held = std::conditional_t<std::is_same_v<Number, bool>, bool, std::int64_t>;
+            const auto* held = std::get_if<Held>(&value);
+            if (!held && !lacks) Missing(field.Name);
+            cells[i] = held ? *held : Number{};
+            if (lacks) lacks[i] = !held;
         }
+    }
+    return column;
+}
+
+template <typename Number>
+py::tuple NullableColumn(const std::vector<MaskResult>& rows, const ResultField& field) {
+    py::array_t<bool> missing;
+    py::array_t<Number> values = NumberColumn<Number>(rows, field, &missing);
+    return py::make_tuple(values, missing);
+}
+
+// An empty object array of a cell a row.
+py::array ObjectArray(std::size_t size, PyObject**& cells) {
+    const std::vector<py::ssize_t> shape{static_cast<py::ssize_t>(size)};
+    py::array column(py::dtype("object"), shape);
+    cells = static_cast<PyObject**>(column.mutable_data());
+    return column;
+}
+
+// Puts a cell into an object array, whose cells may start empty (null) or None.
+void SetCell(PyObject** cells, std::size_t i, py::object cell) {
+    Py_XDECREF(cells[i]);
+    cells[i] = cell.release().ptr();
+}
+
+// A list of numbers a cell, as a row holds it.
+py::array ListColumn(const std::vector<MaskResult>& rows, const ResultField& field) {
+    PyObject** cells = nullptr;
+    py::array column = ObjectArray(rows.size(), cells);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const FieldValue value = CellOf(field, rows[i]);
+        const auto* numbers = std::get_if<std::vector<std::int64_t>>(&value);
+        SetCell(cells, i, numbers ? py::object(py::cast(*numbers)) : py::object(py::none()));
     }
     return column;
 }
@@ -64,28 +118,25 @@ py::array_t<Number> NumberColumn(const std::vector<MaskResult>& rows, const Resu
 // Texts repeat from row to row ("measured", "label"): each distinct one is made once, and
 // the last one is looked up first.
 py::array TextColumn(const std::vector<MaskResult>& rows, const ResultField& field) {
-    const std::vector<py::ssize_t> shape{static_cast<py::ssize_t>(rows.size())};
-    py::array column(py::dtype("object"), shape);
-    auto** cells = static_cast<PyObject**>(column.mutable_data());
+    PyObject** cells = nullptr;
+    py::array column = ObjectArray(rows.size(), cells);
     std::map<std::string, py::object> made;
     const std::string* last = nullptr;
     py::object lastCell;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const FieldValue value = field.Of(rows[i]);
+        const FieldValue value = CellOf(field, rows[i]);
         const auto* text = std::get_if<std::string>(&value);
         py::object cell = py::none();
         if (text && last && *text == *last) {
             cell = lastCell;
         } else if (text) {
             auto [at, added] = made.try_emplace(*text);
-            if (added) at->second = py::str(*text);
+            if (added) at->second = py::str(ValidUtf8(*text));
             last = &at->first;
             lastCell = at->second;
             cell = lastCell;
         }
-        // A new object array's cells may start empty (null) or None.
-        Py_XDECREF(cells[i]);
-        cells[i] = cell.release().ptr();
+        SetCell(cells, i, std::move(cell));
     }
     return column;
 }
@@ -100,7 +151,7 @@ void AddPartColumns(const std::vector<MaskResult>& rows, const ResultField& fiel
         cells.push_back(parts.back().mutable_data());
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const FieldValue value = field.Of(rows[i]);
+        const FieldValue value = CellOf(field, rows[i]);
         const auto* numbers = std::get_if<std::vector<std::int64_t>>(&value);
         if (!numbers || numbers->size() != names.size()) Missing(field.Name);
         for (std::size_t part = 0; part < names.size(); ++part) cells[part][i] = (*numbers)[part];
@@ -113,7 +164,8 @@ void AddPartColumns(const std::vector<MaskResult>& rows, const ResultField& fiel
 }  // namespace
 
 py::dict ResultColumns(const std::vector<MaskResult>& rows, const OutputFields& fields,
-                       std::span<const std::string_view> leftOut) {
+                       std::span<const std::string_view> leftOut, ColumnForm form) {
+    const bool frame = form == ColumnForm::Frame;
     py::dict columns;
     for (const ResultField& field : ResultFields()) {
         if (!field.In(kJson) || !fields.Include(field.Group)) continue;
@@ -124,17 +176,29 @@ py::dict ResultColumns(const std::vector<MaskResult>& rows, const OutputFields& 
                 columns[name] = TextColumn(rows, field);
                 break;
             case FieldKind::Flag:
-                columns[name] = NumberColumn<bool>(rows, field);
+                if (frame) {
+                    columns[name] = NullableColumn<bool>(rows, field);
+                } else {
+                    columns[name] = NumberColumn<bool>(rows, field);
+                }
                 break;
             case FieldKind::Count:
-                columns[name] = NumberColumn<std::int64_t>(rows, field);
+                if (frame) {
+                    columns[name] = NullableColumn<std::int64_t>(rows, field);
+                } else {
+                    columns[name] = NumberColumn<std::int64_t>(rows, field);
+                }
                 break;
             case FieldKind::Rounded:
             case FieldKind::Real:
                 columns[name] = NumberColumn<double>(rows, field);
                 break;
             case FieldKind::Numbers:
-                AddPartColumns(rows, field, columns);
+                if (frame) {
+                    columns[name] = ListColumn(rows, field);
+                } else {
+                    AddPartColumns(rows, field, columns);
+                }
                 break;
         }
     }

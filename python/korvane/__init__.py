@@ -154,6 +154,27 @@ def _frame(rows, layout):
     return pandas.DataFrame(columns, index=index, copy=False)
 
 
+def _frame_of_columns(columns, layout):
+    """A DataFrame of the compiled half's columns, in the layout's order and types: a count or
+    flag comes as its values and whether each is missing."""
+    import pandas
+    fields, _ = layout
+    if list(columns) != [name for name, _ in fields]:
+        raise RuntimeError("the compiled half gave the columns %s for %s"
+                           % (list(columns), [name for name, _ in fields]))
+    length = len(next(iter(columns.values()))) if columns else 0
+    index = pandas.RangeIndex(length)
+    frame = {}
+    for name, kind in fields:
+        column = columns[name]
+        if kind == "count":
+            column = pandas.arrays.IntegerArray(*column)
+        elif kind == "flag":
+            column = pandas.arrays.BooleanArray(*column)
+        frame[name] = pandas.Series(column, index=index, copy=False)
+    return pandas.DataFrame(frame, index=index, copy=False)
+
+
 def _path(path):
     """A path as the system takes it, whatever form open() takes it in: str (names that are
     not UTF-8 come from glob and os.listdir surrogate-escaped), bytes or os.PathLike."""
@@ -309,12 +330,12 @@ def measure_files(paths, jobs=None, **options):
     jobs = _jobs(jobs)
     paths = [_path(path) for path in paths]
     layout = _file_layout(checked)
-    rows = [_row(line) for line in _korvane.measure_files(paths, jobs, checked)]
     try:
         import pandas  # noqa: F401
     except ImportError:
-        return [_typed(row, layout) for row in rows]
-    return _frame(rows, layout)
+        return [_typed(_row(line), layout)
+                for line in _korvane.measure_files(paths, jobs, checked)]
+    return _frame_of_columns(_korvane.measure_files_table(paths, jobs, checked), layout)
 
 
 def meta(**options):

@@ -83,14 +83,20 @@ def cli_options(options):
     return arguments
 
 
-def test_columns_and_their_types_are_the_options_alone(files):
-    for options in OPTION_SETS + [{"object": "black", "threshold": 100}]:
+def test_columns_and_their_types_are_the_options_alone(files, tmp_path):
+    sizes = tmp_path / "sizes.csv"
+    sizes.write_text("file,mm\nsquare.png,0.5\n")
+    for options in OPTION_SETS + [{"object": "black", "threshold": 100},
+                                  {"pixel_size": str(sizes)}]:
         meta = korvane.meta(**options)
         assert meta.empty and isinstance(meta.index, pandas.RangeIndex)
         for subset in (files, files[:1], files[1:], files[3:], []):
             table = korvane.measure_files(subset, jobs=2, **options)
             assert list(table.columns) == list(meta.columns), (options, subset)
             assert table.dtypes.to_dict() == meta.dtypes.to_dict(), (options, subset)
+        rows = [with_values(row) for row in korvane.measure_files(files, **options).to_dict(
+            "records")]
+        assert rows == command_rows(*cli_options(options), *files), options
     dtypes = korvane.meta().dtypes
     assert (dtypes["area"], dtypes["ra_metric"], dtypes["touches_edge"], dtypes["status"]) \
         == (pandas.Int64Dtype(), numpy.float64, pandas.BooleanDtype(), object)
@@ -110,3 +116,16 @@ def test_the_import_loads_no_pandas_and_names_the_version():
     version = subprocess.run([MEASURE, "--version"], capture_output=True, text=True,
                              check=True).stdout.split()[-1]
     assert run.stdout == "False %s\nTrue\n" % version
+
+
+def test_without_pandas_the_rows_are_those_of_the_table(files):
+    code = ("import json, sys; sys.modules['pandas'] = None; import korvane; "
+            "print(json.dumps(korvane.measure_files(sys.argv[1:], descriptors=True)))")
+    run = subprocess.run([sys.executable, "-c", code, *files], capture_output=True, text=True,
+                         check=True)
+    rows = __import__("json").loads(run.stdout)
+    table = korvane.measure_files(files, descriptors=True)
+    assert [list(row) for row in rows] == [list(table.columns)] * len(files)
+    assert [with_values(row) for row in rows] \
+        == [with_values(row) for row in table.to_dict("records")]
+    assert all(type(row["ra_metric"]) is float for row in rows if row["ra_metric"] is not None)
