@@ -129,3 +129,20 @@ def test_without_pandas_the_rows_are_those_of_the_table(files):
     assert [with_values(row) for row in rows] \
         == [with_values(row) for row in table.to_dict("records")]
     assert all(type(row["ra_metric"]) is float for row in rows if row["ra_metric"] is not None)
+
+
+def test_the_help_and_the_type_stub_name_every_function():
+    import ast
+    import inspect
+    import pydoc
+    functions = sorted(name for name, value in vars(korvane).items()
+                       if inspect.isfunction(value) and not name.startswith("_"))
+    assert sorted(korvane.__all__) == functions
+    stub = ast.parse(open(korvane.__file__ + "i", encoding="utf-8").read())
+    assert sorted(node.name for node in stub.body if isinstance(node, ast.FunctionDef)) \
+        == functions
+    listed = korvane.__doc__.split("Functions:")[1].split("\n\n")[0]
+    assert sorted(line.split("(")[0].strip() for line in listed.splitlines()
+                  if "(" in line) == functions
+    text = pydoc.render_doc(korvane, renderer=pydoc.plaintext)
+    assert all("\n    %s(" % name in text for name in functions)
