@@ -20,6 +20,8 @@ except KeyboardInterrupt:
 """
 # Long enough for a loaded machine; a child that went on to the next pipe would wait forever.
 PATIENCE = 60
+# How long a pipe takes to give its mask: ten times the module's wait between looks for a signal.
+SPELL = 0.2
 
 
 def opened(pid, path):
@@ -41,32 +43,40 @@ def wait_until(condition):
         time.sleep(0.01)
 
 
-def test_ctrl_c_stops_after_the_files_being_measured(tmp_path):
+def test_ctrl_c_stops_within_a_file_or_two(tmp_path):
     mask = numpy.zeros((8, 8), bool)
     mask[2:5, 2:5] = True
     write_png(tmp_path / "mask.png", mask)
     png = (tmp_path / "mask.png").read_bytes()
     for jobs in (1, 2):
-        pipes = [str(tmp_path / ("pipe%d-%d.png" % (jobs, i))) for i in range(6)]
-        writers = []
+        pipes = [str(tmp_path / ("pipe%d-%d.png" % (jobs, i))) for i in range(8)]
+        writers = {}
         for pipe in pipes:
             os.mkfifo(pipe)
             # Held open for writing, so that a worker reading the pipe waits for its mask.
-            writers.append(os.open(pipe, os.O_RDWR))
+            writers[pipe] = os.open(pipe, os.O_RDWR)
+        # Each worker may finish the file it has and take one more before it sees the signal.
+        allowed = pipes[:2 * jobs]
         child = subprocess.Popen([sys.executable, "-c", CHILD, str(jobs), *pipes],
                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         try:
-            busy = pipes[:jobs]
             # Every worker waits on its pipe: the signal comes while files are being measured.
-            wait_until(lambda: all(opened(child.pid, pipe) for pipe in busy))
+            wait_until(lambda: all(opened(child.pid, pipe) for pipe in pipes[:jobs]))
             child.send_signal(signal.SIGINT)
-            time.sleep(0.1)
-            for i in range(jobs):
-                os.write(writers[i], png)
-                os.close(writers[i])
-            out, err = child.communicate(timeout=PATIENCE)
+            deadline = time.monotonic() + PATIENCE
+            while child.poll() is None:
+                assert time.monotonic() < deadline
+                for pipe in pipes:
+                    if pipe in writers and opened(child.pid, pipe):
+                        assert pipe in allowed, "went on to %s after Ctrl-C" % pipe
+                        # A file takes a while, as a large one would: the signal is seen during it.
+                        time.sleep(SPELL)
+                        os.write(writers[pipe], png)
+                        os.close(writers.pop(pipe))
+                time.sleep(0.01)
+            out, err = child.communicate()
         finally:
             child.kill()
-            for writer in writers[jobs:]:
+            for writer in writers.values():
                 os.close(writer)
         assert (out, err, child.returncode) == (b"interrupted\n", b"", 0), jobs
