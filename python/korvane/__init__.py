@@ -129,31 +129,6 @@ def _typed(row, layout):
     return typed
 
 
-def _frame(rows, layout):
-    """A DataFrame of rows whose column types are the layout's alone: a field's column holds
-    its values in its kind's type, whatever type the rows give them in."""
-    import pandas
-    fields, _ = layout
-    index = pandas.RangeIndex(len(rows))
-    columns = {}
-    for name, kind in fields:
-        values = [row.get(name) for row in rows]
-        if kind in _REAL_KINDS:
-            column = _numpy.array(values, dtype=_numpy.float64)  # None is NaN
-        elif kind in ("count", "flag") and None not in values:
-            # The nullable arrays without a value missing, made without looking at each value.
-            if kind == "count":
-                column = pandas.arrays.IntegerArray(_numpy.array(values, dtype=_numpy.int64),
-                                                    _numpy.zeros(len(values), dtype=bool))
-            else:
-                column = pandas.arrays.BooleanArray(_numpy.array(values, dtype=bool),
-                                                    _numpy.zeros(len(values), dtype=bool))
-        else:
-            column = pandas.array(values, dtype=_COLUMN_TYPES[kind])
-        columns[name] = pandas.Series(column, index=index, copy=False)
-    return pandas.DataFrame(columns, index=index, copy=False)
-
-
 def _frame_of_columns(columns, layout):
     """A DataFrame of the compiled half's columns, in the layout's order and types: a count or
     flag comes as its values and whether each is missing."""
@@ -346,8 +321,11 @@ def meta(**options):
         rows = dask.bag.from_sequence(paths).map(korvane.measure_file, descriptors=True)
         table = rows.to_dataframe(meta=korvane.meta(descriptors=True))
     """
-    checked = _checked_options(options, _FILE_OPTIONS)
-    return _frame([], _file_layout(checked))
+    import pandas
+    fields, _ = _file_layout(_checked_options(options, _FILE_OPTIONS))
+    index = pandas.RangeIndex(0)
+    return pandas.DataFrame({name: pandas.Series([], index=index, dtype=_COLUMN_TYPES[kind])
+                             for name, kind in fields}, index=index)
 
 
 def measure_labels(labels, *, descriptors=False, pixel_size=None, largest=False,
