@@ -21,7 +21,8 @@ PYTHON         := /usr/bin/python3
 PACKAGES       := cmake g++ make pkg-config qt6-base-dev libgl-dev googletest libgtest-dev \
                   libgmock-dev libbenchmark-dev fonts-liberation2 desktop-file-utils man-db dpkg-dev clang-format \
                   libspng-dev zlib1g-dev libtiff-dev libjpeg62-turbo-dev libzip-dev libcli11-dev nlohmann-json3-dev chromium \
-                  pybind11-dev python3-dev python3-numpy python3-pytest python3-pandas
+                  pybind11-dev python3-dev python3-numpy python3-pytest python3-pandas \
+                  python3-dask python3-distributed
 # Only for looking at the window, timing whole commands and fuzzing.
 EXTRA_PACKAGES := xvfb xauth xdotool libxcb1-dev imagemagick hyperfine clang libclang-rt-14-dev python3-skimage
 

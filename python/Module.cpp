@@ -10,18 +10,21 @@
 #include <climits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "AnyFormatMaskLoader.h"
 #include "ArrayPlane.h"
+#include "FieldList.h"
 #include "ImageObjectsRun.h"
+#include "InterruptibleWorkers.h"
 #include "Limits.h"
 #include "MaskRun.h"
-#include "ObjectWorkers.h"
 #include "OutputFormats.h"
 #include "PixelSize.h"
 #include "PixelSizeTable.h"
+#include "ResultColumns.h"
 
 namespace py = pybind11;
 
@@ -175,17 +178,31 @@ std::string MeasureFile(const std::string& path, const py::dict& options) {
     return JsonLine(MeasureMaskFile(path, settings, {}));
 }
 
-// Every file measured by `jobs` workers, one of them the calling thread; the rows come back in
-// the order of the paths. All of them are kept, as the caller makes one table of them anyway.
+// Every file measured by `jobs` workers while the calling thread waits for them, acting on
+// Ctrl-C between files; the rows come back in the order of the paths. All of them are kept, as
+// the caller makes one table of them anyway.
 std::vector<std::string> MeasureFiles(const std::vector<std::string>& paths, int jobs,
                                       const py::dict& options) {
     const BatchSettings settings = SettingsOf(options);
     std::vector<std::string> rows(paths.size());
-    py::gil_scoped_release released;
-    ForEachIndex(paths.size(), jobs, [&](std::size_t i) {
+    ForEachIndexUntilSignal(paths.size(), jobs, [&](std::size_t i) {
         rows[i] = JsonLine(MeasureMaskFile(paths[i], settings, {}));
     });
     return rows;
+}
+
+// Every file's row as the columns of a DataFrame, measured as MeasureFiles measures them:
+// without a row in between.
+py::dict MeasureFilesTable(const std::vector<std::string>& paths, int jobs,
+                           const py::dict& options) {
+    const BatchSettings settings = SettingsOf(options);
+    std::vector<MaskResult> results(paths.size());
+    ForEachIndexUntilSignal(paths.size(), jobs, [&](std::size_t i) {
+        results[i] = MeasureMaskFile(paths[i], settings, {});
+    });
+    const bool millimetres = settings.PixelSizeMm || settings.PixelSizes;
+    const OutputFields fields{settings.Descriptors || millimetres, millimetres, false};
+    return ResultColumns(results, fields, {}, ColumnForm::Frame);
 }
 
 // The pixels the batch tool measures for a file, as a bool array (True is the object).
@@ -253,6 +270,29 @@ std::vector<std::string> MeasureLabelArray(const py::array& labels, int jobs,
     return rows;
 }
 
+// Every label's row as columns, one numpy array a field, built from the measured objects
+// without a row in between.
+py::dict MeasureLabelTable(const py::array& labels, int jobs, const py::dict& options) {
+    const LabelImageView image = LabelViewOf(labels);
+    const BatchSettings settings = SettingsOf(options);
+    MaskResult result;
+    std::string error;
+    {
+        py::gil_scoped_release released;
+        try {
+            result = MeasureLabelView(image, settings, jobs);
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+    }
+    if (!error.empty()) throw py::value_error(error);
+    // An array's rows have no file.
+    static constexpr std::string_view kFileFields[] = {"file", "file_bytes", "image_name"};
+    const OutputFields fields{settings.Descriptors || settings.PixelSizeMm.has_value(),
+                              settings.PixelSizeMm.has_value(), true};
+    return ResultColumns(result.Objects, fields, kFileFields, ColumnForm::Arrays);
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_korvane, module) {
@@ -264,9 +304,15 @@ PYBIND11_MODULE(_korvane, module) {
     module.def("measure_file", &MeasureFile, py::arg("path"), py::arg("options"));
     module.def("measure_files", &MeasureFiles, py::arg("paths"), py::arg("jobs"),
                py::arg("options"));
+    module.def("measure_files_table", &MeasureFilesTable, py::arg("paths"), py::arg("jobs"),
+               py::arg("options"));
     module.def("read_mask", &ReadMask, py::arg("path"), py::arg("options"));
     module.def("measure_labels", &MeasureLabelArray, py::arg("labels"), py::arg("jobs"),
                py::arg("options"));
+    module.def("measure_labels_table", &MeasureLabelTable, py::arg("labels"), py::arg("jobs"),
+               py::arg("options"));
+    AddFieldList(module);
+    module.attr("version") = KORVANE_VERSION;
     module.def("worker_limit", [] {
         // As korvane-measure: four workers per core at most.
         return 4 * static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
