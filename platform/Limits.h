@@ -57,3 +57,9 @@ constexpr std::int64_t kExactDoubleLimit = std::int64_t{1} << 53;
 // bits (2^28 pixels would be 256 MiB) is not needed for real masks, which are compressed images
 // of a few megabytes at most; 128 MiB bounds what a worker holds for one member.
 constexpr std::uint64_t kMaxZipMemberBytes = std::uint64_t{128} << 20;
+
+// The most scans a JPEG may have. A progressive JPEG has about ten, and each scan is a pass over
+// the whole image, so a small file that repeats one scan thousands of times costs minutes; 500
+// leaves ample room for any encoder's progression and bounds a file to 500 passes.
+constexpr int kMaxJpegScans = 500;
+

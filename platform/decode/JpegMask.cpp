@@ -5,11 +5,13 @@
 #include <jpeglib.h>
 
 #include <exception>
+#include <string>
 #include <vector>
 
 #include "ByteSource.h"
 #include "DecodeLimits.h"
 #include "Decoders.h"
+#include "Limits.h"  // kMaxJpegScans
 #include "SampleRows.h"
 
 namespace {
@@ -25,6 +27,8 @@ struct ErrorManager {
     jpeg_error_mgr Base;
     std::jmp_buf Jump;
     char Message[JMSG_LENGTH_MAX];
+    // Set when the file is refused for its cost rather than its data.
+    bool TooManyScans = false;
 };
 
 void ExitOnError(j_common_ptr info) {
@@ -38,6 +42,21 @@ void ExitOnError(j_common_ptr info) {
 void WarningsAreErrors(j_common_ptr info, int level) {
     if (level >= 0 || info->err->msg_code == JWRN_EXTRANEOUS_DATA) return;
     ExitOnError(info);
+}
+
+// Called between pieces of input while libjpeg reads a file of several scans: a file of more
+// scans than the decoder reads is stopped at the first scan past the limit.
+struct ScanCounter {
+    jpeg_progress_mgr Base;
+    ErrorManager* Errors;
+};
+
+void CountScans(j_common_ptr info) {
+    auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+    if (decompress->input_scan_number <= kMaxJpegScans) return;
+    auto* errors = reinterpret_cast<ScanCounter*>(info->progress)->Errors;
+    errors->TooManyScans = true;
+    std::longjmp(errors->Jump, 1);
 }
 
 // What the C side hands back: the image's size and its rows, one by one, through a callback.
@@ -56,12 +75,16 @@ bool DecodeRows(const std::uint8_t* data, std::size_t size, const RowCallbacks& 
     info.err = jpeg_std_error(&errors.Base);
     errors.Base.error_exit = ExitOnError;
     errors.Base.emit_message = WarningsAreErrors;
+    ScanCounter counter{};
+    counter.Base.progress_monitor = CountScans;
+    counter.Errors = &errors;
     if (setjmp(errors.Jump)) {
         jpeg_destroy_decompress(&info);
         return false;
     }
     jpeg_create_decompress(&info);
     info.mem->max_memory_to_use = kMaxJpegMemory;
+    info.progress = &counter.Base;
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
     if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) {
@@ -139,6 +162,11 @@ void DecodeJpegImage(const ByteSource& source, RowSink& sink, int limitWidth, in
     const bool decoded = DecodeRows(data, static_cast<std::size_t>(source.Size()),
                                     RowCallbacks{Begin, Row, &feeder}, errors);
     if (feeder.Failure) std::rethrow_exception(feeder.Failure);
+    if (errors.TooManyScans) {
+        throw EImageTooLarge("JPEG: more than " + std::to_string(kMaxJpegScans) +
+                             " scans, more than the decoder reads (a progressive image has "
+                             "about 10)");
+    }
     if (!decoded) throw Exception(std::string("JPEG: ") + errors.Message);
     sink.End();
 }
