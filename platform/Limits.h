@@ -63,3 +63,9 @@ constexpr std::uint64_t kMaxZipMemberBytes = std::uint64_t{128} << 20;
 // leaves ample room for any encoder's progression and bounds a file to 500 passes.
 constexpr int kMaxJpegScans = 500;
 
+// The most memory the JPEG decoder may take for one image. A progressive (or multi-scan) JPEG
+// holds every coefficient of the image while it is read, 2 bytes a coefficient: 6 bytes a
+// pixel in colour at full resolution (4:4:4), 3 with the colours halved both ways (4:2:0, what
+// most encoders write), 2 in grey. 1 GiB takes the largest image the decoders take in grey or
+// in 4:2:0 colour (768 MiB), and 4:4:4 colour up to about 13,000 x 13,000 pixels.
+constexpr long kMaxJpegMemoryBytes = 1L << 30;

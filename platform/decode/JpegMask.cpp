@@ -11,15 +11,10 @@
 #include "ByteSource.h"
 #include "DecodeLimits.h"
 #include "Decoders.h"
-#include "Limits.h"  // kMaxJpegScans
+#include "Limits.h"  // kMaxJpegScans, kMaxJpegMemoryBytes
 #include "SampleRows.h"
 
 namespace {
-
-// The most memory libjpeg may take for one file (progressive files keep every coefficient):
-// enough for the largest image the decoders take in grey, a refusal rather than gigabytes for
-// a hostile header.
-constexpr long kMaxJpegMemory = 512L << 20;
 
 // libjpeg reports errors by calling error_exit, which must not return; it jumps back to the
 // decoding function, which then raises the message as an exception in C++ frames only.
@@ -29,6 +24,7 @@ struct ErrorManager {
     char Message[JMSG_LENGTH_MAX];
     // Set when the file is refused for its cost rather than its data.
     bool TooManyScans = false;
+    bool TooMuchMemory = false;
 };
 
 void ExitOnError(j_common_ptr info) {
@@ -79,11 +75,14 @@ bool DecodeRows(const std::uint8_t* data, std::size_t size, const RowCallbacks& 
     counter.Base.progress_monitor = CountScans;
     counter.Errors = &errors;
     if (setjmp(errors.Jump)) {
+        // Past the memory limit libjpeg would have spilled the coefficients to a file, which
+        // this build of it cannot: the image needs more than the decoder takes.
+        errors.TooMuchMemory = errors.Base.msg_code == JERR_NO_BACKING_STORE;
         jpeg_destroy_decompress(&info);
         return false;
     }
     jpeg_create_decompress(&info);
-    info.mem->max_memory_to_use = kMaxJpegMemory;
+    info.mem->max_memory_to_use = kMaxJpegMemoryBytes;
     info.progress = &counter.Base;
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
@@ -116,10 +115,14 @@ struct SinkFeeder {
     int LimitHeight;
     int KeptHeight = 0;
     std::exception_ptr Failure;
+    int Width = 0;
+    int Height = 0;
 };
 
 void Begin(void* user, int width, int height, int channels) {
     auto* feeder = static_cast<SinkFeeder*>(user);
+    feeder->Width = width;
+    feeder->Height = height;
     try {
         CheckDecodedSize("JPEG", static_cast<std::uint64_t>(width),
                          static_cast<std::uint64_t>(height));
@@ -157,7 +160,7 @@ void DecodeJpegImage(const ByteSource& source, RowSink& sink, int limitWidth, in
         source.ReadAt(0, copy.data(), copy.size());
         data = copy.data();
     }
-    SinkFeeder feeder{&sink, limitWidth, limitHeight, 0, nullptr};
+    SinkFeeder feeder{&sink, limitWidth, limitHeight, 0, nullptr, 0, 0};
     ErrorManager errors{};
     const bool decoded = DecodeRows(data, static_cast<std::size_t>(source.Size()),
                                     RowCallbacks{Begin, Row, &feeder}, errors);
@@ -166,6 +169,12 @@ void DecodeJpegImage(const ByteSource& source, RowSink& sink, int limitWidth, in
         throw EImageTooLarge("JPEG: more than " + std::to_string(kMaxJpegScans) +
                              " scans, more than the decoder reads (a progressive image has "
                              "about 10)");
+    }
+    if (errors.TooMuchMemory) {
+        throw EImageTooLarge("JPEG: image of " + std::to_string(feeder.Width) + " x " +
+                             std::to_string(feeder.Height) +
+                             " pixels needs more memory to decode than the decoder takes (" +
+                             std::to_string(kMaxJpegMemoryBytes >> 20) + " MiB)");
     }
     if (!decoded) throw Exception(std::string("JPEG: ") + errors.Message);
     sink.End();
