@@ -69,3 +69,16 @@ constexpr int kMaxJpegScans = 500;
 // most encoders write), 2 in grey. 1 GiB takes the largest image the decoders take in grey or
 // in 4:2:0 colour (768 MiB), and 4:4:4 colour up to about 13,000 x 13,000 pixels.
 constexpr long kMaxJpegMemoryBytes = 1L << 30;
+
+// The most the members of one archive may inflate to together, against the archive's size.
+// Deflate, the method of nearly every archive, packs at most 1032 bytes into one, so no archive
+// of deflated members whose data do not overlap reaches the bound; it stops the bombs of the
+// stronger methods (bzip2 packs 128 MiB of zeros into some hundred bytes). Any archive may
+// also inflate to one member of the most the tool reads, as a small archive of one large mask
+// does.
+constexpr std::uint64_t kMaxZipInflationRatio = 1032;
+constexpr std::uint64_t MaxZipInflatedBytes(std::uint64_t archiveBytes) {
+    return archiveBytes * kMaxZipInflationRatio + kMaxZipMemberBytes;
+}
+// "1032 times the archive's size, plus 128 MiB".
+std::string ZipInflationLimitText();
