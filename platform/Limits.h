@@ -82,3 +82,8 @@ constexpr std::uint64_t MaxZipInflatedBytes(std::uint64_t archiveBytes) {
 }
 // "1032 times the archive's size, plus 128 MiB".
 std::string ZipInflationLimitText();
+
+// How deep archives inside an archive are entered: a download that holds an archive a case (or
+// a patient) is one level; three leave room for such sets gathered again, while an archive made
+// to hold itself, entered forever, stops there.
+constexpr int kMaxZipNesting = 3;

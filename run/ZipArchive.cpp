@@ -36,6 +36,29 @@ Archive OpenArchive(const std::string& path, std::string& error) {
     return archive;
 }
 
+// An archive that is a member of another, opened on its inflated bytes, which it reads in place.
+struct InnerArchive {
+    std::vector<std::uint8_t> Bytes;
+    Archive Zip;  // destroyed before the bytes it reads
+};
+
+std::unique_ptr<InnerArchive> OpenInner(std::vector<std::uint8_t> bytes, std::string& error) {
+    auto inner = std::make_unique<InnerArchive>();
+    inner->Bytes = std::move(bytes);
+    zip_error_t failure;
+    zip_error_init(&failure);
+    zip_source_t* source =
+        zip_source_buffer_create(inner->Bytes.data(), inner->Bytes.size(), 0, &failure);
+    // The archive owns the source once opened.
+    if (source) inner->Zip.reset(zip_open_from_source(source, ZIP_RDONLY, &failure));
+    if (!inner->Zip) {
+        zip_source_free(source);
+        error = "ZIP: " + std::string(zip_error_strerror(&failure));
+    }
+    zip_error_fini(&failure);
+    return inner->Zip ? std::move(inner) : nullptr;
+}
+
 // The archive this thread read last, kept open for its next member.
 zip_t* CachedArchive(const std::string& path, std::string& error) {
     thread_local std::string cachedPath;
@@ -142,15 +165,23 @@ class Lister {
     Lister(std::string path, std::uint64_t archiveBytes)
         : path_(std::move(path)), mostInflated_(MaxZipInflatedBytes(archiveBytes)) {}
 
-    void List(zip_t* archive, const ByteSource& bytes, std::vector<MaskInput>& members) {
+    // The members of `archive` (whose bytes are `bytes`), named after `prefix`; `within` leads
+    // to it from the archive file, `depth` archives deep.
+    void List(zip_t* archive, const ByteSource& bytes, const std::string& prefix,
+              const std::vector<std::uint64_t>& within, int depth,
+              std::vector<MaskInput>& members) {
         const std::vector<std::int64_t> overlapping = OverlappingEntries(bytes);
         const auto count = static_cast<std::size_t>(zip_get_num_entries(archive, 0));
         const bool laidOut = overlapping.size() == count;
         for (const Entry& entry : FileEntries(archive)) {
-            MaskInput input{path_ + "/" + entry.Name, path_, entry.Index};
+            std::vector<std::uint64_t> path = within;
+            path.push_back(entry.Index);
+            MaskInput input{prefix + entry.Name, path_, path.front()};
+            input.Within.assign(path.begin() + 1, path.end());
             const std::int64_t other = laidOut ? overlapping[entry.Index] : -1;
             zip_stat_t status;
             zip_stat_init(&status);
+            bool readable = false;
             if (other >= 0) {
                 const char* name =
                     zip_get_name(archive, static_cast<zip_uint64_t>(other), ZIP_FL_ENC_RAW);
@@ -169,13 +200,45 @@ class Lister {
                                ZipInflationLimitText() + ")");
                 } else {
                     inflated_ += status.size;
+                    readable = true;
                 }
             }
-            members.push_back(std::move(input));
+            if (readable && IsZipName(entry.Name)) {
+                Enter(archive, std::move(input), path, depth + 1, members);
+            } else {
+                members.push_back(std::move(input));
+            }
         }
     }
 
   private:
+    // An archive inside the archive stands for its members, as an archive file does; where it
+    // cannot be entered it has a row of its own saying why.
+    void Enter(zip_t* archive, MaskInput input, const std::vector<std::uint64_t>& path, int depth,
+               std::vector<MaskInput>& members) {
+        if (depth > kMaxZipNesting) {
+            Refuse(input, MaskStatus::Unreadable,
+                   "ZIP: an archive " + std::to_string(depth) +
+                       " archives deep is not entered (archives inside archives are entered " +
+                       std::to_string(kMaxZipNesting) + " deep)");
+            members.push_back(std::move(input));
+            return;
+        }
+        ZipMemberBytes bytes = InflateMember(archive, path.back(), false);
+        std::string error = bytes.Reason;
+        std::unique_ptr<InnerArchive> inner;
+        if (bytes.Status == MaskStatus::Measured) inner = OpenInner(std::move(bytes.Bytes), error);
+        if (!inner) {
+            Refuse(input,
+                   bytes.Status == MaskStatus::Measured ? MaskStatus::Unreadable : bytes.Status,
+                   error);
+            members.push_back(std::move(input));
+            return;
+        }
+        const MemoryByteSource source(inner->Bytes.data(), inner->Bytes.size());
+        List(inner->Zip.get(), source, input.Name + "/", path, depth, members);
+    }
+
     static void Refuse(MaskInput& input, MaskStatus status, std::string reason) {
         input.Refused = status;
         input.RefusedReason = std::move(reason);
@@ -202,7 +265,7 @@ ZipListing ListZipArchive(const std::string& path) {
     if (!archive) return listing;
     try {
         const FileByteSource bytes(path);
-        Lister(path, bytes.Size()).List(archive.get(), bytes, listing.Members);
+        Lister(path, bytes.Size()).List(archive.get(), bytes, path + "/", {}, 0, listing.Members);
     } catch (const std::exception& error) {
         listing.Members.clear();
         listing.Error = error.what();
@@ -214,5 +277,31 @@ ZipMemberBytes ReadZipMember(const MaskInput& member) {
     std::string error;
     zip_t* archive = CachedArchive(member.Archive, error);
     if (!archive) return Refused(MaskStatus::Unreadable, error);
-    return InflateMember(archive, member.Member, true);
+    if (member.Within.empty()) return InflateMember(archive, member.Member, true);
+    // The archive inside that holds the member, kept open for the next member of it.
+    thread_local std::string innerKey;
+    thread_local std::unique_ptr<InnerArchive> inner;
+    std::vector<std::uint64_t> path = {member.Member};
+    path.insert(path.end(), member.Within.begin(), member.Within.end() - 1);
+    std::string key = member.Archive;
+    for (const std::uint64_t index : path) {
+        key += '/';
+        key += std::to_string(index);
+    }
+    if (!inner || innerKey != key) {
+        inner.reset();
+        innerKey.clear();
+        zip_t* holder = archive;
+        std::unique_ptr<InnerArchive> opened;
+        for (const std::uint64_t index : path) {
+            ZipMemberBytes bytes = InflateMember(holder, index, false);
+            if (bytes.Status != MaskStatus::Measured) return bytes;
+            opened = OpenInner(std::move(bytes.Bytes), error);
+            if (!opened) return Refused(MaskStatus::Unreadable, error);
+            holder = opened->Zip.get();
+        }
+        inner = std::move(opened);
+        innerKey = key;
+    }
+    return InflateMember(inner->Zip.get(), member.Within.back(), true);
 }

@@ -19,7 +19,10 @@ bool IsZipName(const std::string& path);
 // archive's own directory already rules out is listed refused, with its status and reason, and
 // is never inflated: one whose data overlap another member's (a ZIP bomb: many entries naming
 // one stream), one that claims more than the tool reads, and the members past the most the
-// archive may inflate to, counted in name order (MaxZipInflatedBytes of its size).
+// archive may inflate to, counted in name order (MaxZipInflatedBytes of its size). A member
+// named *.zip is entered in its place and stands for its members, named
+// ARCHIVE.zip/inner.zip/member, to kMaxZipNesting archives deep, under the same limits: what
+// archives inside inflate to counts against the archive file's bound.
 struct ZipListing {
     std::vector<MaskInput> Members;
     std::string Error;

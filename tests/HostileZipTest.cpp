@@ -178,4 +178,69 @@ TEST(HostileZip, MembersThatAreNoImagesAreReadNoFurtherThanTheirFirstBytes) {
               "korvane-measure: 0 measured, 0 without measures, 0 errors, 1 file skipped\n");
 }
 
+// An archive of the given members, each stored as it is given (a member may be an archive).
+Bytes ArchiveOf(const TemporaryFolder& folder,
+                const std::vector<std::pair<std::string, Bytes>>& members) {
+    const std::string path = folder.File("made.zip");
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    EXPECT_NE(archive, nullptr);
+    for (const auto& [name, bytes] : members) {
+        zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
+        EXPECT_GE(zip_file_add(archive, name.c_str(), source, 0), 0) << name;
+    }
+    EXPECT_EQ(zip_close(archive), 0);
+    const std::string bytes = ReadWholeFile(path);
+    std::filesystem::remove(path);
+    return Bytes(bytes.begin(), bytes.end());
+}
+
+// An archive inside an archive (a set downloaded as one archive of a case each) stands for its
+// members, named after both; three archives deep are entered, a fourth is named and refused,
+// as is a member named as an archive that is none. Its members count against the same bounds.
+TEST(HostileZip, ArchivesInsideArchivesAreEnteredThreeDeep) {
+    TemporaryFolder folder;
+    const Bytes square = OneBitBmp(FilledRectangle(10, 10, 4, 4, 20, 20));
+    const Bytes fourth = ArchiveOf(folder, {{"d.bmp", square}});
+    const Bytes third = ArchiveOf(folder, {{"c.bmp", square}, {"in4.zip", fourth}});
+    const Bytes second = ArchiveOf(folder, {{"in3.zip", third}});
+    const Bytes bomb =
+        ManyEntries(OneMemberZip(folder, "m0000.bmp", BlankBmp(), ZIP_CM_DEFLATE), 2, true);
+    const Bytes first =
+        ArchiveOf(folder, {{"in2.zip", second}, {"b.bmp", square}, {"bomb.zip", bomb}});
+    folder.Write("set.zip", ArchiveOf(folder, {{"z.bmp", square},
+                                               {"in1.zip", first},
+                                               {"broken.zip", Bytes{'n', 'o', 't', 'e'}},
+                                               {"a.bmp", square}}));
+    folder.Write("square.bmp", square);
+    const std::string measured = RunMeasure(folder, "square.bmp").Out;
+    const std::string header = measured.substr(0, measured.find('\n') + 1);
+    const std::string row = measured.substr(header.size() + std::string("square.bmp").size());
+    const auto Square = [&](const std::string& path, const std::string& name) {
+        return "set.zip/" + path + name + row.substr(0, 1) + name + row.substr(row.find(',', 1));
+    };
+    const CommandOutcome run = RunMeasure(folder, "set.zip");
+    const std::string overlap = "ZIP: the member's data overlap those of m000";
+    const std::string bombEnd = ".bmp (a ZIP bomb: no archiver writes such entries)\n";
+    const std::string deep =
+        "ZIP: an archive 4 archives deep is not entered (archives inside archives are entered 3 "
+        "deep)";
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out, header + Square("", "a.bmp") +
+                           "set.zip/broken.zip,,unreadable,,,,,,,,,,,,ZIP: Not a zip archive\n" +
+                           Square("in1.zip/", "b.bmp") +
+                           "set.zip/in1.zip/bomb.zip/m0000.bmp,,unreadable,,,,,,,,,,,," + overlap +
+                           "1" + bombEnd +
+                           "set.zip/in1.zip/bomb.zip/m0001.bmp,,unreadable,,,,,,,,,,,," + overlap +
+                           "0" + bombEnd + Square("in1.zip/in2.zip/in3.zip/", "c.bmp") +
+                           "set.zip/in1.zip/in2.zip/in3.zip/in4.zip,,unreadable,,,,,,,,,,,," +
+                           deep + "\n" + Square("", "z.bmp"));
+    EXPECT_EQ(run.Err,
+              "set.zip/broken.zip: ZIP: Not a zip archive\n"
+              "set.zip/in1.zip/bomb.zip/m0000.bmp: " +
+                  overlap + "1" + bombEnd + "set.zip/in1.zip/bomb.zip/m0001.bmp: " + overlap + "0" +
+                  bombEnd + "set.zip/in1.zip/in2.zip/in3.zip/in4.zip: " + deep +
+                  "\nkorvane-measure: 4 measured, 4 without measures, 0 errors\n");
+}
+
 }  // namespace
