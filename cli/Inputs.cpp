@@ -57,9 +57,7 @@ class Expansion {
             return;
         }
         const int source = NewSource(path);
-        for (const ZipMember& member : listing.Members) {
-            Add({path + "/" + member.Name, path, member.Index}, source);
-        }
+        for (const MaskInput& member : listing.Members) Add(member, source);
     }
 
     // A folder reached again (a link to a folder already entered, or a loop) is not entered.

@@ -12,3 +12,8 @@ std::string DecodedSizeLimitText() {
 std::string ArraySideLimitText() {
     return "at most " + std::to_string(kMaxArraySide) + " rows and columns";
 }
+
+std::string ZipInflationLimitText() {
+    return std::to_string(kMaxZipInflationRatio) + " times the archive's size, plus " +
+           std::to_string(kMaxZipMemberBytes >> 20) + " MiB";
+}
