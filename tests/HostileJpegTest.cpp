@@ -187,7 +187,7 @@ TEST(HostileJpeg, ScansBeyondTheLimitAreRefused) {
     ASSERT_EQ(plain.Status, 0) << plain.Err;
     const std::string header = plain.Out.substr(0, plain.Out.find('\n') + 1);
     const std::string measured = RowWithout(plain.Out, "plain.jpg,plain.jpg");
-    EXPECT_EQ(measured, ",measured,64,31,26.600,23.400,1.2000,black,false,false,1,0,false,\n");
+    EXPECT_EQ(measured, ",measured,64,31,26.600,23.400,1.2000,black,false,false,false,1,0,false,\n");
 
     const CommandOutcome most = RunMeasure(folder, "most.jpg");
     EXPECT_EQ(most.Status, 0) << most.Err;
@@ -198,7 +198,7 @@ TEST(HostileJpeg, ScansBeyondTheLimitAreRefused) {
         "JPEG: more than 500 scans, more than the decoder reads (a progressive image has about "
         "10)";
     EXPECT_EQ(bomb.Status, 1);
-    EXPECT_EQ(bomb.Out, header + "bomb.jpg,,too_large,,,,,,,,,,,,\"" + reason + "\"\n");
+    EXPECT_EQ(bomb.Out, header + "bomb.jpg,,too_large,,,,,,,,,,,,,\"" + reason + "\"\n");
     EXPECT_EQ(bomb.Err, "bomb.jpg: " + reason +
                             "\nkorvane-measure: 0 measured, 0 without measures, 1 error\n");
 }
@@ -225,7 +225,7 @@ TEST(HostileJpeg, LargeProgressiveColourImagesAreMeasuredWithinTheMemoryLimit) {
         "JPEG: image of 16384 x 16384 pixels needs more memory to decode than the decoder "
         "takes (1024 MiB)";
     EXPECT_EQ(huge.Status, 1);
-    EXPECT_EQ(huge.Out, header + "huge.jpg,,too_large,,,,,,,,,,,," + reason + "\n");
+    EXPECT_EQ(huge.Out, header + "huge.jpg,,too_large,,,,,,,,,,,,," + reason + "\n");
     EXPECT_EQ(huge.Err, "huge.jpg: " + reason +
                             "\nkorvane-measure: 0 measured, 0 without measures, 1 error\n");
 }

@@ -118,7 +118,7 @@ TEST(HostileZip, EntriesSharingTheirDataAreRefused) {
         const std::string reason = "ZIP: the member's data overlap those of m000" +
                                    std::string(entry == 0 ? "1" : "0") +
                                    ".bmp (a ZIP bomb: no archiver writes such entries)";
-        rows += name + ",,unreadable,,,,,,,,,,,," + reason + "\n";
+        rows += name + ",,unreadable,,,,,,,,,,,,," + reason + "\n";
         errors += name + ": " + reason + "\n";
     }
     EXPECT_EQ(run.Status, 1);
@@ -153,7 +153,7 @@ TEST(HostileZip, MembersPastTheArchivesInflationBoundAreRefused) {
         "an archive of its size (1032 times the archive's size, plus 128 MiB)";
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Out,
-              Header(folder) + "zeros.zip/z0004.bin,,too_large,,,,,,,,,,,,\"" + reason + "\"\n");
+              Header(folder) + "zeros.zip/z0004.bin,,too_large,,,,,,,,,,,,,\"" + reason + "\"\n");
     EXPECT_EQ(run.Err, "zeros.zip/z0004.bin: " + reason +
                            "\nkorvane-measure: zeros.zip: skipped 4 files that are not images\n"
                            "korvane-measure: 0 measured, 1 without measures, 0 errors, 4 files "
@@ -227,13 +227,13 @@ TEST(HostileZip, ArchivesInsideArchivesAreEnteredThreeDeep) {
         "deep)";
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Out, header + Square("", "a.bmp") +
-                           "set.zip/broken.zip,,unreadable,,,,,,,,,,,,ZIP: Not a zip archive\n" +
+                           "set.zip/broken.zip,,unreadable,,,,,,,,,,,,,ZIP: Not a zip archive\n" +
                            Square("in1.zip/", "b.bmp") +
-                           "set.zip/in1.zip/bomb.zip/m0000.bmp,,unreadable,,,,,,,,,,,," + overlap +
+                           "set.zip/in1.zip/bomb.zip/m0000.bmp,,unreadable,,,,,,,,,,,,," + overlap +
                            "1" + bombEnd +
-                           "set.zip/in1.zip/bomb.zip/m0001.bmp,,unreadable,,,,,,,,,,,," + overlap +
+                           "set.zip/in1.zip/bomb.zip/m0001.bmp,,unreadable,,,,,,,,,,,,," + overlap +
                            "0" + bombEnd + Square("in1.zip/in2.zip/in3.zip/", "c.bmp") +
-                           "set.zip/in1.zip/in2.zip/in3.zip/in4.zip,,unreadable,,,,,,,,,,,," +
+                           "set.zip/in1.zip/in2.zip/in3.zip/in4.zip,,unreadable,,,,,,,,,,,,," +
                            deep + "\n" + Square("", "z.bmp"));
     EXPECT_EQ(run.Err,
               "set.zip/broken.zip: ZIP: Not a zip archive\n"
