@@ -8,7 +8,7 @@
 
 #include "MaskFixtures.h"
 
-Bytes GreyJpegFile(const Bytes& grey, int width, int height) {
+Bytes JpegFile(const Bytes& samples, int width, int height, int channels, bool progressive) {
     jpeg_compress_struct info;
     jpeg_error_mgr errors;
     info.err = jpeg_std_error(&errors);
@@ -18,13 +18,14 @@ Bytes GreyJpegFile(const Bytes& grey, int width, int height) {
     jpeg_mem_dest(&info, &buffer, &size);
     info.image_width = static_cast<JDIMENSION>(width);
     info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = 1;
-    info.in_color_space = JCS_GRAYSCALE;
+    info.input_components = channels;
+    info.in_color_space = channels == 1 ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 90, TRUE);
+    if (progressive) jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(grey.data() + info.next_scanline * width);
+        JSAMPROW row = const_cast<JSAMPROW>(samples.data() + info.next_scanline * width * channels);
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);
