@@ -76,18 +76,20 @@ TEST(JpegEdges, AnImageLargerThanThePaneKeepsItsColumnsAndRows) {
     }
     folder.Write("wide.bmp", OneBitBmp(box));
     const std::string row = ",measured,9800,925,94.600,0.300,6.9500,black,false,true,1,0,true,";
-    for (const char* name : {"wide.jpg", "wide.bmp"}) {
-        const CommandOutcome run = RunMeasure(folder, std::string("--pane ") + name);
-        EXPECT_EQ(run.Status, 0) << name << ": " << run.Err;
-        EXPECT_EQ(run.Out.substr(run.Out.find('\n') + 1),
-                  std::string(name) + "," + name + row + "\n")
-            << name;
-        EXPECT_EQ(run.Err, std::string(name) +
-                               ": 600 x 450 mask measured as far as it lies on the 400 x 449 "
-                               "pane; leave out --pane to measure all of it\n"
-                               "korvane-measure: 1 measured (1 cut to the pane), 0 without "
-                               "measures, 0 errors\n")
-            << name;
+    // The object found, or named: the named one is decoded only as far as the pane reaches.
+    for (const std::string options : {"--pane ", "--pane --object black "}) {
+        for (const std::string name : {"wide.jpg", "wide.bmp"}) {
+            const CommandOutcome run = RunMeasure(folder, options + name);
+            EXPECT_EQ(run.Status, 0) << options << name << ": " << run.Err;
+            EXPECT_EQ(run.Out.substr(run.Out.find('\n') + 1), name + "," + name + row + "\n")
+                << options << name;
+            EXPECT_EQ(run.Err, name +
+                                   ": 600 x 450 mask measured as far as it lies on the 400 x 449 "
+                                   "pane; leave out --pane to measure all of it\n"
+                                   "korvane-measure: 1 measured (1 cut to the pane), 0 without "
+                                   "measures, 0 errors\n")
+                << options << name;
+        }
     }
 }
 
