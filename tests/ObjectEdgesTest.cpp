@@ -50,34 +50,29 @@ TEST(ObjectEdges, TwoPixelsOfOneLabelAgreeWithEachOther) {
 }
 
 // 600 labels, more than the first table of labels holds, scattered in value and met out of
-// order: each is found once with its own box and pixels.
+// order: each is found once with its own box and pixels. Each label is a column of two pixels,
+// so that every label met before the table grows is met again after.
 TEST(ObjectEdges, SixHundredLabelsAreEachFoundOnce) {
-    constexpr int kColumns = 30, kRows = 20, kWidth = 3 * kColumns + 1, kHeight = 2 * kRows + 1;
+    constexpr int kLabels = 600, kWidth = 2 * kLabels + 1, kHeight = 4;
     std::vector<unsigned> values(kWidth * kHeight, 0);
-    struct Placed {
-        unsigned Label;
-        int X, Y;
-    };
-    std::vector<Placed> placed;
-    for (int k = 0; k < kColumns * kRows; ++k) {
+    std::vector<std::pair<unsigned, int>> placed;  // the label and its column
+    for (int k = 0; k < kLabels; ++k) {
         // 97 apart, in an order other than the scan's.
-        const unsigned label = 97 * static_cast<unsigned>((k * 307) % (kColumns * kRows) + 1);
-        const int x = 1 + 3 * (k % kColumns), y = 1 + 2 * (k / kColumns);
-        values[static_cast<std::size_t>(y * kWidth + x)] = label;
-        values[static_cast<std::size_t>(y * kWidth + x + 1)] = label;
-        placed.push_back({label, x, y});
+        const unsigned label = 97 * static_cast<unsigned>((k * 307) % kLabels + 1);
+        const int x = 1 + 2 * k;
+        for (const int y : {1, 2}) values[static_cast<std::size_t>(y * kWidth + x)] = label;
+        placed.emplace_back(label, x);
     }
-    std::sort(placed.begin(), placed.end(),
-              [](const Placed& a, const Placed& b) { return a.Label < b.Label; });
+    std::sort(placed.begin(), placed.end());
     TemporaryFolder folder;
     folder.Write("many.png", Grey16Png(kWidth, kHeight, values));
     const CommandOutcome run = RunMeasure(folder, "--labels many.png");
     EXPECT_EQ(run.Status, 0) << run.Err;
     std::string expected = kLabelHeader;
-    for (const Placed& p : placed) {
-        expected += "many.png,many.png,measured," + std::to_string(p.Label) + "," +
-                    std::to_string(p.X) + "," + std::to_string(p.Y) +
-                    ",2,1,2,2,0.000,50.000,0.1600,label,false,false,1,0,false,\n";
+    for (const auto& [label, x] : placed) {
+        expected += "many.png,many.png,measured," + std::to_string(label) + "," +
+                    std::to_string(x) +
+                    ",1,1,2,2,2,0.000,50.000,0.1600,label,false,false,1,0,false,\n";
     }
     EXPECT_EQ(run.Out, expected);
     EXPECT_EQ(run.Err, "korvane-measure: 600 measured, 0 without measures, 0 errors\n");
