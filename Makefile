@@ -132,7 +132,9 @@ clean:
 # Fuzzes the mask reader and the passes (clang's libFuzzer with AddressSanitizer and
 # UndefinedBehaviorSanitizer). FUZZ_SECONDS sets how long; new inputs go to fuzz/corpus-work/.
 # FUZZ_TARGET=reader_fuzzer fuzzes the reader alone through a file, many times faster;
-# FUZZ_TARGET=decode_fuzzer the batch tool's BMP, PNG and TIFF decoders.
+# FUZZ_TARGET=decode_fuzzer the batch tool's BMP, PNG, TIFF and JPEG decoders;
+# FUZZ_TARGET=object_finder_fuzzer the object finder on any decoded layout; label_fuzzer label
+# images and their passes; zip_fuzzer ZIP archives. fuzz/seeds holds a file of every layout.
 FUZZ_DIR     := build-fuzz
 FUZZ_SECONDS ?= 600
 FUZZ_TARGET  ?= bmp_fuzzer
@@ -142,4 +144,5 @@ fuzz: setup setup-extra
 	mkdir -p fuzz/corpus-work
 	$(FUZZ_DIR)/fuzz/$(FUZZ_TARGET) -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 \
 	  -max_len=65536 -timeout=10 -print_final_stats=1 fuzz/corpus-work fuzz/corpus fuzz/corpus-decode \
+	  fuzz/seeds \
 	  tests/data/bmp-suite/g tests/data/bmp-suite/q tests/data/bmp-suite/b
