@@ -49,15 +49,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ZipListing listing = ListZipArchive(InputPath());
     FuzzCheck(listing.Members.empty() || listing.Error.empty(), "members of an unopened archive");
     for (std::size_t i = 0; i < listing.Members.size() && i < kMostMembersRead; ++i) {
-        const ZipMember& member = listing.Members[i];
-        FuzzCheck(i == 0 || listing.Members[i - 1].Name <= member.Name, "members in name order");
-        const ZipMemberBytes bytes = ReadZipMember(InputPath(), member.Index);
+        const MaskInput& member = listing.Members[i];
+        const bool topLevel =
+            member.Within.empty() && listing.Members[i > 0 ? i - 1 : 0].Within.empty();
+        FuzzCheck(i == 0 || !topLevel || listing.Members[i - 1].Name <= member.Name,
+                  "members in name order");
+        if (member.Refused != MaskStatus::Measured) continue;
+        const ZipMemberBytes bytes = ReadZipMember(member);
         FuzzCheck(bytes.Bytes.size() <= kMaxZipMemberBytes, "a member within the limit");
         FuzzCheck(bytes.Status == MaskStatus::Measured || bytes.Bytes.empty(),
                   "a refused member's bytes");
     }
     // The thread keeps the archive it read last open, keyed by its path: the next input is
     // written under the same path, so the archive is let go here by asking for another.
-    (void)ReadZipMember("", 0);
+    (void)ReadZipMember(MaskInput{});
     return 0;
 }

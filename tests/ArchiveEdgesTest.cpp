@@ -13,11 +13,13 @@ namespace {
 
 const std::string kHeader =
     "file,image_name,status,area,perimeter,ra_metric,pa_metric,shape_factor,object,"
-    "object_uncertain,cut_to_pane,pieces,holes,touches_edge,reason\n";
+    "object_uncertain,object_from_set,cut_to_pane,pieces,holes,touches_edge,reason\n";
 // The row of the 4 x 4 square of a 20 x 20 mask, from its status on.
-const std::string kSquareRow = ",measured,16,13,31.200,43.800,0.8400,black,false,false,1,0,false,";
+const std::string kSquareRow =
+    ",measured,16,13,31.200,43.800,0.8400,black,false,false,false,1,0,false,";
 // The row of an 8 x 2 bar of a 12 x 12 mask, from its status on.
-const std::string kBarRow = ",measured,16,18,75.000,56.200,1.6100,black,false,false,1,0,false,";
+const std::string kBarRow =
+    ",measured,16,18,75.000,56.200,1.6100,black,false,false,false,1,0,false,";
 
 Bytes Square() {
     return OneBitBmp(FilledRectangle(10, 10, 4, 4, 20, 20));
@@ -80,7 +82,7 @@ TEST(ArchiveEdges, AMemberThatInflatesPastItsClaimIsUnreadable) {
         folder.Write("set.zip", WithClaimedSize(honest, c.Claimed));
         const CommandOutcome run = RunMeasure(folder, "set.zip");
         EXPECT_EQ(run.Status, 1) << c.Claimed;
-        EXPECT_EQ(run.Out, kHeader + "set.zip/a.bmp,,unreadable,,,,,,,,,,,," + c.Reason + "\n")
+        EXPECT_EQ(run.Out, kHeader + "set.zip/a.bmp,,unreadable,,,,,,,,,,,,," + c.Reason + "\n")
             << c.Claimed;
         EXPECT_EQ(run.Err, "set.zip/a.bmp: " + c.Reason +
                                "\nkorvane-measure: 0 measured, 1 without measures, 0 errors\n")

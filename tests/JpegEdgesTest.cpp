@@ -54,7 +54,7 @@ TEST(JpegEdges, ACutFileIsUnreadableAndStrayBytesBetweenMarkersAreNot) {
         const CommandOutcome cut = RunMeasure(folder, "cut.jpg");
         EXPECT_EQ(cut.Status, 1) << kept;
         EXPECT_EQ(cut.Out.substr(cut.Out.find('\n') + 1),
-                  "cut.jpg,,unreadable,,,,,,,,,,,,JPEG: Premature end of JPEG file.\n")
+                  "cut.jpg,,unreadable,,,,,,,,,,,,,JPEG: Premature end of JPEG file.\n")
             << kept;
         EXPECT_EQ(cut.Err,
                   "cut.jpg: JPEG: Premature end of JPEG file.\n"
@@ -75,7 +75,8 @@ TEST(JpegEdges, AnImageLargerThanThePaneKeepsItsColumnsAndRows) {
         for (int x = 8; x < 592; ++x) box.Black.emplace_back(x, y);
     }
     folder.Write("wide.bmp", OneBitBmp(box));
-    const std::string row = ",measured,9800,925,94.600,0.300,6.9500,black,false,true,1,0,true,";
+    const std::string row =
+        ",measured,9800,925,94.600,0.300,6.9500,black,false,false,true,1,0,true,";
     // The object found, or named: the named one is decoded only as far as the pane reaches.
     for (const std::string options : {"--pane ", "--pane --object black "}) {
         for (const std::string name : {"wide.jpg", "wide.bmp"}) {

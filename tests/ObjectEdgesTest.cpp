@@ -14,7 +14,8 @@ namespace {
 
 const std::string kLabelHeader =
     "file,image_name,status,label,bbox_x,bbox_y,bbox_width,bbox_height,area,perimeter,"
-    "ra_metric,pa_metric,shape_factor,object,object_uncertain,cut_to_pane,pieces,holes,"
+    "ra_metric,pa_metric,shape_factor,object,object_uncertain,object_from_set,cut_to_pane,pieces,"
+    "holes,"
     "touches_edge,reason\n";
 
 Bytes Grey16Png(int width, int height, const std::vector<unsigned>& values) {
@@ -35,8 +36,8 @@ TEST(ObjectEdges, TwoPixelsOfOneLabelAgreeWithEachOther) {
         std::string Row;
     };
     const Case cases[] = {
-        {1, 2, "0,0,1,2,2,2,0.000,50.000,0.1600,label,false,false,1,0,true,"},
-        {2, 1, "0,0,2,1,2,2,0.000,50.000,0.1600,label,false,false,1,0,true,"},
+        {1, 2, "0,0,1,2,2,2,0.000,50.000,0.1600,label,false,false,false,1,0,true,"},
+        {2, 1, "0,0,2,1,2,2,0.000,50.000,0.1600,label,false,false,false,1,0,true,"},
     };
     for (const Case& c : cases) {
         TemporaryFolder folder;
@@ -72,7 +73,7 @@ TEST(ObjectEdges, SixHundredLabelsAreEachFoundOnce) {
     for (const auto& [label, x] : placed) {
         expected += "many.png,many.png,measured," + std::to_string(label) + "," +
                     std::to_string(x) +
-                    ",1,1,2,2,2,0.000,50.000,0.1600,label,false,false,1,0,false,\n";
+                    ",1,1,2,2,2,0.000,50.000,0.1600,label,false,false,false,1,0,false,\n";
     }
     EXPECT_EQ(run.Out, expected);
     EXPECT_EQ(run.Err, "korvane-measure: 600 measured, 0 without measures, 0 errors\n");
@@ -116,9 +117,9 @@ TEST(ObjectEdges, PiecesTouchingAtACornerAreOnePieceInRowsAndPictures) {
     EXPECT_EQ(run.Out,
               kLabelHeader +
                   "mask.png,mask.png,measured,1,1,1,4,4,8,9,62.500,62.500,0.8100,white,false,"
-                  "false,1,0,false,\n"
+                  "false,false,1,0,false,\n"
                   "mask.png,mask.png,measured,2,6,6,1,1,1,1,0.000,0.000,0.0800,white,false,"
-                  "false,1,0,true,\n");
+                  "false,false,1,0,true,\n");
     EXPECT_EQ(FolderListing(folder.File("out")),
               "mask.objects.png mask.piece-1.png mask.piece-2.png");
     // Piece 1's box with a margin of two is the whole image; piece 2's, columns and rows 4-6.
