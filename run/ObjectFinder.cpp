@@ -230,32 +230,36 @@ void ObjectFinderSink::CountOneBitRow(const SampleRow& row) {
                                 std::uint64_t{colour.Channels[1]} << 16 | colour.Channels[2]);
 }
 
-// `pixels` pixels of one colour: their levels and alpha. Returns the sum of the colour's levels.
-[[gnu::always_inline]] inline unsigned ObjectFinderSink::AddLevels(const PixelColour& colour,
-                                                                   std::uint64_t pixels) {
-    unsigned levelSum = 0;
+// `pixels` pixels of one colour: their levels and alpha.
+[[gnu::always_inline]] inline void ObjectFinderSink::AddLevels(const PixelColour& colour,
+                                                               std::uint64_t pixels) {
     for (unsigned c = 0; c < colour.Count; ++c) {
-        const unsigned level = Level8(colour.Channels[c], colour.ValueBits);
-        histogram_[level] += pixels;
-        levelSum += level;
+        histogram_[Level8(colour.Channels[c], colour.ValueBits)] += pixels;
     }
     if (alphaKept_) {
         alphaLow_ = std::min(alphaLow_, colour.Opacity);
         alphaHigh_ = std::max(alphaHigh_, colour.Opacity);
     }
-    return levelSum;
+}
+
+// The sum of a colour's channels on their own scale, by which the lighter of two is told: 0 and 1
+// of 16 bits are one level on the 8-bit scale.
+std::uint64_t ObjectFinderSink::ChannelSum(const PixelColour& colour) {
+    std::uint64_t sum = 0;
+    for (unsigned c = 0; c < colour.Count; ++c) sum += colour.Channels[c];
+    return sum;
 }
 
 // A colour met, in reading order: the first two are kept, a third only counted.
 [[gnu::always_inline]] inline void ObjectFinderSink::MeetColour(std::uint64_t key,
-                                                                unsigned levelSum) {
+                                                                const PixelColour& colour) {
     if (colours_ == 0) {
         firstColour_ = key;
-        colourLevels_[0] = levelSum;
+        colourSums_[0] = ChannelSum(colour);
         colours_ = 1;
     } else if (key != firstColour_ && colours_ == 1) {
         secondColour_ = key;
-        colourLevels_[1] = levelSum;
+        colourSums_[1] = ChannelSum(colour);
         colours_ = 2;
     } else if (key != firstColour_ && key != secondColour_) {
         colours_ = 3;
@@ -265,9 +269,9 @@ void ObjectFinderSink::CountOneBitRow(const SampleRow& row) {
 // `pixels` pixels of one colour: their levels, alpha and the colour met. Returns its key.
 [[gnu::always_inline]] inline std::uint64_t ObjectFinderSink::AddColour(const PixelColour& colour,
                                                                         std::uint64_t pixels) {
-    const unsigned levelSum = AddLevels(colour, pixels);
+    AddLevels(colour, pixels);
     const std::uint64_t key = KeyOf(colour);
-    MeetColour(key, levelSum);
+    MeetColour(key, colour);
     return key;
 }
 
@@ -466,13 +470,13 @@ std::optional<ObjectPlane> ObjectFinderSink::TakeLighterOfTwo() && {
     if (grey8_ || oneBitWords_) return std::nullopt;
     if (oneBitPalette_) {
         // The first colour's pixels, or the other's where it is the darker.
-        const bool second = colourLevels_[0] < colourLevels_[1];
+        const bool second = colourSums_[0] < colourSums_[1];
         const auto lighter = [&](std::uint32_t index) {
             return (KeyOf(PaletteColour(index)) == firstColour_) != second;
         };
         return std::move(*this).PlaneOfIndexes(lighter(0), lighter(1));
     }
-    if (colourLevels_[0] < colourLevels_[1]) InvertPlane(firstColourPlane_);
+    if (colourSums_[0] < colourSums_[1]) InvertPlane(firstColourPlane_);
     return std::move(firstColourPlane_);
 }
 

@@ -42,10 +42,10 @@ class ObjectFinderSink : public RowSink {
 
     // Exactly two colours, alpha aside (two grey levels for 8-bit grey).
     bool TwoColours() const;
-    // Of an image of two colours: the plane of the lighter one (by the sum of its channels on the
-    // 8-bit scale) where the pass kept it; empty for 8-bit grey and a quick finder's 1-bit grey,
-    // whose light plane is right when the split lies between the two levels and is otherwise made
-    // again at LighterOfTwoSplit().
+    // Of an image of two colours: the plane of the lighter one (by the sum of its channels, on
+    // their own scale) where the pass kept it; empty for 8-bit grey and a quick finder's 1-bit
+    // grey, whose light plane is right when the split lies between the two levels and is otherwise
+    // made again at LighterOfTwoSplit().
     std::optional<ObjectPlane> TakeLighterOfTwo() &&;
     // Of an image of two colours: whether the light class at `split` tells them apart. For grey,
     // whether the split lies between the two levels; for colours, whether exactly one of the two
@@ -78,8 +78,9 @@ class ObjectFinderSink : public RowSink {
     PixelColour PaletteColour(std::uint32_t index) const;
     // What tells two colours apart: the channels, not the levels.
     static std::uint64_t KeyOf(const PixelColour& colour);
-    unsigned AddLevels(const PixelColour& colour, std::uint64_t pixels);
-    void MeetColour(std::uint64_t key, unsigned levelSum);
+    void AddLevels(const PixelColour& colour, std::uint64_t pixels);
+    static std::uint64_t ChannelSum(const PixelColour& colour);
+    void MeetColour(std::uint64_t key, const PixelColour& colour);
     std::uint64_t AddColour(const PixelColour& colour, std::uint64_t pixels);
     template <typename ColourOf>
     void CountRuns(const std::uint8_t* pixels, std::size_t pixelBytes, int y,
@@ -131,7 +132,7 @@ class ObjectFinderSink : public RowSink {
     // Exact colours: the first two seen, and how many (3 for more).
     std::uint64_t firstColour_ = 0;
     std::uint64_t secondColour_ = 0;
-    std::array<unsigned, 2> colourLevels_{};  // their channel sums on the 8-bit scale
+    std::array<std::uint64_t, 2> colourSums_{};  // their channel sums, on the channels' scale
     int colours_ = 0;
     ObjectPlane firstColourPlane_;  // where the first colour is, while there are at most two
     ObjectPlane opaquePlane_;       // where alpha is at least half its scale
