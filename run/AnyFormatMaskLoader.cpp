@@ -249,9 +249,9 @@ LoadedMask AnyFormatMaskLoader::LoadFoundObject(const ByteSource& source) const 
         // with their grey levels, are counted level by level in a second reading.
         std::optional<double> share = finder.QuickShareNearExtremes();
         if (!share || *share < kMaskShareNearExtremes) {
-            ObjectFinderSink counted(split, false);
+            ObjectFinderSink counted(split, false, finder.Bands());
             DecodeImage(source, counted);
-            if (counted.ShareNearExtremes() < kMaskShareNearExtremes) {
+            if (counted.PhotoLike()) {
                 return Without(MaskStatus::NotAMask,
                                "not a mask: a photo-like image with " +
                                    std::to_string(counted.GreyLevels()) +
