@@ -249,7 +249,7 @@ LoadedMask AnyFormatMaskLoader::LoadFoundObject(const ByteSource& source) const 
         // with their grey levels, are counted level by level in a second reading.
         std::optional<double> share = finder.QuickShareNearExtremes();
         if (!share || *share < kMaskShareNearExtremes) {
-            ObjectFinderSink counted(split, false, finder.Bands());
+            ObjectFinderSink counted(split, false, finder.BandsToMark());
             DecodeImage(source, counted);
             if (counted.PhotoLike()) {
                 return Without(MaskStatus::NotAMask,

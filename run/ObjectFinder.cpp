@@ -491,7 +491,9 @@ std::optional<double> ObjectFinderSink::QuickShareNearExtremes() const {
     return 1.0 - static_cast<double>(between_) / static_cast<double>(samples_);
 }
 
-ToneBands ObjectFinderSink::Bands() const {
+std::optional<ToneBands> ObjectFinderSink::BandsToMark() const {
+    const std::optional<double> share = QuickShareNearExtremes();
+    if (share && *share < kLeastShareOfAMask) return std::nullopt;
     ToneBands bands;
     if (wideGrey_ && wideHigh_ > wideLow_) {
         // Its lowest value is level 0 and its highest 255.
@@ -529,8 +531,8 @@ std::array<std::uint64_t, 256> ObjectFinderSink::UsedRangeHistogram() const {
 }
 
 bool ObjectFinderSink::PhotoLike() const {
-    return ShareNearExtremes() < kMaskShareNearExtremes &&
-           ShareInMaskTones(darkTones_, lightTones_) < kMaskShareNearExtremes;
+    if (ShareNearExtremes() >= kMaskShareNearExtremes) return false;
+    return !tones_ || ShareInMaskTones(darkTones_, lightTones_) < kMaskShareNearExtremes;
 }
 
 int ObjectFinderSink::GreyLevels() const {

@@ -15,6 +15,10 @@
 constexpr int kPhotoBand = 32;
 // The share of pixels a mask has within the bands: a little room for the edge pixels between.
 constexpr double kMaskShareNearExtremes = 0.98;
+// Below this share of samples in the bands, no mask's edges could make up the rest (the small
+// JPEG masks that need their edges have more than 90 %; photos a third or less): the tones are
+// not marked.
+constexpr double kLeastShareOfAMask = 0.5;
 // Wide grey's values are counted by their top 16 bits: levels on a range as narrow as 256
 // values of 65536 are still told apart.
 constexpr unsigned kWideLevelBits = 16;
@@ -64,11 +68,12 @@ class ObjectFinderSink : public RowSink {
     // scale is not one level; its grey levels are counted there too.
     double ShareNearExtremes() const;
 
-    // The bands of the tones, within kPhotoBand of the darkest and the lightest level seen.
-    ToneBands Bands() const;
-    // Of a finder given tone bands: the image is no mask. Fewer than kMaskShareNearExtremes of
-    // its colour samples lie in the bands, and fewer of its pixels are of the tones or on an edge
-    // between them (see ShareInMaskTones).
+    // The bands of the tones, within kPhotoBand of the darkest and the lightest level seen;
+    // none where the share of samples in them is known and below kLeastShareOfAMask.
+    std::optional<ToneBands> BandsToMark() const;
+    // The image is no mask: fewer than kMaskShareNearExtremes of its colour samples lie in the
+    // bands, and, where the finder was given bands, fewer of its pixels are of the tones or on an
+    // edge between them (see ShareInMaskTones).
     bool PhotoLike() const;
 
     // Exactly two colours, alpha aside (two grey levels for 8-bit grey).
