@@ -214,6 +214,28 @@ TEST(ObjectChoiceCommand, ASmallJpegMaskIsMeasuredAndAGreyPhotoRefused) {
                                "\nkorvane-measure: 0 measured, 1 without measures, 0 errors\n");
 }
 
+// The photo test's worked example: a 3 × 3 light block ringed by 16 pixels of 128 on black,
+// 11 × 7. Only 79 % of its samples lie in the bands next to black and white, but every middle
+// pixel lies between solid dark and solid light: a mask, its object the block with its ring.
+TEST(ObjectChoiceCommand, MiddleLevelsBetweenSolidTonesAreEdges) {
+    constexpr int kWidth = 11, kHeight = 7;
+    Bytes samples;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const bool block = x >= 4 && x <= 6 && y >= 2 && y <= 4;
+            const bool ring = x >= 3 && x <= 7 && y >= 1 && y <= 5;
+            samples.push_back(block ? 255 : ring ? 128 : 0);
+        }
+    }
+    TemporaryFolder folder;
+    folder.Write("tones.png", GreyPng(samples, kWidth, kHeight));
+    const CommandOutcome run = RunMeasure(folder, "tones.png");
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(SecondLine(run.Out),
+              "tones.png,tones.png,measured,25,18,0.000,0.000,1.0300,white,false,false,1,0,false,");
+    EXPECT_EQ(run.Err, "korvane-measure: 1 measured, 0 without measures, 0 errors\n");
+}
+
 // A mask stored as 0 and 1 names its object, value 1, white at 16 bits as at 8, in a PNG and in
 // a TIFF; --object white measures those pixels, --object black the others, at every depth.
 TEST(ObjectChoiceCommand, ZeroOneMasksOfEveryDepthNameAndMeasureTheSameClasses) {
