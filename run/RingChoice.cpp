@@ -91,6 +91,7 @@ int CornersOfClass(const ObjectPlane& plane, bool setPixels) {
     const int bottom = plane.Height() - 1;
     std::array<std::array<int, 2>, 4> corners = {
         {{0, 0}, {right, 0}, {0, bottom}, {right, bottom}}};
+    std::sort(corners.begin(), corners.end());
     const auto end = std::unique(corners.begin(), corners.end());
     return static_cast<int>(std::count_if(corners.begin(), end, [&](const auto& corner) {
         return plane.Test(corner[0], corner[1]) == setPixels;

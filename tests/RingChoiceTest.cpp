@@ -85,6 +85,8 @@ TEST(RingChoice, PiecesInTheCornersAroundOnePieceTurnTheChoice) {
          {"....###", ".#..###", "....###", "...####", "#######", ".######"},
          false,
          {false, false, 14, 22, false}},
+        // One row has two corners, each counted once: two pieces there are uncertain.
+        {"one row", {".###."}, false, {true, true, 3, 5, true}},
         // A piece off the corners (the middle column) leaves the ring's choice alone.
         {"a piece off the corners",
          {".##.##.", ".##.##.", ".##.##."},
