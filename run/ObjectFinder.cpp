@@ -82,6 +82,8 @@ void ObjectFinderSink::Row(const SampleRow& row) {
     light_.Row(row);
     if (grey8_ && quick_ && row.First == 0 && row.Step == 1) {
         BandGreyRow(row.Samples);
+    } else if (grey8_ && quick_) {
+        BandGreyPixels(row.Samples, row.First, row.Step);
     } else if (grey8_) {
         CountGreyRow(row.Samples, row.First, row.Step);
     } else if (oneBitWords_) {
@@ -189,6 +191,19 @@ void ObjectFinderSink::BandGreyRow(const std::uint8_t* samples) {
     }
     AddLevel(low);
     AddLevel(high);
+}
+
+// Every `step`-th sample of an 8-bit grey row from `first` (a pass of an interlaced image),
+// counted as a whole row is, one by one.
+void ObjectFinderSink::BandGreyPixels(const std::uint8_t* samples, int first, int step) {
+    for (int x = first; x < extent_.KeptWidth; x += step) {
+        const unsigned sample = samples[x];
+        between_ += sample > kPhotoBand && sample < 255 - kPhotoBand;
+        ++samples_;
+        lowest_ = std::min(lowest_, sample);
+        highest_ = std::max(highest_, sample);
+        if (colours_ < 3) AddLevel(sample);
+    }
 }
 
 void ObjectFinderSink::CountGreyRow(const std::uint8_t* samples, int first, int step) {

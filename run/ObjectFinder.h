@@ -99,6 +99,7 @@ class ObjectFinderSink : public RowSink {
   private:
     void CountGreyRow(const std::uint8_t* samples, int first, int step);
     void BandGreyRow(const std::uint8_t* samples);
+    void BandGreyPixels(const std::uint8_t* samples, int first, int step);
     void CountOneBitRow(const SampleRow& row);
     void AddLevel(unsigned level);
     void CountPixels(const SampleRow& row);
