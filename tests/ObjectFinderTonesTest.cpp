@@ -1,11 +1,14 @@
 // Where an image's middle levels lie: the share of pixels in a mask's tones, word by word, against
-// a plain pixel-by-pixel count, and on a few pixels drawn row by row.
+// a plain pixel-by-pixel count, and on a few pixels drawn row by row; and the object finder's
+// two readings telling a mask's edges from a photo's middle levels in every layout.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "ObjectFinder.h"
 #include "ObjectFinderTones.h"
 
 namespace {
@@ -96,6 +99,79 @@ TEST(ObjectFinderTones, AMiddleLevelBetweenSolidTonesIsAnEdge) {
     EXPECT_EQ(ShareOf({wider, wider, wider}),
               static_cast<double>(wider.size() - 2) / static_cast<double>(wider.size()));
     EXPECT_EQ(ShareInMaskTones(ObjectPlane(), ObjectPlane()), 1.0);
+}
+
+// An image of levels 0, 1 (middle) and 2 (light) in a layout: 8-bit grey, 16-bit grey using
+// values 0 to 4000 only, or RGB of equal channels.
+enum class Layout { Grey8, LowRange16, Rgb };
+
+std::vector<std::uint8_t> RowBytes(const std::vector<int>& levels, Layout layout) {
+    std::vector<std::uint8_t> bytes;
+    for (const int level : levels) {
+        if (layout == Layout::LowRange16) {
+            const auto value = static_cast<std::uint16_t>(level * 2000);
+            std::uint8_t pair[2];
+            std::memcpy(pair, &value, 2);
+            bytes.insert(bytes.end(), pair, pair + 2);
+        } else {
+            const auto value = static_cast<std::uint8_t>(level == 0 ? 0 : level == 1 ? 128 : 255);
+            bytes.insert(bytes.end(), layout == Layout::Rgb ? 3 : 1, value);
+        }
+    }
+    return bytes;
+}
+
+// The loader's two readings: a quick one, then one given its bands; each row whole, or in two
+// passes of every other pixel.
+bool PhotoLike(const std::vector<std::string>& rows, Layout layout, bool passes) {
+    const int width = static_cast<int>(rows.at(0).size());
+    const int height = static_cast<int>(rows.size());
+    SampleFormat format;
+    format.Kind = layout == Layout::Rgb ? SampleKind::Rgb : SampleKind::Grey;
+    format.Bits = layout == Layout::LowRange16 ? 16 : 8;
+    std::vector<std::vector<std::uint8_t>> samples;
+    for (const std::string& row : rows) {
+        std::vector<int> levels;
+        for (const char c : row) levels.push_back(c == 'l' ? 2 : c == '.' ? 1 : 0);
+        samples.push_back(RowBytes(levels, layout));
+    }
+    const auto read = [&](ObjectFinderSink& finder) {
+        finder.Begin({width, height, width, height}, format);
+        for (int y = 0; y < height; ++y) {
+            const std::uint8_t* row = samples[static_cast<std::size_t>(y)].data();
+            if (passes) {
+                finder.Row({y, row, 1, 2});
+                finder.Row({y, row, 0, 2});
+            } else {
+                finder.Row({y, row, 0, 1});
+            }
+        }
+        finder.End();
+    };
+    ObjectFinderSink quick(128, true);
+    read(quick);
+    ObjectFinderSink counted(128, false, quick.BandsToMark());
+    read(counted);
+    return counted.PhotoLike();
+}
+
+// The worked example of the docs, a light block ringed by middle levels on dark (79 % of the
+// samples in the bands), is a mask; with its block middle too and one light pixel in a corner,
+// the middle levels lie beside dark only, and it is refused: in every layout, rows whole or in
+// passes.
+TEST(ObjectFinderTones, EdgesMakeAMaskInEveryLayout) {
+    const std::vector<std::string> ringed = {"ddddddddddd", "ddd.....ddd", "ddd.lll.ddd",
+                                             "ddd.lll.ddd", "ddd.lll.ddd", "ddd.....ddd",
+                                             "ddddddddddd"};
+    const std::vector<std::string> middle = {"ddddddddddl", "ddd.....ddd", "ddd.....ddd",
+                                             "ddd.....ddd", "ddd.....ddd", "ddd.....ddd",
+                                             "ddddddddddd"};
+    for (const Layout layout : {Layout::Grey8, Layout::LowRange16, Layout::Rgb}) {
+        for (const bool passes : {false, true}) {
+            EXPECT_FALSE(PhotoLike(ringed, layout, passes)) << static_cast<int>(layout) << passes;
+            EXPECT_TRUE(PhotoLike(middle, layout, passes)) << static_cast<int>(layout) << passes;
+        }
+    }
 }
 
 }  // namespace
