@@ -10,7 +10,9 @@
 // in the image's corners; then the shape, not the ring, decides (see ChooseByRing).
 struct RingChoice {
     bool MarkedIsObject = true;  // the plane's set pixels are the object, else the others are
-    bool Uncertain = false;      // the two classes share the ring almost evenly
+    // Either class could be the object: they share the ring almost evenly, or the pieces in the
+    // corners could be objects there as well as what a frame-filling one leaves.
+    bool Uncertain = false;
     std::uint64_t MarkedInRing = 0;
     std::uint64_t RingPixels = 0;
     // The ring's choice was turned: it was in pieces in the corners around one piece of the
