@@ -20,10 +20,12 @@ std::uint64_t CountRow(const ObjectPlane& plane, int y) {
 }
 
 // The pieces of one class of the plane (its set pixels, or the others), joined through their
-// eight neighbours as object pieces are: how many, how many of them hold a corner pixel of the
-// image, and the largest share of its bounding box that one of those fills.
+// eight neighbours as object pieces are: how many, how many of them lie in the outermost ring
+// and hold a corner pixel of the image, and the largest share of its bounding box that one of
+// those holding a corner fills.
 struct CornerPieces {
     std::size_t Pieces = 0;
+    std::size_t OnTheBorder = 0;  // pieces in the outermost ring
     std::size_t HoldingCorners = 0;
     double MostBoxFilled = 0.0;
 };
@@ -48,6 +50,7 @@ CornerPieces CountCornerPieces(const ObjectPlane& plane, bool setPixels) {
         LabelSets Sets;
         std::vector<Extent> Extents;  // by label
         std::vector<std::uint32_t> CornerLabels;
+        std::vector<std::uint32_t> BorderLabels;
 
         std::uint32_t NewLabel() {
             Extents.emplace_back();
@@ -56,20 +59,25 @@ CornerPieces CountCornerPieces(const ObjectPlane& plane, bool setPixels) {
         void Joined(std::uint32_t a, std::uint32_t b) { Sets.Join(a, b); }
         void Visit(int y, PixelRun run, std::uint32_t label) {
             Extents[label].Add({run.Length(), run.Begin, run.End - 1, y, y});
-            if ((y == 0 || y == Height - 1) && (run.Begin == 0 || run.End == Width)) {
-                CornerLabels.push_back(label);
-            }
+            const bool edgeRow = y == 0 || y == Height - 1;
+            const bool edgeColumn = run.Begin == 0 || run.End == Width;
+            if (edgeRow && edgeColumn) CornerLabels.push_back(label);
+            if (edgeRow || edgeColumn) BorderLabels.push_back(label);
         }
     };
-    Visitor visitor{plane.Width(), plane.Height(), {}, {}, {}};
+    Visitor visitor{plane.Width(), plane.Height(), {}, {}, {}, {}};
     SweepRuns(plane, setPixels, Neighbours::Eight, visitor);
     // The sets are whole only once every row is joined.
-    std::vector<std::uint32_t> roots;
-    for (const std::uint32_t label : visitor.CornerLabels)
-        roots.push_back(visitor.Sets.Root(label));
-    std::sort(roots.begin(), roots.end());
-    roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
-    CornerPieces counts{visitor.Sets.SetCount(), roots.size(), 0.0};
+    const auto rootsOf = [&](const std::vector<std::uint32_t>& labels) {
+        std::vector<std::uint32_t> roots;
+        for (const std::uint32_t label : labels) roots.push_back(visitor.Sets.Root(label));
+        std::sort(roots.begin(), roots.end());
+        roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
+        return roots;
+    };
+    const std::vector<std::uint32_t> roots = rootsOf(visitor.CornerLabels);
+    CornerPieces counts{visitor.Sets.SetCount(), rootsOf(visitor.BorderLabels).size(), roots.size(),
+                        0.0};
     std::vector<Extent> pieces(visitor.Extents.size());
     for (std::uint32_t label = 0; label < visitor.Extents.size(); ++label) {
         pieces[visitor.Sets.Root(label)].Add(visitor.Extents[label]);
@@ -106,9 +114,12 @@ void ChooseByCorners(const ObjectPlane& plane, RingChoice& choice) {
     // The object of most masks holds no corner, and is not swept.
     if (chosenCorners == 0) return;
     const CornerPieces chosen = CountCornerPieces(plane, chosenAreSet);
-    if (chosen.HoldingCorners != chosen.Pieces) return;
+    if (chosen.HoldingCorners != chosen.OnTheBorder) return;
     if (CountCornerPieces(plane, !chosenAreSet).Pieces != 1) return;
     const bool hollowed = chosen.MostBoxFilled < kLeftoverBoxShare;
+    // Pieces off the border are holes in the one piece of the other class: a lesion's holes
+    // when the corner pieces are what it leaves, else objects inside the frame.
+    if (chosen.Pieces != chosen.OnTheBorder && !hollowed) return;
     if (chosen.Pieces == 1 && !hollowed) {
         // An object cut by the frame at a corner, unless it is too thin for a round one.
         if (chosen.MostBoxFilled < kCutObjectBoxShare) choice.Uncertain = true;

@@ -39,14 +39,15 @@ constexpr double kCutObjectBoxShare = 0.7;
 // For the plane of the whole image, with the set pixels one class. A tie goes to the set
 // pixels when markedAreDark, else to the others: to the dark class, as the window measures black.
 //
-// Then what a person sees. When every piece of the class the ring chose holds a corner pixel of
-// the image and the other class is one piece, the chosen pieces may be what an object filling
-// the frame leaves in the corners. They are, and the one piece is the object, when each lies
-// between its corner and a curve bulging into it (less than kLeftoverBoxShare of its bounding
-// box filled), or when there are two or more of them; the turned choice is uncertain where two
-// or three pieces, not so hollowed, could as well be objects in the corners of one background.
-// One piece in a corner stays the object, as a cell cut by the frame; it is uncertain when it
-// is too thin for a round object (less than kCutObjectBoxShare of its box filled).
+// Then what a person sees. When every piece of the class the ring chose that lies in the ring
+// holds a corner pixel of the image and the other class is one piece, the chosen pieces may be
+// what an object filling the frame leaves in the corners. They are, and the one piece is the
+// object, when each lies between its corner and a curve bulging into it (less than
+// kLeftoverBoxShare of its bounding box filled); then pieces off the border are the object's
+// holes. Without them, two or more corner pieces are also taken so, but are uncertain where two
+// or three, not so hollowed, could as well be objects in the corners of one background. One piece
+// in a corner stays the object, as a cell cut by the frame; it is uncertain when it is too thin
+// for a round object (less than kCutObjectBoxShare of its box filled).
 RingChoice ChooseByRing(const ObjectPlane& wholeImage, bool markedAreDark);
 
 // Every pixel of the plane flipped (bits past the last column stay 0).

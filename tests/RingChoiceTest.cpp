@@ -65,6 +65,16 @@ TEST(RingChoice, PiecesInTheCornersAroundOnePieceTurnTheChoice) {
          {"....####", ".#######", ".#######", ".#######", "########", "########"},
          false,
          {true, false, 17, 24, true}},
+        // A hole in the light class is its own when the corner piece is hollowed, but makes the
+        // dark class objects inside the frame when the corner piece is round.
+        {"hollowed corner and a hole",
+         {"....####", ".#######", ".###.###", ".#######", "########", "########"},
+         false,
+         {true, false, 17, 24, true}},
+        {"round corner and a hole",
+         {"...#####", "...#####", "..######", "####.###", "########", "########"},
+         false,
+         {false, false, 19, 24, false}},
         // A round object cut by the corner (8 of 9) stays the object; a triangle (6 of 9), no
         // rounder than a straight cut, could be either.
         {"one round corner",
