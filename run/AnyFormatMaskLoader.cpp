@@ -100,6 +100,18 @@ void TakeObjectByRing(ObjectPlane whole, const char* markedClass, const char* ot
     }
 }
 
+// Of an image of exactly two colours, the whole plane of the lighter one; nothing otherwise.
+std::optional<ObjectPlane> LighterOfTwoColours(const ByteSource& source) {
+    ObjectFinderSink finder(kMidScale, true);
+    DecodeImage(source, finder);
+    if (!finder.TwoColours()) return std::nullopt;
+    const int split = finder.LighterOfTwoSplit();
+    std::optional<ObjectPlane> lighter = std::move(finder).TakeLighterOfTwo();
+    if (!lighter)
+        lighter = DecodeMask(source, {ObjectColour::White, split}, INT_MAX, INT_MAX).Plane;
+    return lighter;
+}
+
 }  // namespace
 
 LoadedMask AnyFormatMaskLoader::Load(const std::string&) const {
@@ -188,15 +200,25 @@ LoadedMask AnyFormatMaskLoader::LoadOneBitBmp(std::unique_ptr<BmpImage> bitmap) 
     return mask;
 }
 
-// Black or white as asked: the panes show the object black on white.
+// Black or white as asked: the panes show the object black on white. Of an image of two colours
+// neither of which is exactly that, the darker or the lighter, as the found object names them.
 LoadedMask AnyFormatMaskLoader::LoadDecoded(const ByteSource& source) const {
     DecodedMask decoded = DecodeMask(source, RuleOf(settings_), MeasuredWidth(), MeasuredHeight());
     LoadedMask mask;
     mask.Intake.Width = decoded.Width;
     mask.Intake.Height = decoded.Height;
-    mask.Intake.Object = settings_.Object == ObjectSetting::White ? "white" : "black";
+    const bool white = settings_.Object == ObjectSetting::White;
+    mask.Intake.Object = white ? "white" : "black";
     mask.ObjectBeyondMeasured = decoded.ObjectBeyondPlane;
     mask.Plane = std::move(decoded.Plane);
+    if (!settings_.Threshold && !HasPixels(mask.Plane) &&
+        !decoded.ObjectBeyondPlane.value_or(false)) {
+        if (std::optional<ObjectPlane> lighter = LighterOfTwoColours(source)) {
+            if (!white) InvertPlane(*lighter);
+            mask.Plane = CropPlane(*lighter, MeasuredWidth(), MeasuredHeight());
+            mask.ObjectBeyondMeasured = !HasPixels(mask.Plane) && HasPixels(*lighter);
+        }
+    }
     mask.Image = std::make_unique<PlaneImage>(mask.Plane);
     return mask;
 }
@@ -232,9 +254,9 @@ LoadedMask AnyFormatMaskLoader::LoadFoundObject(const ByteSource& source) const 
         // with their grey levels, are counted level by level in a second reading.
         std::optional<double> share = finder.QuickShareNearExtremes();
         if (!share || *share < kMaskShareNearExtremes) {
-            ObjectFinderSink counted(split, false);
+            ObjectFinderSink counted(split, false, finder.BandsToMark());
             DecodeImage(source, counted);
-            if (counted.ShareNearExtremes() < kMaskShareNearExtremes) {
+            if (counted.PhotoLike()) {
                 return Without(MaskStatus::NotAMask,
                                "not a mask: a photo-like image with " +
                                    std::to_string(counted.GreyLevels()) +
