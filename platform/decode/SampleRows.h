@@ -38,6 +38,10 @@ struct SampleFormat {
     unsigned Bits = 8;
     // Two's complement samples; only a Grey kind of 8, 16 or 32 bits is ever signed.
     bool Signed = false;
+    // Grey stored with white at 0 (a TIFF's MinIsWhite): the grey samples are handed on with
+    // every bit flipped, so that 0 is black as in every other layout. A sink that wants the
+    // stored integers (labels) flips them back.
+    bool TurnedOver = false;
     // Palette only: the colours by index. An index past the last entry is opaque black.
     std::vector<PaletteEntry> Palette;
     // The scale of the palette's channels and alpha: 8 (largest 255) or 16 (largest 65535).

@@ -70,6 +70,7 @@ std::optional<NativeLayout> ReadNativeLayout(const Tiff& tiff) {
             if (samples < 1 || !IsGreyDepth(bits) || (isSigned && bits < 8)) return std::nullopt;
             format.Signed = isSigned;
             layout.MinIsWhite = photometric == PHOTOMETRIC_MINISWHITE;
+            format.TurnedOver = layout.MinIsWhite;
             format.Kind =
                 !isSigned && (bits == 8 || bits == 16) && FirstExtraIsAlpha(file, 1, samples)
                     ? SampleKind::GreyAlpha
