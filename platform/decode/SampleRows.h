@@ -157,9 +157,10 @@ struct SampleRow {
 //   Row(row)               any number of times: together they carry every kept pixel exactly
 //                          once. Rows may come in any order (a bottom-up BMP or a TIFF stored
 //                          bottom-up or turned delivers its last shown row first) and a row may
-//                          come in several calls with different First and Step (an interlaced
-//                          PNG: one call per pass that holds the row; every other decoder
-//                          delivers each row once, whole: First 0, Step 1);
+//                          come in several calls with different First and Step; the decoders
+//                          here deliver each row once, whole (First 0, Step 1), an interlaced
+//                          PNG's too, so that a sink's count of a row never depends on how the
+//                          file was laid out;
 //   End()                  once, after every kept pixel was delivered.
 // A decoder that fails raises an Exception between calls and does not call End(); the sink's
 // state is then to be thrown away. A sink may raise to stop the decoding; the exception reaches
