@@ -7,6 +7,11 @@
 namespace {
 
 LabelSample SampleFor(const SampleFormat& format) {
+    if (format.FromFloat) {
+        throw ENotALabelImage(
+            "not a label image: its samples are floating-point numbers, and a label image holds "
+            "integers");
+    }
     if (format.Kind == SampleKind::Palette) return LabelSample::U8;
     if (format.Kind != SampleKind::Grey) {
         throw ENotALabelImage(

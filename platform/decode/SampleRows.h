@@ -42,6 +42,9 @@ struct SampleFormat {
     // every bit flipped, so that 0 is black as in every other layout. A sink that wants the
     // stored integers (labels) flips them back.
     bool TurnedOver = false;
+    // Floating-point samples handed on as 16-bit grey on the scale of the range they use (see
+    // DecodeImage): levels, no longer the stored numbers.
+    bool FromFloat = false;
     // Palette only: the colours by index. An index past the last entry is opaque black.
     std::vector<PaletteEntry> Palette;
     // The scale of the palette's channels and alpha: 8 (largest 255) or 16 (largest 65535).
@@ -178,6 +181,9 @@ class RowSink {
 // cut to the image's size): decoders read no further than those need, except where the file's
 // layout makes the rest cost nothing more (an interlaced PNG, whose every row is decoded anyway,
 // is delivered whole); a sink that wants less cuts for itself. INT_MAX for both keeps the
-// whole image. Raises as DecodeMask (DecodedMask.h) does.
+// whole image. A TIFF of floating-point grey (32 or 64 bits) comes as 16-bit grey: samples
+// within 0 to 1 with 1 as white, else within 0 to 255 with 255 as white, else stretched from
+// the image's lowest value to its highest; a sample that is not a finite number is an error.
+// Raises as DecodeMask (DecodedMask.h) does.
 ImageKind DecodeImage(const ByteSource& source, RowSink& sink, int limitWidth = INT_MAX,
                       int limitHeight = INT_MAX);
