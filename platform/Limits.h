@@ -57,3 +57,8 @@ constexpr std::int64_t kExactDoubleLimit = std::int64_t{1} << 53;
 // bits (2^28 pixels would be 256 MiB) is not needed for real masks, which are compressed images
 // of a few megabytes at most; 128 MiB bounds what a worker holds for one member.
 constexpr std::uint64_t kMaxZipMemberBytes = std::uint64_t{128} << 20;
+
+// The runs of a label image's spread-out labels (specks far apart) held at once to cut each out
+// from its runs rather than its box: 2^22 runs (48 MiB at 12 bytes) hold thousands of such
+// labels of hundreds of runs each; labels past them are cut out from their boxes.
+constexpr std::uint64_t kMaxLabelRunsHeld = std::uint64_t{1} << 22;
