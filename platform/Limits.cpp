@@ -12,3 +12,9 @@ std::string DecodedSizeLimitText() {
 std::string ArraySideLimitText() {
     return "at most " + std::to_string(kMaxArraySide) + " rows and columns";
 }
+
+std::string TooManyObjectsText(const std::string& whole, const std::string& objects) {
+    const std::string limit = std::to_string(kMaxObjectsPerImage);
+    return whole + " has more than " + limit + " " + objects + ": at most " + limit +
+           " objects of one image are measured";
+}

@@ -62,3 +62,12 @@ constexpr std::uint64_t kMaxZipMemberBytes = std::uint64_t{128} << 20;
 // from its runs rather than its box: 2^22 runs (48 MiB at 12 bytes) hold thousands of such
 // labels of hundreds of runs each; labels past them are cut out from their boxes.
 constexpr std::uint64_t kMaxLabelRunsHeld = std::uint64_t{1} << 22;
+
+// The most objects measured in one image (the labels of a label image, the pieces of a mask):
+// each object's row, about 1.2 KB with its texts, is held until the image's last object is
+// measured, so 2^19 objects bound them to about 640 MB beside the image itself. Real images hold
+// far fewer: 100,000 cells fill a 16,384 x 16,384 label image.
+constexpr std::size_t kMaxObjectsPerImage = std::size_t{1} << 19;
+// "the label image has more than 524288 labels: at most 524288 objects of one image are
+// measured", for `whole` "the label image" and `objects` "labels".
+std::string TooManyObjectsText(const std::string& whole, const std::string& objects);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "DecodeLimits.h"
 #include "Exceptions.h"
 #include "Limits.h"
 #include "ObjectWorkers.h"
@@ -117,7 +118,12 @@ class ExtentTable {
         if (label == lastLabel_) return found_[lastSlot_];
         bool added = false;
         lastSlot_ = slots_.FindOrAdd(label, static_cast<std::uint32_t>(found_.size()), added);
-        if (added) found_.push_back({{label, {}, 0}, 0});
+        if (added) {
+            // Refused before the objects' memory grows past what a batch can hold.
+            if (found_.size() == kMaxObjectsPerImage)
+                throw EImageTooLarge(TooManyObjectsText("the label image", "labels"));
+            found_.push_back({{label, {}, 0}, 0});
+        }
         lastLabel_ = label;
         return found_[lastSlot_];
     }

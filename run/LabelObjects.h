@@ -20,7 +20,8 @@ struct LabelExtent {
 
 // Every non-zero label, in ascending order. One pass over the image, a run of equal values at
 // a time; memory grows with the number of labels, not with their values (70,001 or 2³² − 1
-// cost no more than 1). Raises Exception for a negative label in a signed image.
+// cost no more than 1). Raises Exception for a negative label in a signed image, and
+// EImageTooLarge (DecodeLimits.h) past kMaxObjectsPerImage labels, before their memory is taken.
 std::vector<LabelExtent> FindLabels(const LabelImageView& image);
 
 // The plane of `image == extent.Label` over the label's cut-out (see CutOutFrameOf); the work

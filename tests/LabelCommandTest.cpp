@@ -119,6 +119,23 @@ TEST_F(LabelCommand, AMinIsWhiteTiffHoldsItsLabelsAsStored) {
     EXPECT_EQ(run.Err, "korvane-measure: 28 measured, 0 without measures, 0 errors\n");
 }
 
+TEST_F(LabelCommand, MoreLabelsThanTheLimitAreTooLarge) {
+    // Dominoes of two pixels, each its own label, one row more than the limit holds.
+    constexpr std::uint32_t kSide = 1024;
+    std::vector<unsigned> values;
+    for (std::uint32_t i = 0; i < kSide * (kSide + 1); ++i) values.push_back(i / 2 + 1);
+    WriteTiffFile(folder_.File("many.tif"), {kSide, kSide + 1, 32, 1, 1, 8, 0, {}, Tiff32(values)});
+    const CommandOutcome run = RunMeasure(folder_, "--labels --format csv many.tif");
+    EXPECT_EQ(run.Status, 1);
+    const std::string reason =
+        "the label image has more than 524288 labels: at most 524288 objects of one image are "
+        "measured.";
+    EXPECT_EQ(run.Out.substr(run.Out.find('\n') + 1),
+              "many.tif,,too_large,,,,,,,,,,,,,,,,," + reason + "\n");
+    EXPECT_EQ(run.Err, "many.tif: " + reason +
+                           "\nkorvane-measure: 0 measured, 0 without measures, 1 error\n");
+}
+
 TEST_F(LabelCommand, EachLabelIsWhatItsOwnMaskFileGives) {
     // Sparse values: 70,001 and the largest 32-bit label.
     const std::vector<unsigned> values = CellValues(70001, 4294967295u);

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "CellLabelFixture.h"
+#include "DecodeLimits.h"
 #include "Exceptions.h"
 #include "LabelObjects.h"
+#include "MaskFixtures.h"
 #include "PieceObjects.h"
 #include "PlanePictures.h"
 
@@ -260,6 +262,20 @@ TEST(LabelObjects, SpreadLabelsCutFromTheirRunsMatchTheirBoxes) {
     }
     // Most of the labels took the runs' way.
     EXPECT_GT(fromRuns, 3000);
+}
+
+// Labels are counted up to the limit, and one more is refused before its memory is taken.
+TEST(LabelObjects, MoreLabelsThanTheLimitAreRefused) {
+    // Dominoes of two pixels, each its own label: 1024 x 1024 holds exactly the limit.
+    Labels image{1024, 1024, {}};
+    for (std::uint32_t i = 0; i < 1024u * 1024u; ++i) image.Values.push_back(i / 2 + 1);
+    ASSERT_EQ(kMaxObjectsPerImage, 524288u);
+    EXPECT_EQ(FindLabels(image.View()).size(), kMaxObjectsPerImage);
+    image.Values.back() = kLargestLabel;
+    EXPECT_THROW_MSG(
+        FindLabels(image.View()), EImageTooLarge,
+        "the label image has more than 524288 labels: at most 524288 objects of one image are "
+        "measured");
 }
 
 TEST(LabelObjects, NarrowerSamplesOfTheSameLabelsGiveTheSameRecords) {
