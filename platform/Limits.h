@@ -87,3 +87,17 @@ std::string ZipInflationLimitText();
 // a patient) is one level; three leave room for such sets gathered again, while an archive made
 // to hold itself, entered forever, stops there.
 constexpr int kMaxZipNesting = 3;
+
+// The runs of a label image's spread-out labels (specks far apart) held at once to cut each out
+// from its runs rather than its box: 2^22 runs (48 MiB at 12 bytes) hold thousands of such
+// labels of hundreds of runs each; labels past them are cut out from their boxes.
+constexpr std::uint64_t kMaxLabelRunsHeld = std::uint64_t{1} << 22;
+
+// The most objects measured in one image (the labels of a label image, the pieces of a mask):
+// each object's row, about 1.2 KB with its texts, is held until the image's last object is
+// measured, so 2^19 objects bound them to about 640 MB beside the image itself. Real images hold
+// far fewer: 100,000 cells fill a 16,384 x 16,384 label image.
+constexpr std::size_t kMaxObjectsPerImage = std::size_t{1} << 19;
+// "the label image has more than 524288 labels: at most 524288 objects of one image are
+// measured", for `whole` "the label image" and `objects` "labels".
+std::string TooManyObjectsText(const std::string& whole, const std::string& objects);

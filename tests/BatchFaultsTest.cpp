@@ -171,6 +171,37 @@ std::string SquareCsvRows(std::size_t count) {
     return rows;
 }
 
+// A mask of a million one-pixel pieces (a 500 KB 1-bit BMP) asks for a row per piece: it is
+// refused, naming the limit, before the pieces' rows are held, so it fails within a cap that
+// holding them (about 1.2 GB) would break, and the next mask is measured.
+TEST(BatchFaults, AMaskOfMorePiecesThanTheLimitIsRefusedWithinAMemoryCap) {
+    if (kUnderSanitizer) GTEST_SKIP() << "the address-space cap starves the sanitizer itself";
+    TemporaryFolder folder;
+    Mask specks{2000, 2000, {}};
+    for (int y = 0; y < 2000; y += 2) {
+        for (int x = 0; x < 2000; x += 2) specks.Black.emplace_back(x, y);
+    }
+    fs::create_directory(folder.File("masks"));
+    folder.Write("masks/a.bmp", OneBitBmp(specks));
+    folder.Write("masks/b.bmp", OneBitBmp(FilledRectangle(10, 10, 4, 4, 20, 20)));
+    constexpr rlim_t kCap = rlim_t{400} << 20;
+    const int status = WaitFor(StartMeasure(
+        folder, {"--format", "csv", "-j", "1", "--each-piece", "--object", "black", "masks"},
+        {.AddressSpace = kCap}));
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string reason =
+        "the mask has more than 524288 pieces: at most 524288 objects of one image are measured.";
+    const std::string out = ReadWholeFile(folder.File("stdout"));
+    const std::size_t rowStart = out.find('\n') + 1;
+    EXPECT_EQ(out.substr(rowStart, out.find('\n', rowStart) + 1 - rowStart),
+              "masks/a.bmp,,too_large,,,,,,,,,,,,,,,,,," + reason + "\n");
+    EXPECT_EQ(LineCount(out), 3u);
+    EXPECT_EQ(
+        ReadWholeFile(folder.File("stderr")),
+        "masks/a.bmp: " + reason + "\nkorvane-measure: 1 measured, 0 without measures, 1 error\n");
+}
+
 // Interrupted while it writes a report's pictures, a batch leaves no temporary file, flushes the
 // rows of the masks done, says on standard error what was and was not written, and ends by the
 // signal.

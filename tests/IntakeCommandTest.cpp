@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <filesystem>
 #include <map>
 #include <tuple>
@@ -112,6 +113,56 @@ TEST(IntakeCommand, EveryFormatGivesTheSameLogLine) {
         EXPECT_EQ(run.Status, 0) << file << ": " << run.Err;
         EXPECT_EQ(MeasuresOf(run.Out), expected) << file;
     }
+}
+
+// Floating-point masks as tifffile and ImageJ save them (0 and 1, a probability, 0 and 255;
+// 32 or 64 bits) are measured as the same lesion saved as an 8-bit PNG.
+TEST(IntakeCommand, FloatTiffMasksGiveTheLogLineOfTheirPng) {
+    TemporaryFolder folder;
+    const Picture dark = PictureFromRows(kLesion);
+    const auto width = static_cast<std::uint32_t>(dark.Width);
+    const auto height = static_cast<std::uint32_t>(dark.Height);
+    folder.Write("light.png",
+                 PngFile({width, height, 0, 8, false, {}, GreySamples(dark, clBlack, 255, 0)}));
+    const auto writeFloats = [&](const std::string& name, std::uint16_t bits, double object,
+                                 double rest) {
+        Bytes samples;
+        for (const TColor colour : dark.Colours) {
+            const double value = colour == clBlack ? object : rest;
+            std::uint64_t stored = 0;
+            if (bits == 32) {
+                stored = std::bit_cast<std::uint32_t>(static_cast<float>(value));
+            } else {
+                stored = std::bit_cast<std::uint64_t>(value);
+            }
+            for (unsigned i = 0; i < bits / 8u; ++i)
+                samples.push_back(static_cast<std::uint8_t>(stored >> (8 * i)));
+        }
+        TiffImage image{width, height, bits, 1, 1, 8, 0, {}, samples};
+        image.SampleFormat = 3;
+        WriteTiffFile(folder.File(name), image);
+    };
+    writeFloats("float32.tif", 32, 1, 0);
+    writeFloats("float64.tif", 64, 1, 0);
+    writeFloats("probability.tif", 32, 0.875, 0.125);
+    writeFloats("float255.tif", 64, 255, 0);
+
+    const CommandOutcome reference = RunMeasure(folder, "--format log light.png");
+    ASSERT_EQ(reference.Status, 0) << reference.Err;
+    for (const char* file : {"float32.tif", "float64.tif", "probability.tif", "float255.tif"}) {
+        const CommandOutcome run = RunMeasure(folder, std::string("--format log ") + file);
+        EXPECT_EQ(run.Status, 0) << file << ": " << run.Err;
+        EXPECT_EQ(MeasuresOf(run.Out), MeasuresOf(reference.Out)) << file;
+    }
+    const CommandOutcome labels = RunMeasure(folder, "--labels --format csv float32.tif");
+    EXPECT_EQ(labels.Status, 1);
+    const std::string reason =
+        "not a label image: its samples are floating-point numbers, and a label image holds "
+        "integers";
+    EXPECT_EQ(labels.Out.substr(labels.Out.find('\n') + 1),
+              "float32.tif,,not_a_mask,,,,,,,,,,,,,,,,,,\"" + reason + "\"\n");
+    EXPECT_EQ(labels.Err, "float32.tif: " + reason +
+                              "\nkorvane-measure: 0 measured, 1 without measures, 0 errors\n");
 }
 
 // Soft edges: a threshold decides which grey is the lesion; the default asks for exact black.

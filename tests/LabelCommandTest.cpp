@@ -95,6 +95,47 @@ TEST_F(LabelCommand, EveryContainerOfTheSameLabelsGivesTheSameRows) {
     EXPECT_EQ(run.Err, "korvane-measure: 35 measured, 0 without measures, 0 errors\n");
 }
 
+TEST_F(LabelCommand, AMinIsWhiteTiffHoldsItsLabelsAsStored) {
+    // White at 0 says how the integers would be shown; the integers are still the labels.
+    const std::vector<unsigned> values = CellValues(9, 200);
+    folder_.Write("cells.png", GreyPng(values, 8));
+    WriteTiffFile(folder_.File("white8.tif"),
+                  {kWidth, kHeight, 8, 1, 0, 1, 0, {}, Bytes(values.begin(), values.end())});
+    WriteTiffFile(folder_.File("white16.tif"),
+                  {kWidth, kHeight, 16, 1, 0, 8, 0, {}, Samples16(values)});
+    WriteTiffFile(folder_.File("white32.tif"),
+                  {kWidth, kHeight, 32, 1, 0, 1, 0, {}, Tiff32(values)});
+    const CommandOutcome run =
+        RunMeasure(folder_, "--labels --format json cells.png white8.tif white16.tif white32.tif");
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const std::vector<Json> rows = Lines(run.Out);
+    ASSERT_EQ(rows.size(), 28u);
+    for (std::size_t i = 0; i < 7; ++i) {
+        for (std::size_t file = 1; file < 4; ++file) {
+            EXPECT_EQ(Measures(rows[i + 7 * file]), Measures(rows[i]))
+                << "file " << file << " row " << i;
+        }
+    }
+    EXPECT_EQ(run.Err, "korvane-measure: 28 measured, 0 without measures, 0 errors\n");
+}
+
+TEST_F(LabelCommand, MoreLabelsThanTheLimitAreTooLarge) {
+    // Dominoes of two pixels, each its own label, one row more than the limit holds.
+    constexpr std::uint32_t kSide = 1024;
+    std::vector<unsigned> values;
+    for (std::uint32_t i = 0; i < kSide * (kSide + 1); ++i) values.push_back(i / 2 + 1);
+    WriteTiffFile(folder_.File("many.tif"), {kSide, kSide + 1, 32, 1, 1, 8, 0, {}, Tiff32(values)});
+    const CommandOutcome run = RunMeasure(folder_, "--labels --format csv many.tif");
+    EXPECT_EQ(run.Status, 1);
+    const std::string reason =
+        "the label image has more than 524288 labels: at most 524288 objects of one image are "
+        "measured.";
+    EXPECT_EQ(run.Out.substr(run.Out.find('\n') + 1),
+              "many.tif,,too_large,,,,,,,,,,,,,,,,,," + reason + "\n");
+    EXPECT_EQ(run.Err, "many.tif: " + reason +
+                           "\nkorvane-measure: 0 measured, 0 without measures, 1 error\n");
+}
+
 TEST_F(LabelCommand, EachLabelIsWhatItsOwnMaskFileGives) {
     // Sparse values: 70,001 and the largest 32-bit label.
     const std::vector<unsigned> values = CellValues(70001, 4294967295u);
