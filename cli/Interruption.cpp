@@ -51,6 +51,7 @@ sigset_t StopSignals() {
     sigdelset(&unblocked, SIGPIPE);
     pthread_sigmask(SIG_UNBLOCK, &unblocked, nullptr);
     // The rows of the masks done, whole, and no row after them; the log's lines likewise.
+    if (HeldRows* held = written.Held.load()) held->WriteHeldRows();
     ::flockfile(stdout);
     std::fflush(stdout);
     const std::lock_guard<std::mutex> noMoreLines(written.Appending);

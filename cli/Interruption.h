@@ -7,6 +7,16 @@
 #include <optional>
 #include <string>
 
+// Rows a batch holds back until the other masks of their set are in: an interruption writes
+// them as they stand, each mask measured by its own rule, before it flushes standard output.
+class HeldRows {
+  public:
+    virtual void WriteHeldRows() = 0;
+
+  protected:
+    ~HeldRows() = default;
+};
+
 // What a batch has written so far, kept up to date by the batch as it goes, for the line an
 // interruption leaves on standard error.
 struct BatchWritten {
@@ -23,6 +33,7 @@ struct BatchWritten {
     // Set before an interruption removes the unfinished pictures: pictures then failing to be
     // written are its doing, and the line it leaves says so; no warning of their own.
     std::atomic<bool> Interrupting{false};
+    std::atomic<HeldRows*> Held{nullptr};
 };
 
 // Held while a row is written to standard output and counted: an interruption flushes exactly

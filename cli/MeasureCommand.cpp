@@ -69,6 +69,7 @@ int MeasureCommand::Run() {
     if (console_.Interactive) {
         written_ = &WatchForInterruption(inputs_.Files.size(), options_.LogFile,
                                          options_.ReportPage, options_.PanesFolder);
+        if (setDecides_) written_->Held = this;
     }
     for (const auto& [folder, reason] : inputs_.Errors) WarnAbout(folder, reason);
     if (!inputs_.Errors.empty()) status_ = 1;
@@ -96,6 +97,7 @@ int MeasureCommand::Run() {
         inputs_.Files.size(), Workers(),
         [&](std::size_t i) { return MeasureInput(i, options_.Settings); },
         [&](MaskResult& result) { return Arrive(result); });
+    written_->Held = nullptr;  // every row has left
     diagnostics_.EndProgress();
     if (picturesOnDisk) FinishPictureSync(*picturesOnDisk);
     if (reportPicturesOnDisk_) FinishPictureSync(*reportPicturesOnDisk_);
@@ -226,6 +228,7 @@ MaskResult MeasureCommand::MeasureInput(std::size_t i, const BatchSettings& sett
 bool MeasureCommand::Arrive(MaskResult& result) {
     diagnostics_.Advance();
     if (!setDecides_) return Consume(result, {});
+    const std::lock_guard<std::mutex> arriving(arriving_);
     const std::size_t index = arrived_++;
     const std::size_t set = SetOf(index);
     votes_[set].Count(result);
@@ -408,6 +411,32 @@ void MeasureCommand::CountAndWarn(const MaskResult& result, bool foundInFolder,
     if (!result.PictureError.empty()) {
         Warn(result.PictureError);
         status_ = 1;
+    }
+}
+
+void MeasureCommand::WriteHeldRows() {
+    // Never let go: the process ends once the rows are flushed, and no row may follow them.
+    arriving_.lock();
+    for (std::size_t k = 0; k < held_.size(); ++k) {
+        const MaskResult& result = held_[k].Result;
+        if (result.NotAMaskFile && inputs_.FolderOf[consumed_ + k] >= 0) continue;
+        {
+            const RowHold hold;
+            bool written = true;
+            if (result.Objects.empty()) {
+                written = output_.Write(options_.Format->Row(result));
+            } else {
+                for (const MaskResult& object : result.Objects) {
+                    written = written && output_.Write(options_.Format->Row(object));
+                }
+            }
+            if (!written) return;
+            ++written_->Reported;
+        }
+        if (result.Outcome == MaskResult::Kind::Measured && options_.LogFile &&
+            !AppendToLog(result)) {
+            return;
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <deque>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -30,7 +31,7 @@ struct CommandConsole {
 // A whole korvane-measure batch: every input measured by the workers, the rows written in input
 // order, the log, the panes and the report written, warnings and the summary line on the error
 // stream.
-class MeasureCommand {
+class MeasureCommand : private HeldRows {
   public:
     MeasureCommand(BatchOptions options, const CommandConsole& console);
     // The exit status: 0 when every mask was measured, 1 when any was not or a file could not
@@ -82,6 +83,8 @@ class MeasureCommand {
     bool PerObject() const;
     void CountAndWarn(const MaskResult& result, bool foundInFolder, const std::string& setWarning);
     bool AppendToLog(const MaskResult& result);
+    // On an interruption: the rows still waiting for their set, as their own rule measured them.
+    void WriteHeldRows() override;
 
     BatchOptions options_;
     CommandConsole console_;
@@ -106,6 +109,8 @@ class MeasureCommand {
     std::vector<SetColourVote> votes_;
     std::vector<bool> setDecided_;
     std::deque<HeldRow> held_;  // the results from input consumed_ on
+    // Held while results arrive: an interruption takes it, and keeps it, to write the rows held.
+    std::mutex arriving_;
     std::size_t arrived_ = 0;
     int status_ = 0;
 };

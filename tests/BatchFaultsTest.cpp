@@ -212,12 +212,9 @@ TEST(BatchFaults, AnInterruptedBatchCleansUpAndSaysWhatItWrote) {
         WriteSquareMasks(folder, kMasks);
         const pid_t child = StartMeasure(folder, {"--format", "log", "-j", "2", "--log", "log.txt",
                                                   "--report", "page.html", "masks"});
-        // Signalled once some masks are done, well before the last.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (LineCount(ReadWholeFile(folder.File("log.txt"))) < 5 &&
-               std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        // Signalled once the pictures of some masks are written, well before the last: the
+        // rows wait for the whole folder, and are written as they stand.
+        WaitForFiles(folder.File("page_files"), 60);
         ::kill(child, signal);
         const int status = WaitFor(child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
@@ -269,6 +266,9 @@ TEST(BatchFaults, EveryStopSignalEndsABatchAsSigtermDoes) {
         const std::string out = ReadWholeFile(folder.File("stdout"));
         ASSERT_GE(LineCount(out), 1U) << strsignal(signal);
         const std::size_t done = LineCount(out) - 1;
+        // Rows still waiting for the rest of their folder are written as they stand: the
+        // pictures of some masks were there before the signal.
+        ASSERT_GE(done, 1U) << strsignal(signal);
         ASSERT_LT(done, static_cast<std::size_t>(kMasks)) << strsignal(signal);
         EXPECT_EQ(out, SquareCsvRows(done)) << strsignal(signal);
         EXPECT_EQ(ReadWholeFile(folder.File("stderr")),
