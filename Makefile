@@ -21,7 +21,8 @@ PYTHON         := /usr/bin/python3
 PACKAGES       := cmake g++ make pkg-config qt6-base-dev libgl-dev googletest libgtest-dev \
                   libgmock-dev libbenchmark-dev fonts-liberation2 desktop-file-utils man-db dpkg-dev clang-format \
                   libspng-dev zlib1g-dev libtiff-dev libjpeg62-turbo-dev libzip-dev libcli11-dev nlohmann-json3-dev chromium \
-                  pybind11-dev python3-dev python3-numpy python3-pytest python3-pandas
+                  pybind11-dev python3-dev python3-numpy python3-pytest python3-pandas \
+                  python3-dask python3-distributed
 # Only for looking at the window, timing whole commands and fuzzing.
 EXTRA_PACKAGES := xvfb xauth xdotool libxcb1-dev imagemagick hyperfine clang libclang-rt-14-dev python3-skimage
 
@@ -131,7 +132,9 @@ clean:
 # Fuzzes the mask reader and the passes (clang's libFuzzer with AddressSanitizer and
 # UndefinedBehaviorSanitizer). FUZZ_SECONDS sets how long; new inputs go to fuzz/corpus-work/.
 # FUZZ_TARGET=reader_fuzzer fuzzes the reader alone through a file, many times faster;
-# FUZZ_TARGET=decode_fuzzer the batch tool's BMP, PNG and TIFF decoders.
+# FUZZ_TARGET=decode_fuzzer the batch tool's BMP, PNG, TIFF and JPEG decoders;
+# FUZZ_TARGET=object_finder_fuzzer the object finder on any decoded layout; label_fuzzer label
+# images and their passes; zip_fuzzer ZIP archives. fuzz/seeds holds a file of every layout.
 FUZZ_DIR     := build-fuzz
 FUZZ_SECONDS ?= 600
 FUZZ_TARGET  ?= bmp_fuzzer
@@ -141,4 +144,5 @@ fuzz: setup setup-extra
 	mkdir -p fuzz/corpus-work
 	$(FUZZ_DIR)/fuzz/$(FUZZ_TARGET) -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 \
 	  -max_len=65536 -timeout=10 -print_final_stats=1 fuzz/corpus-work fuzz/corpus fuzz/corpus-decode \
+	  fuzz/seeds \
 	  tests/data/bmp-suite/g tests/data/bmp-suite/q tests/data/bmp-suite/b

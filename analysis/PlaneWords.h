@@ -13,8 +13,10 @@
 
 // Loops that count bits are built twice, with and without the processor's popcount
 // instruction, and the loader picks the one the processor has: the baseline x86-64 that Debian
-// builds for lacks the instruction, and without it each count is a library call.
-#if defined(__x86_64__)
+// builds for lacks the instruction, and without it each count is a library call. Clang before
+// 15 emits the chooser only where the function is called in its own file, so a call from
+// another file fails to link: there (the fuzz build) the loops are built once.
+#if defined(__x86_64__) && !(defined(__clang__) && __clang_major__ < 15)
 #define KORVANE_POPCOUNT_LOOP __attribute__((target_clones("popcnt", "default")))
 #else
 #define KORVANE_POPCOUNT_LOOP

@@ -3,6 +3,8 @@
 // are cells, so the rate shows the time per cell past decoding.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "CellLabels.h"
 #include "LabelObjects.h"
 
@@ -55,6 +57,44 @@ BENCHMARK(BM_MeasureLabels)
     ->Args({1, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// 2,000 labels of four pixels each, two in the top left corner and two in the bottom right of
+// a 4096 x 4096 image: every box is nearly the whole image while the labels hold 8,000 pixels.
+const std::vector<std::uint16_t>& SpreadLabels() {
+    static const std::vector<std::uint16_t> values = [] {
+        constexpr int kSpreadSide = 4096;
+        std::vector<std::uint16_t> image(std::size_t{kSpreadSide} * kSpreadSide, 0);
+        for (int i = 0; i < 2000; ++i) {
+            const int x = (i % 40) * 3, y = (i / 40) * 3;
+            const auto label = static_cast<std::uint16_t>(i + 1);
+            const auto at = [&](int px, int py) -> std::uint16_t& {
+                return image[static_cast<std::size_t>(py) * kSpreadSide +
+                             static_cast<std::size_t>(px)];
+            };
+            at(x, y) = at(x + 1, y) = label;
+            at(kSpreadSide - 1 - x, kSpreadSide - 1 - y) =
+                at(kSpreadSide - 2 - x, kSpreadSide - 1 - y) = label;
+        }
+        return image;
+    }();
+    return values;
+}
+
+void BM_MeasureSpreadLabels(benchmark::State& state) {
+    const LabelImageView view{reinterpret_cast<const std::byte*>(SpreadLabels().data()),
+                              4096,
+                              4096,
+                              2 * 4096,
+                              2,
+                              LabelSample::U16};
+    std::size_t objects = 0;
+    for (auto _ : state) {
+        objects = MeasureLabels(view, {}, 1).size();
+        benchmark::DoNotOptimize(objects);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * objects));
+}
+BENCHMARK(BM_MeasureSpreadLabels)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_NeighbourAgreement(benchmark::State& state) {
     const LabelImageView view = View();

@@ -1,21 +1,26 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "Progress.h"
 
 // Standard output, every write checked: a full disk, /dev/full or a closed descriptor is
-// noticed and reported instead of ending with status 0 on cut output.
+// noticed and reported instead of ending with status 0 on cut output. A regular file that fails
+// (a full disk, a file-size limit) is cut back to the end of its last whole row, as the log is,
+// so that no half row is left to be read as a row.
 class StandardOutput {
   public:
     // `stream` writes to `file`, which Finish closes so that a failure on closing is noticed
     // too; without a file, Finish only flushes.
-    explicit StandardOutput(std::ostream& stream, std::FILE* file = nullptr)
-        : stream_(stream), file_(file) {}
-    // False, with the reason kept, once a write has failed; later writes are dropped.
+    explicit StandardOutput(std::ostream& stream, std::FILE* file = nullptr);
+    // One row (or the header) a call. False, with the reason kept, once a write has failed;
+    // later writes are dropped.
     bool Write(const std::string& text);
     // Hands what was written to the system, so that lines on standard error come after it.
     void Flush();
@@ -25,9 +30,17 @@ class StandardOutput {
 
   private:
     void Fail(int error);
+    void CutBackToTheLastWholeRow();
     std::ostream& stream_;
     std::FILE* file_;
     std::string failure_;
+    // For a regular file: where each row written since the last flush ends in the file (what is
+    // still buffered may have reached the file in part), and where the rows flushed end.
+    bool regular_ = false;
+    bool appending_ = false;
+    off_t flushedEnd_ = 0;
+    off_t end_ = 0;
+    std::vector<off_t> rowEnds_;
 };
 
 // Lines on standard error: the progress bar is cleared first so no line is glued to it, and

@@ -25,6 +25,9 @@ class Expansion {
     void Path(const std::string& path) {
         std::error_code error;
         if (fs::is_directory(path, error)) {
+            // Each folder named is measured as named, even when named twice or inside another
+            // one named: only a folder met again within one named tree is left out.
+            visited_.clear();
             const int source = NewSource(path);
             EnterFolder(path, source);
         } else if (IsZipName(path) && fs::exists(path, error)) {
@@ -54,9 +57,7 @@ class Expansion {
             return;
         }
         const int source = NewSource(path);
-        for (const ZipMember& member : listing.Members) {
-            Add({path + "/" + member.Name, path, member.Index}, source);
-        }
+        for (const MaskInput& member : listing.Members) Add(member, source);
     }
 
     // A folder reached again (a link to a folder already entered, or a loop) is not entered.

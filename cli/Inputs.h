@@ -23,7 +23,8 @@ struct Inputs {
 
 // Each path that is not a folder as given; each folder as the files in it, in name order, and
 // with `recursive` the files of its subfolders at their names' places (depth first; a folder
-// reached again through a symbolic link, as in a loop, is entered once). A file named *.zip
+// reached again through a symbolic link within one named folder, as in a loop, is entered
+// once). A folder named twice is measured twice, as a file named twice is. A file named *.zip
 // stands for its members in name order. Which files are images (by their first bytes) the
 // workers find out, so that no file is opened twice and a listing costs one pass over names.
 Inputs ExpandPaths(const std::vector<std::string>& paths, bool recursive);

@@ -13,27 +13,45 @@
 
 namespace {
 
+// The signals that end a batch by default and that a batch can be sent: from its terminal
+// (closed: SIGHUP; Ctrl-C: SIGINT; Ctrl-\: SIGQUIT), from kill and from job schedulers
+// (SIGTERM; SIGUSR1 and SIGUSR2, which some send before the end of a job's time), from a timeout
+// (SIGALRM) or a CPU-time limit (SIGXCPU), and SIGPIPE sent by kill. A write to a closed pipe
+// raises SIGPIPE in the writing thread, where it stays blocked: the write fails with EPIPE and
+// the batch reports it. SIGXFSZ is ignored from the start (a write beyond the file-size limit
+// fails instead). A signal the batch was started with ignored (nohup, a background job) stays
+// ignored: a blocked signal would be kept for sigwait even so.
+constexpr int kStopSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGUSR1,
+                                SIGUSR2, SIGALRM, SIGXCPU, SIGPIPE};
+
 sigset_t StopSignals() {
     sigset_t signals;
     sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
+    for (const int signal : kStopSignals) {
+        struct sigaction action {};
+        if (::sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) continue;
+        sigaddset(&signals, signal);
+    }
     return signals;
 }
 
-[[noreturn]] void EndOnInterruption(BatchWritten& written) {
-    const sigset_t signals = StopSignals();
+[[noreturn]] void EndOnInterruption(BatchWritten& written, sigset_t signals) {
     int signal = 0;
     while (sigwait(&signals, &signal) != 0) {
     }
     written.Interrupting = true;
     // No temporary file survives, and none is made from now on.
     RemoveEveryTemporaryFile();
-    // A second signal, should flushing hang on a full pipe, ends the process at once.
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
-    pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+    // A second signal, should flushing hang on a full pipe, ends the process at once. SIGPIPE
+    // stays blocked here: flushing into a closed pipe fails instead.
+    for (const int stop : kStopSignals) {
+        if (sigismember(&signals, stop)) std::signal(stop, SIG_DFL);
+    }
+    sigset_t unblocked = signals;
+    sigdelset(&unblocked, SIGPIPE);
+    pthread_sigmask(SIG_UNBLOCK, &unblocked, nullptr);
     // The rows of the masks done, whole, and no row after them; the log's lines likewise.
+    if (HeldRows* held = written.Held.load()) held->WriteHeldRows();
     ::flockfile(stdout);
     std::fflush(stdout);
     const std::lock_guard<std::mutex> noMoreLines(written.Appending);
@@ -45,6 +63,10 @@ sigset_t StopSignals() {
         if (wrote <= 0) break;
         done += static_cast<std::size_t>(wrote);
     }
+    sigset_t received;
+    sigemptyset(&received);
+    sigaddset(&received, signal);
+    pthread_sigmask(SIG_UNBLOCK, &received, nullptr);
     pthread_kill(pthread_self(), signal);
     ::_exit(128 + signal);  // not reached: the signal's default action ends the process
 }
@@ -78,7 +100,7 @@ BatchWritten& WatchForInterruption(std::size_t masks, const std::optional<std::s
     const sigset_t signals = StopSignals();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     try {
-        std::thread(EndOnInterruption, std::ref(*written)).detach();
+        std::thread(EndOnInterruption, std::ref(*written), signals).detach();
     } catch (const std::system_error&) {
         // Without the thread, a signal ends the process as it would anyway.
         pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);

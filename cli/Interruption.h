@@ -7,6 +7,16 @@
 #include <optional>
 #include <string>
 
+// Rows a batch holds back until the other masks of their set are in: an interruption writes
+// them as they stand, each mask measured by its own rule, before it flushes standard output.
+class HeldRows {
+  public:
+    virtual void WriteHeldRows() = 0;
+
+  protected:
+    ~HeldRows() = default;
+};
+
 // What a batch has written so far, kept up to date by the batch as it goes, for the line an
 // interruption leaves on standard error.
 struct BatchWritten {
@@ -23,6 +33,7 @@ struct BatchWritten {
     // Set before an interruption removes the unfinished pictures: pictures then failing to be
     // written are its doing, and the line it leaves says so; no warning of their own.
     std::atomic<bool> Interrupting{false};
+    std::atomic<HeldRows*> Held{nullptr};
 };
 
 // Held while a row is written to standard output and counted: an interruption flushes exactly
@@ -35,11 +46,12 @@ class RowHold {
     RowHold& operator=(const RowHold&) = delete;
 };
 
-// SIGINT and SIGTERM end a batch cleanly: the temporary files of pictures and of the page being
-// written are removed, the rows so far are flushed to standard output, and standard error says
-// what was and was not written; then the process ends by the same signal, as a shell expects.
-// Called before any other thread starts: the signals are blocked in every thread and a thread of
-// its own waits for them. A second signal while this goes on ends the process at once.
+// SIGINT, SIGTERM, SIGHUP and the other signals that end a process by default and that a batch
+// can be sent (see Interruption.cpp) end a batch cleanly: the temporary files of pictures and of
+// the page being written are removed, the rows so far are flushed to standard output, and standard
+// error says what was and was not written; then the process ends by the same signal, as a shell
+// expects. Called before any other thread starts: the signals are blocked in every thread and a
+// thread of its own waits for them. A second signal while this goes on ends the process at once.
 // The record returned lives as long as the process, for the batch to keep up to date.
 BatchWritten& WatchForInterruption(std::size_t masks, const std::optional<std::string>& logFile,
                                    const std::optional<std::string>& reportPage,

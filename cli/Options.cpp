@@ -25,7 +25,10 @@ const char* const kDescription =
     "(its members in name order, read without unpacking, named ARCHIVE.zip/member/path).\n"
     "Each mask is measured whole. The object is found: the image is split into its light and\n"
     "dark pixels (at mid-scale, or between its two colours), and the object is the class that\n"
-    "covers less of the image's outermost ring of pixels. Photo-like images are refused.\n"
+    "covers less of the image's outermost ring of pixels. The masks of one set (a folder, a\n"
+    "tree under -r, an archive, the files named) are drawn one way: where at least 5 other\n"
+    "masks of the set that choose clearly agree 9 in 10, a mask takes their class.\n"
+    "Photo-like images are refused.\n"
     "Results come out in the order of the input, whatever the number of workers.";
 
 // After the options; the limits it names are those in force.
@@ -47,10 +50,11 @@ Files found in a folder or archive that are no image at all (a README, a LICENSE
 they are counted in the summary, as are subfolders not entered. With log and csv, each input
 not measured is also told on standard error as PATH: CAUSE, and a summary line ends every
 batch there. When the two classes share the image's border almost evenly (40-60 %), the row
-says object_uncertain and a warning names the file. Names on standard error have control
-characters shown as \n, \r or \xHH. In CSV, a cell that begins with =, +, -, @, a tab or a
-carriage return gets a leading ' so that spreadsheets show it as text, and bytes that are not
-UTF-8 become U+FFFD (JSON also carries the exact name as base64 in "file_bytes"). Pane
+says object_uncertain and a warning names the file; where the other masks of its set chose
+its class, the row says object_from_set and a warning names it. Names on standard error have
+control characters shown as \n, \r or \xHH. In CSV, a cell that begins with =, +, -, @, a
+tab or a carriage return gets a leading ' so that spreadsheets show it as text, and bytes that
+are not UTF-8 become U+FFFD (JSON also carries the exact name as base64 in "file_bytes"). Pane
 pictures are named after the mask without its extension; a name met again in the same batch
 gets -2, -3, ... in input order. A progress bar is shown on standard error when it is a
 terminal and the results go elsewhere. The definitions of every measure and field are in
@@ -59,10 +63,12 @@ docs/MEASURES.md.
 EXIT STATUS
     0  every mask was measured and every output written
     1  an input named on the command line, or a mask found in a folder or archive, was not
-       measured; an object was uncertain; a mask had no size in the --pixel-size table; a
-       folder or archive could not be listed; or an output (standard output, the log, a
-       picture) could not be written. Photo-like images and files that are no image, found
-       in a folder or archive, are skipped and counted, not errors.
+       measured; nothing at all was measured (a folder of photos only, or of no images); an
+       object was uncertain and its set did not decide it; a mask had no size in the
+       --pixel-size table; a folder or archive could not be listed; or an output (standard
+       output, the log, a picture) could not be written. Photo-like images and files that are
+       no image, found beside masks in a folder or archive, are counted, not errors. A mask
+       whose class its set decided is no error: its row and a warning say so.
     2  wrong usage
 
 EXAMPLES

@@ -4,11 +4,15 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
+#include <optional>
 #include <set>
+#include <string_view>
 #include <system_error>
 
 #include "FileSystem.h"
+#include "ImageObjectsRun.h"
 #include "PictureNames.h"
 #include "ReportPictures.h"
 #include "Signature.h"
@@ -56,13 +60,39 @@ struct PictureFolder {
     std::function<bool(const std::string&)> Writes;
 };
 
-// The report's picture names of masks 1 to count: a number, a pane's name and an ending.
-bool IsReportPictureName(const std::string& name, std::size_t count) {
+// What follows an image's stem in the names of its objects' pictures (see ObjectPicturePath):
+// "objects.png", or the object word, a number as a label or piece is numbered, and ".png".
+bool IsObjectPictureEnding(std::string_view ending, const std::string& objectWord) {
+    if (ending == OverviewPicturePath("")) return true;
+    // The number is the digits before the extension; the name is then made from it again, so
+    // a number written otherwise ("01") is no object's.
+    const std::size_t dot = ending.rfind('.');
+    if (dot == std::string_view::npos) return false;
+    std::size_t start = dot;
+    while (start > 0 && ending[start - 1] >= '0' && ending[start - 1] <= '9') --start;
+    // Enough digits for any 32-bit number, within what stoull reads.
+    constexpr std::size_t kLongestNumber = std::numeric_limits<std::uint32_t>::digits10 + 1;
+    if (start == dot || dot - start > kLongestNumber) return false;
+    const unsigned long long number = std::stoull(std::string(ending.substr(start, dot - start)));
+    // Objects are numbered from 1 (0 is the background).
+    if (number == 0 || number > std::numeric_limits<std::uint32_t>::max()) return false;
+    return ObjectPicturePath("", objectWord, static_cast<std::uint32_t>(number)) == ending;
+}
+
+// The report's picture names of masks 1 to count: a number, then a pane's name and an ending,
+// or, for images measured object by object, an object picture's ending.
+bool IsReportPictureName(const std::string& name, std::size_t count,
+                         const std::optional<std::string>& objectWord) {
     const std::size_t digits = name.find_first_not_of("0123456789");
     // 19 digits hold any number up to 10^19 - 1, within what stoull reads.
     if (digits == 0 || digits == std::string::npos || digits > 19) return false;
     const std::size_t index = std::stoull(name.substr(0, digits));
     if (index < 1 || index > count) return false;
+    if (objectWord) {
+        const std::string stem = ReportPictureStem("", index).substr(1);
+        return name.starts_with(stem) &&
+               IsObjectPictureEnding(std::string_view(name).substr(stem.size()), *objectWord);
+    }
     const ReportPicturePaths paths = ReportPicturePathsFor("", index);
     for (const auto* group : {&paths.Full, &paths.Thumbnails}) {
         for (const std::string& picture : *group) {
@@ -85,26 +115,15 @@ class PlannedOutputs {
             const std::string path = ReportFileOnDisk(*options.ReportPage, folder);
             const std::size_t count = files.size();
             ReportFolder = Pictures.size();
-            Pictures.push_back(
-                {"--report", path, FolderKey(path),
-                 [count](const std::string& name) { return IsReportPictureName(name, count); }});
+            Pictures.push_back({"--report", path, FolderKey(path),
+                                [count, word = ObjectWord()](const std::string& name) {
+                                    return IsReportPictureName(name, count, word);
+                                }});
         }
         if (options.PanesFolder) {
             const std::string& folder = *options.PanesFolder;
             Pictures.push_back({"--panes", folder, FolderKey(folder),
-                                [this, names = std::set<std::string>(),
-                                 known = false](const std::string& name) mutable {
-                                    if (!known) {
-                                        for (const std::string& stem : UniquePictureNames(Files)) {
-                                            for (const std::string& picture :
-                                                 PanePicturesOf("", stem)) {
-                                                names.insert(picture);
-                                            }
-                                        }
-                                        known = true;
-                                    }
-                                    return names.count(name) > 0;
-                                }});
+                                [this](const std::string& name) { return PanesWrite(name); }});
         }
         for (const auto& [option, path] : Singles) watched_.insert(EntryOf(path).Folder);
         for (const PictureFolder& folder : Pictures) watched_.insert(folder.Key);
@@ -135,6 +154,44 @@ class PlannedOutputs {
     std::set<Entry> MasksInWatchedFolders;
 
   private:
+    // The word in the names of the objects' pictures when images are measured object by object.
+    std::optional<std::string> ObjectWord() const {
+        if (Options.Settings.Objects == ObjectsOfImage::One) return std::nullopt;
+        return ObjectWordOf(Options.Settings.Objects);
+    }
+
+    // Whether --panes writes a picture of this name: a pane picture of a mask, or a picture of
+    // an image's objects, "NAME." and its ending.
+    bool PanesWrite(const std::string& name) {
+        if (!stems_) {
+            const std::vector<std::string> stems = UniquePictureNames(Files);
+            stems_.emplace(stems.begin(), stems.end());
+        }
+        const std::optional<std::string> word = ObjectWord();
+        if (!word) {
+            const std::size_t dot = name.find('.');
+            if (dot == std::string::npos) return false;
+            // A stem may hold dots of its own: each place of a dot is tried.
+            for (std::size_t at = dot; at != std::string::npos; at = name.find('.', at + 1)) {
+                const std::string stem = name.substr(0, at);
+                if (!stems_->count(stem)) continue;
+                for (const std::string& picture : PanePicturesOf("", stem)) {
+                    if (picture == name) return true;
+                }
+            }
+            return false;
+        }
+        for (std::size_t at = name.find('.'); at != std::string::npos;
+             at = name.find('.', at + 1)) {
+            const std::string stem = ObjectPicturesStem("", name.substr(0, at));
+            if (stems_->count(name.substr(0, at)) &&
+                IsObjectPictureEnding(std::string_view(name).substr(stem.size()), *word)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     void Watch(const std::string& file) {
         Entry entry = EntryOf(file);
         if (watched_.count(entry.Folder)) MasksInWatchedFolders.insert(std::move(entry));
@@ -142,7 +199,32 @@ class PlannedOutputs {
 
     std::map<std::string, std::string> folders_;  // a folder as given, and its key
     std::set<std::string> watched_;               // keys of the folders outputs go to
+    std::optional<std::set<std::string>> stems_;  // the pictures' base names, once asked for
 };
+
+// What a page may not be, in words; nullptr for a regular file.
+const char* KindThatIsNoPage(mode_t mode) {
+    if (S_ISREG(mode)) return nullptr;
+    if (S_ISFIFO(mode)) return "FIFO";
+    if (S_ISSOCK(mode)) return "socket";
+    if (S_ISCHR(mode)) return "character device";
+    if (S_ISBLK(mode)) return "block device";
+    if (S_ISDIR(mode)) return "folder";
+    return "special file";
+}
+
+// The page is renamed over what its name leads to when written: a device, a FIFO or a link to
+// one would be replaced (as root, the system's own /dev/null). A new name or a regular file.
+std::string PageIsNoRegularFile(PlannedOutputs& plan) {
+    if (!plan.Options.ReportPage) return {};
+    const std::string& page = *plan.Options.ReportPage;
+    struct stat status {};
+    if (::stat(page.c_str(), &status) != 0) return {};
+    if (const char* kind = KindThatIsNoPage(status.st_mode)) {
+        return "--report names a " + std::string(kind) + ", not a regular file: " + Named(page);
+    }
+    return {};
+}
 
 // A log or page that is a picture of a kind the batch reads: "--log=x.bmp" typed by a shell's
 // expansion of "korvane-measure *.bmp" in a folder that holds a file of that name.
@@ -232,7 +314,8 @@ std::string SameFileTwice(PlannedOutputs& plan) {
 // Each kind of conflict, in the order they are looked for; the first found is reported.
 using ConflictCheck = std::string (*)(PlannedOutputs&);
 constexpr ConflictCheck kConflicts[] = {
-    NamesAMaskFile, OverwritesAMask, ReportFolderIsALink, InsideTheReportFolder, SameFileTwice,
+    PageIsNoRegularFile, NamesAMaskFile,        OverwritesAMask,
+    ReportFolderIsALink, InsideTheReportFolder, SameFileTwice,
 };
 
 }  // namespace

@@ -37,9 +37,10 @@ std::vector<ReportValue> ReportValuesOf(const MaskResult& result) {
         if (const auto* count = std::get_if<std::int64_t>(&value)) {
             values.push_back({heading, static_cast<double>(*count), IntegerText(*count, 0)});
         } else if (const auto* real = std::get_if<double>(&value)) {
-            values.push_back(
-                {heading, *real,
-                 field.Rounded ? RealText(*real, 0, field.ReportDecimals) : CellText(*real)});
+            values.push_back({heading, *real,
+                              field.Kind == FieldKind::Rounded
+                                  ? RealText(*real, 0, field.ReportDecimals)
+                                  : CellText(*real)});
         }
     }
     return values;
@@ -104,18 +105,6 @@ void ReportWriter::Add(std::size_t index, const MaskResult& result) {
                         : result.ImageName;
     row.Result = result.Outcome;
     row.Message = result.Reason.empty() ? result.Text : result.Reason;
-    switch (row.Result) {
-        case ReportRow::Outcome::Measured:
-            ++header_.Counts.Measured;
-            break;
-        case ReportRow::Outcome::NoObject:
-            ++header_.Counts.WithoutMeasures;
-            break;
-        case ReportRow::Outcome::Failed:
-            ++header_.Counts.Errors;
-            break;
-    }
-    if (result.CutToPane) ++header_.Counts.CutToPane;
     if (row.Result == ReportRow::Outcome::Measured) {
         row.Values = ReportValuesOf(result);
         row.CutToPane = result.CutToPane;

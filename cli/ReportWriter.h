@@ -26,6 +26,12 @@ class ReportWriter {
     void AddObjects(std::size_t index, const MaskResult& image, const std::string& objectWord);
     std::size_t RowCount() const { return rows_.size(); }
     void Warn(const std::string& warning) { header_.Warnings.push_back(warning); }
+    // A folder or archive that could not be listed: no row, but its line ("masks.zip: ZIP: Not a
+    // zip archive") among the warnings; the batch's counts hold it as an error.
+    void AddUnlisted(const std::string& line) { Warn(line); }
+    // The batch's counts, which the page shows as the summary line gives them: a photo found
+    // beside masks has its row, and is not counted as a mask without measures.
+    void SetCounts(const ReportCounts& counts) { header_.Counts = counts; }
     // Writes the page; raises Exception `Cannot write "PATH": REASON`.
     void Finish();
 

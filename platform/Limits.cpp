@@ -12,3 +12,14 @@ std::string DecodedSizeLimitText() {
 std::string ArraySideLimitText() {
     return "at most " + std::to_string(kMaxArraySide) + " rows and columns";
 }
+
+std::string ZipInflationLimitText() {
+    return std::to_string(kMaxZipInflationRatio) + " times the archive's size, plus " +
+           std::to_string(kMaxZipMemberBytes >> 20) + " MiB";
+}
+
+std::string TooManyObjectsText(const std::string& whole, const std::string& objects) {
+    const std::string limit = std::to_string(kMaxObjectsPerImage);
+    return whole + " has more than " + limit + " " + objects + ": at most " + limit +
+           " objects of one image are measured";
+}

@@ -57,3 +57,47 @@ constexpr std::int64_t kExactDoubleLimit = std::int64_t{1} << 53;
 // bits (2^28 pixels would be 256 MiB) is not needed for real masks, which are compressed images
 // of a few megabytes at most; 128 MiB bounds what a worker holds for one member.
 constexpr std::uint64_t kMaxZipMemberBytes = std::uint64_t{128} << 20;
+
+// The most scans a JPEG may have. A progressive JPEG has about ten, and each scan is a pass over
+// the whole image, so a small file that repeats one scan thousands of times costs minutes; 500
+// leaves ample room for any encoder's progression and bounds a file to 500 passes.
+constexpr int kMaxJpegScans = 500;
+
+// The most memory the JPEG decoder may take for one image. A progressive (or multi-scan) JPEG
+// holds every coefficient of the image while it is read, 2 bytes a coefficient: 6 bytes a
+// pixel in colour at full resolution (4:4:4), 3 with the colours halved both ways (4:2:0, what
+// most encoders write), 2 in grey. 1 GiB takes the largest image the decoders take in grey or
+// in 4:2:0 colour (768 MiB), and 4:4:4 colour up to about 13,000 x 13,000 pixels.
+constexpr long kMaxJpegMemoryBytes = 1L << 30;
+
+// The most the members of one archive may inflate to together, against the archive's size.
+// Deflate, the method of nearly every archive, packs at most 1032 bytes into one, so no archive
+// of deflated members whose data do not overlap reaches the bound; it stops the bombs of the
+// stronger methods (bzip2 packs 128 MiB of zeros into some hundred bytes). Any archive may
+// also inflate to one member of the most the tool reads, as a small archive of one large mask
+// does.
+constexpr std::uint64_t kMaxZipInflationRatio = 1032;
+constexpr std::uint64_t MaxZipInflatedBytes(std::uint64_t archiveBytes) {
+    return archiveBytes * kMaxZipInflationRatio + kMaxZipMemberBytes;
+}
+// "1032 times the archive's size, plus 128 MiB".
+std::string ZipInflationLimitText();
+
+// How deep archives inside an archive are entered: a download that holds an archive a case (or
+// a patient) is one level; three leave room for such sets gathered again, while an archive made
+// to hold itself, entered forever, stops there.
+constexpr int kMaxZipNesting = 3;
+
+// The runs of a label image's spread-out labels (specks far apart) held at once to cut each out
+// from its runs rather than its box: 2^22 runs (48 MiB at 12 bytes) hold thousands of such
+// labels of hundreds of runs each; labels past them are cut out from their boxes.
+constexpr std::uint64_t kMaxLabelRunsHeld = std::uint64_t{1} << 22;
+
+// The most objects measured in one image (the labels of a label image, the pieces of a mask):
+// each object's row, about 1.2 KB with its texts, is held until the image's last object is
+// measured, so 2^19 objects bound them to about 640 MB beside the image itself. Real images hold
+// far fewer: 100,000 cells fill a 16,384 x 16,384 label image.
+constexpr std::size_t kMaxObjectsPerImage = std::size_t{1} << 19;
+// "the label image has more than 524288 labels: at most 524288 objects of one image are
+// measured", for `whole` "the label image" and `objects` "labels".
+std::string TooManyObjectsText(const std::string& whole, const std::string& objects);

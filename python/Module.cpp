@@ -12,19 +12,22 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "AnyFormatMaskLoader.h"
 #include "ArrayPlane.h"
+#include "FieldList.h"
 #include "ImageObjectsRun.h"
+#include "InterruptibleWorkers.h"
 #include "Limits.h"
 #include "MaskRun.h"
 #include "ObjectMeasurement.h"
-#include "ObjectWorkers.h"
 #include "OutputFormats.h"
 #include "PixelSize.h"
 #include "PixelSizeTable.h"
+#include "ResultColumns.h"
 
 namespace py = pybind11;
 
@@ -214,19 +217,32 @@ py::dict MeasureFile(const std::string& path, const py::dict& options) {
     return RowOf(result);
 }
 
-// Every file measured by `jobs` workers, one of them the calling thread; the rows come back in
-// the order of the paths. All of them are kept, as the caller makes one table of them anyway.
+// Every file measured by `jobs` workers while the calling thread waits for them, acting on
+// Ctrl-C between files; the rows come back in the order of the paths. All of them are kept, as
+// the caller makes one table of them anyway.
 py::list MeasureFiles(const std::vector<std::string>& paths, int jobs, const py::dict& options) {
     const BatchSettings settings = SettingsOf(options);
     std::vector<MaskResult> results(paths.size());
-    {
-        py::gil_scoped_release released;
-        ForEachIndex(paths.size(), jobs,
-                     [&](std::size_t i) { results[i] = MeasureMaskFile(paths[i], settings, {}); });
-    }
+    ForEachIndexUntilSignal(paths.size(), jobs, [&](std::size_t i) {
+        results[i] = MeasureMaskFile(paths[i], settings, {});
+    });
     py::list rows;
     for (const MaskResult& result : results) rows.append(RowOf(result));
     return rows;
+}
+
+// Every file's row as the columns of a DataFrame, measured as MeasureFiles measures them:
+// without a row in between.
+py::dict MeasureFilesTable(const std::vector<std::string>& paths, int jobs,
+                           const py::dict& options) {
+    const BatchSettings settings = SettingsOf(options);
+    std::vector<MaskResult> results(paths.size());
+    ForEachIndexUntilSignal(paths.size(), jobs, [&](std::size_t i) {
+        results[i] = MeasureMaskFile(paths[i], settings, {});
+    });
+    const bool millimetres = settings.Measure.PixelSizeMm || settings.PixelSizes;
+    const OutputFields fields{settings.Measure.Descriptors || millimetres, millimetres, false};
+    return ResultColumns(results, fields, {}, ColumnForm::Frame);
 }
 
 // The pixels the batch tool measures for a file, as a bool array (True is the object).
@@ -295,6 +311,30 @@ py::list MeasureLabelArray(const py::array& labels, int jobs, const py::dict& op
     return rows;
 }
 
+// Every label's row as columns, one numpy array a field, built from the measured objects
+// without a row in between.
+py::dict MeasureLabelTable(const py::array& labels, int jobs, const py::dict& options) {
+    const LabelImageView image = LabelViewOf(labels);
+    const BatchSettings settings = SettingsOf(options);
+    MaskResult result;
+    std::string error;
+    {
+        py::gil_scoped_release released;
+        try {
+            result = MeasureLabelView(image, settings, jobs);
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+    }
+    if (!error.empty()) throw py::value_error(error);
+    // An array's rows have no file.
+    static constexpr std::string_view kFileFields[] = {"file", "file_bytes", "image_name"};
+    const OutputFields fields{
+        settings.Measure.Descriptors || settings.Measure.PixelSizeMm.has_value(),
+        settings.Measure.PixelSizeMm.has_value(), true};
+    return ResultColumns(result.Objects, fields, kFileFields, ColumnForm::Arrays);
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_korvane, module) {
@@ -306,9 +346,15 @@ PYBIND11_MODULE(_korvane, module) {
     module.def("measure_file", &MeasureFile, py::arg("path"), py::arg("options"));
     module.def("measure_files", &MeasureFiles, py::arg("paths"), py::arg("jobs"),
                py::arg("options"));
+    module.def("measure_files_table", &MeasureFilesTable, py::arg("paths"), py::arg("jobs"),
+               py::arg("options"));
     module.def("read_mask", &ReadMask, py::arg("path"), py::arg("options"));
     module.def("measure_labels", &MeasureLabelArray, py::arg("labels"), py::arg("jobs"),
                py::arg("options"));
+    module.def("measure_labels_table", &MeasureLabelTable, py::arg("labels"), py::arg("jobs"),
+               py::arg("options"));
+    AddFieldList(module);
+    module.attr("version") = KORVANE_VERSION;
     module.def("worker_limit", [] {
         // As korvane-measure: four workers per core at most.
         return 4 * static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));

@@ -83,6 +83,17 @@ std::string HeaderHtml(const ReportHeader& header, std::size_t rowCount) {
     html += CountItem(counts.CutToPane, "cut to the pane", true);
     html += CountItem(counts.WithoutMeasures, "without measures", true);
     html += CountItem(counts.Errors, counts.Errors == 1 ? "error" : "errors", true);
+    // Shown only where there are some, as the summary line does.
+    if (counts.Photos) {
+        html += CountItem(
+            counts.Photos,
+            counts.Photos == 1 ? "photo-like image not measured" : "photo-like images not measured",
+            false);
+    }
+    if (counts.Skipped) {
+        html += CountItem(counts.Skipped, counts.Skipped == 1 ? "file skipped" : "files skipped",
+                          false);
+    }
     html += "</ul>";
     if (!header.Warnings.empty()) {
         // A few warnings show at once; many fold away, so the charts stay in view.

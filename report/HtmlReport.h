@@ -27,11 +27,14 @@ inline std::vector<ReportColumn> MeasureColumns() {
 inline const std::string kRadialMetricColumn(kRadialMetricHeading);
 inline const std::string kPointMetricColumn(kPointMetricHeading);
 
+// The batch's counts, as its summary line gives them.
 struct ReportCounts {
     std::size_t Measured = 0;
     std::size_t CutToPane = 0;
     std::size_t WithoutMeasures = 0;
     std::size_t Errors = 0;
+    std::size_t Photos = 0;   // photo-like images found beside masks, not measured
+    std::size_t Skipped = 0;  // files found in folders that are no image, with no row
 };
 
 struct ReportHeader {

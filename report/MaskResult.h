@@ -46,6 +46,9 @@ struct MaskIntake {
     std::string Object;
     // The two classes share the image's outermost ring almost evenly: the choice is a guess.
     bool ObjectUncertain = false;
+    // The object's class is the one the masks of its set agreed on, where the image's own rule
+    // chose the other class or could not choose (ObjectUncertain).
+    bool ObjectFromSet = false;
     bool CutToPane = false;  // larger than the pane and measured as far as it lies on it
     // Counted on the measured part of the mask before any piece is dropped or hole filled.
     std::int64_t Pieces = 0;  // 8-connected pieces of object pixels

@@ -96,7 +96,8 @@ std::string CsvCell(const ResultField& field, const FieldValue& value) {
     if (const auto* flag = std::get_if<bool>(&value)) return *flag ? "true" : "false";
     if (const auto* count = std::get_if<std::int64_t>(&value)) return std::to_string(*count);
     if (const auto* real = std::get_if<double>(&value)) {
-        return field.Rounded ? RealText(*real, 0, field.CsvDecimals) : ShortestText(*real);
+        return field.Kind == FieldKind::Rounded ? RealText(*real, 0, field.CsvDecimals)
+                                                : ShortestText(*real);
     }
     return {};
 }

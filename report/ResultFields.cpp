@@ -51,24 +51,25 @@ FieldValue Unless(const std::string& text) {
 }
 
 // The cell of a field the report does not show.
-constexpr ResultField Field(std::string_view name, FieldGroup group, unsigned formats,
-                            std::string_view unit, FieldValue (*of)(const MaskResult&)) {
-    return {name, group, false, formats, unit, 0, "", 0, of};
+constexpr ResultField Field(std::string_view name, FieldGroup group, FieldKind kind,
+                            unsigned formats, std::string_view unit,
+                            FieldValue (*of)(const MaskResult&)) {
+    return {name, group, kind, formats, unit, 0, "", 0, of};
 }
 
-// One of the five measures, shown in the report under `heading`; a rounded one is written to
-// CSV with `csvDecimals` and shown with `reportDecimals`.
-constexpr ResultField Measure(std::string_view name, bool rounded, std::string_view unit,
+// One of the five measures: written to CSV with `csvDecimals`, shown in the report under
+// `heading` with `reportDecimals`.
+constexpr ResultField Measure(std::string_view name, FieldKind kind, std::string_view unit,
                               int csvDecimals, std::string_view heading, int reportDecimals,
                               FieldValue (*of)(const MaskResult&)) {
-    return {name,    FieldGroup::Measured, rounded, kCsvAndJson, unit, csvDecimals,
+    return {name,    FieldGroup::Measured, kind, kCsvAndJson, unit, csvDecimals,
             heading, reportDecimals,       of};
 }
 
 // A descriptor or millimetre field: every format, the report under its own name.
-constexpr ResultField Descriptor(std::string_view name, FieldGroup group, std::string_view unit,
-                                 FieldValue (*of)(const MaskResult&)) {
-    return {name, group, false, kCsvAndJson, unit, 0, name, 0, of};
+constexpr ResultField Descriptor(std::string_view name, FieldGroup group, FieldKind kind,
+                                 std::string_view unit, FieldValue (*of)(const MaskResult&)) {
+    return {name, group, kind, kCsvAndJson, unit, 0, name, 0, of};
 }
 
 constexpr FieldGroup kEvery = FieldGroup::EveryRow;
@@ -77,99 +78,105 @@ constexpr FieldGroup kMeasured = FieldGroup::Measured;
 constexpr FieldGroup kDescribed = FieldGroup::Descriptors;
 constexpr FieldGroup kInMm = FieldGroup::Millimetres;
 
-constexpr bool kRounded = true;
-constexpr bool kWhole = false;
+using K = FieldKind;
 using S = ShapeMeasures;
 using D = ShapeDescriptors;
 using M = DescriptorsInMillimetres;
 
 const ResultField kFields[] = {
     // JSON strings must be valid UTF-8: the exact bytes of a changed path travel in base64.
-    Field("file", kEvery, kCsvAndJson, "",
+    Field("file", kEvery, K::Text, kCsvAndJson, "",
           [](const MaskResult& r) -> FieldValue { return ValidUtf8(r.Path); }),
-    Field("file_bytes", kEvery, kJson, "",
+    Field("file_bytes", kEvery, K::Text, kJson, "",
           [](const MaskResult& r) -> FieldValue {
               return ValidUtf8(r.Path) == r.Path ? FieldValue() : FieldValue(Base64(r.Path));
           }),
     // CSV has the image name beside the file, JSON after the status: a row for each.
-    Field("image_name", kMeasured, kCsv, "", Of<&MaskResult::ImageName>),
-    Field("status", kEvery, kCsvAndJson, "",
+    Field("image_name", kMeasured, K::Text, kCsv, "", Of<&MaskResult::ImageName>),
+    Field("status", kEvery, K::Text, kCsvAndJson, "",
           [](const MaskResult& r) -> FieldValue { return std::string(MaskStatusName(r.Status)); }),
-    Field("message", kEvery, kJson, "",
+    Field("message", kEvery, K::Text, kJson, "",
           [](const MaskResult& r) -> FieldValue {
               return r.Outcome == MaskResult::Kind::NoObject ? FieldValue(r.Text) : FieldValue();
           }),
-    Field("error", kEvery, kJson, "",
+    Field("error", kEvery, K::Text, kJson, "",
           [](const MaskResult& r) -> FieldValue {
               return r.Outcome == MaskResult::Kind::Failed ? FieldValue(r.Text) : FieldValue();
           }),
-    Field("image_name", kMeasured, kJson, "", Of<&MaskResult::ImageName>),
-    Field("label", kObject, kCsvAndJson, "", OfIdentity<&ObjectIdentity::Label>),
-    Field("bbox", kObject, kJson, "pixels",
+    Field("image_name", kMeasured, K::Text, kJson, "", Of<&MaskResult::ImageName>),
+    Field("label", kObject, K::Count, kCsvAndJson, "", OfIdentity<&ObjectIdentity::Label>),
+    Field("bbox", kObject, K::Numbers, kJson, "pixels",
           [](const MaskResult& r) -> FieldValue {
               if (!r.Identity) return {};
               const ObjectIdentity& id = *r.Identity;
               return std::vector<std::int64_t>{id.BoxX, id.BoxY, id.BoxWidth, id.BoxHeight};
           }),
-    Field("bbox_x", kObject, kCsv, "pixels", OfIdentity<&ObjectIdentity::BoxX>),
-    Field("bbox_y", kObject, kCsv, "pixels", OfIdentity<&ObjectIdentity::BoxY>),
-    Field("bbox_width", kObject, kCsv, "pixels", OfIdentity<&ObjectIdentity::BoxWidth>),
-    Field("bbox_height", kObject, kCsv, "pixels", OfIdentity<&ObjectIdentity::BoxHeight>),
+    Field("bbox_x", kObject, K::Count, kCsv, "pixels", OfIdentity<&ObjectIdentity::BoxX>),
+    Field("bbox_y", kObject, K::Count, kCsv, "pixels", OfIdentity<&ObjectIdentity::BoxY>),
+    Field("bbox_width", kObject, K::Count, kCsv, "pixels", OfIdentity<&ObjectIdentity::BoxWidth>),
+    Field("bbox_height", kObject, K::Count, kCsv, "pixels", OfIdentity<&ObjectIdentity::BoxHeight>),
 
-    Measure("area", kWhole, "pixels", 0, "Area", 0, OfMeasures<&S::ObjectCount>),
-    Measure("perimeter", kWhole, "pixels", 0, "Perimeter", 0, OfMeasures<&S::Perimeter>),
-    Measure("ra_metric", kRounded, "%", 3, kRadialMetricHeading, 1, OfMeasures<&S::RadialMetric>),
-    Measure("pa_metric", kRounded, "%", 3, kPointMetricHeading, 1, OfMeasures<&S::PointMetric>),
-    Measure("shape_factor", kRounded, "", 4, "Shape factor", 2, OfMeasures<&S::ShapeFactor>),
-    Field("centroid", kMeasured, kJson, "pixels",
+    Measure("area", K::Count, "pixels", 0, "Area", 0, OfMeasures<&S::ObjectCount>),
+    Measure("perimeter", K::Count, "pixels", 0, "Perimeter", 0, OfMeasures<&S::Perimeter>),
+    Measure("ra_metric", K::Rounded, "%", 3, kRadialMetricHeading, 1, OfMeasures<&S::RadialMetric>),
+    Measure("pa_metric", K::Rounded, "%", 3, kPointMetricHeading, 1, OfMeasures<&S::PointMetric>),
+    Measure("shape_factor", K::Rounded, "", 4, "Shape factor", 2, OfMeasures<&S::ShapeFactor>),
+    Field("centroid", kMeasured, K::Numbers, kJson, "pixels",
           [](const MaskResult& r) -> FieldValue {
               return std::vector<std::int64_t>{r.Measures.CentreX, r.Measures.CentreY};
           }),
-    Field("boundary_count", kMeasured, kJson, "pixels", OfMeasures<&S::BoundaryCount>),
-    Field("inner_radius", kMeasured, kJson, "pixels", OfMeasures<&S::InnerRadius>),
-    Field("radial_count", kMeasured, kJson, "pixels", OfMeasures<&S::RadialCount>),
-    Field("point_count", kMeasured, kJson, "pixels", OfMeasures<&S::PointCount>),
-    Field("width", kMeasured, kJson, "pixels", Of<&MaskResult::Width>),
-    Field("height", kMeasured, kJson, "pixels", Of<&MaskResult::Height>),
-    Field("object", kMeasured, kCsvAndJson, "", Of<&MaskResult::Object>),
-    Field("object_uncertain", kMeasured, kCsvAndJson, "", Of<&MaskResult::ObjectUncertain>),
-    Field("cut_to_pane", kMeasured, kCsvAndJson, "", Of<&MaskResult::CutToPane>),
-    Field("pieces", kMeasured, kCsvAndJson, "", Of<&MaskResult::Pieces>),
-    Field("holes", kMeasured, kCsvAndJson, "", Of<&MaskResult::Holes>),
-    Field("touches_edge", kMeasured, kCsvAndJson, "", Of<&MaskResult::TouchesEdge>),
-    Field("kept", kMeasured, kJson, "", [](const MaskResult& r) { return Unless(r.Kept); }),
-    Field("reason", kEvery, kJson, "", [](const MaskResult& r) { return Unless(r.Reason); }),
+    Field("boundary_count", kMeasured, K::Count, kJson, "pixels", OfMeasures<&S::BoundaryCount>),
+    Field("inner_radius", kMeasured, K::Real, kJson, "pixels", OfMeasures<&S::InnerRadius>),
+    Field("radial_count", kMeasured, K::Count, kJson, "pixels", OfMeasures<&S::RadialCount>),
+    Field("point_count", kMeasured, K::Count, kJson, "pixels", OfMeasures<&S::PointCount>),
+    Field("width", kMeasured, K::Count, kJson, "pixels", Of<&MaskResult::Width>),
+    Field("height", kMeasured, K::Count, kJson, "pixels", Of<&MaskResult::Height>),
+    Field("object", kMeasured, K::Text, kCsvAndJson, "", Of<&MaskResult::Object>),
+    Field("object_uncertain", kMeasured, K::Flag, kCsvAndJson, "",
+          Of<&MaskResult::ObjectUncertain>),
+    Field("object_from_set", kMeasured, K::Flag, kCsvAndJson, "", Of<&MaskResult::ObjectFromSet>),
+    Field("cut_to_pane", kMeasured, K::Flag, kCsvAndJson, "", Of<&MaskResult::CutToPane>),
+    Field("pieces", kMeasured, K::Count, kCsvAndJson, "", Of<&MaskResult::Pieces>),
+    Field("holes", kMeasured, K::Count, kCsvAndJson, "", Of<&MaskResult::Holes>),
+    Field("touches_edge", kMeasured, K::Flag, kCsvAndJson, "", Of<&MaskResult::TouchesEdge>),
+    Field("kept", kMeasured, K::Text, kJson, "",
+          [](const MaskResult& r) { return Unless(r.Kept); }),
+    Field("reason", kEvery, K::Text, kJson, "",
+          [](const MaskResult& r) { return Unless(r.Reason); }),
 
     // The descriptors' own pieces and holes are not written: the intake fields above already
     // have them, counted before --largest and --fill-holes.
-    Descriptor("axis_major", kDescribed, "pixels", OfDescriptors<&D::AxisMajor>),
-    Descriptor("axis_minor", kDescribed, "pixels", OfDescriptors<&D::AxisMinor>),
-    Descriptor("eccentricity", kDescribed, "", OfDescriptors<&D::Eccentricity>),
-    Descriptor("orientation", kDescribed, "degrees", OfDescriptors<&D::Orientation>),
-    Descriptor("asymmetry_major", kDescribed, "%", OfDescriptors<&D::AsymmetryMajor>),
-    Descriptor("asymmetry_minor", kDescribed, "%", OfDescriptors<&D::AsymmetryMinor>),
-    Descriptor("feret_max", kDescribed, "pixels", OfDescriptors<&D::FeretMax>),
-    Descriptor("feret_max_angle", kDescribed, "degrees", OfDescriptors<&D::FeretMaxAngle>),
-    Descriptor("feret_min", kDescribed, "pixels", OfDescriptors<&D::FeretMin>),
-    Descriptor("convex_area", kDescribed, "pixels", OfDescriptors<&D::ConvexArea>),
-    Descriptor("solidity", kDescribed, "", OfDescriptors<&D::Solidity>),
-    Descriptor("perimeter_crofton", kDescribed, "pixels", OfDescriptors<&D::PerimeterCrofton>),
-    Descriptor("circularity", kDescribed, "", OfDescriptors<&D::Circularity>),
-    Descriptor("equivalent_diameter", kDescribed, "pixels", OfDescriptors<&D::EquivalentDiameter>),
-    Descriptor("euler_number", kDescribed, "", OfDescriptors<&D::EulerNumber>),
+    Descriptor("axis_major", kDescribed, K::Real, "pixels", OfDescriptors<&D::AxisMajor>),
+    Descriptor("axis_minor", kDescribed, K::Real, "pixels", OfDescriptors<&D::AxisMinor>),
+    Descriptor("eccentricity", kDescribed, K::Real, "", OfDescriptors<&D::Eccentricity>),
+    Descriptor("orientation", kDescribed, K::Real, "degrees", OfDescriptors<&D::Orientation>),
+    Descriptor("asymmetry_major", kDescribed, K::Real, "%", OfDescriptors<&D::AsymmetryMajor>),
+    Descriptor("asymmetry_minor", kDescribed, K::Real, "%", OfDescriptors<&D::AsymmetryMinor>),
+    Descriptor("feret_max", kDescribed, K::Real, "pixels", OfDescriptors<&D::FeretMax>),
+    Descriptor("feret_max_angle", kDescribed, K::Real, "degrees", OfDescriptors<&D::FeretMaxAngle>),
+    Descriptor("feret_min", kDescribed, K::Real, "pixels", OfDescriptors<&D::FeretMin>),
+    Descriptor("convex_area", kDescribed, K::Real, "pixels", OfDescriptors<&D::ConvexArea>),
+    Descriptor("solidity", kDescribed, K::Real, "", OfDescriptors<&D::Solidity>),
+    Descriptor("perimeter_crofton", kDescribed, K::Real, "pixels",
+               OfDescriptors<&D::PerimeterCrofton>),
+    Descriptor("circularity", kDescribed, K::Real, "", OfDescriptors<&D::Circularity>),
+    Descriptor("equivalent_diameter", kDescribed, K::Real, "pixels",
+               OfDescriptors<&D::EquivalentDiameter>),
+    Descriptor("euler_number", kDescribed, K::Count, "", OfDescriptors<&D::EulerNumber>),
 
-    Descriptor("pixel_size_mm", kInMm, "mm", OfMillimetres<&M::PixelSizeMm>),
-    Descriptor("area_mm2", kInMm, "mm²", OfMillimetres<&M::AreaMm2>),
-    Descriptor("perimeter_mm", kInMm, "mm", OfMillimetres<&M::PerimeterMm>),
-    Descriptor("perimeter_crofton_mm", kInMm, "mm", OfMillimetres<&M::PerimeterCroftonMm>),
-    Descriptor("feret_max_mm", kInMm, "mm", OfMillimetres<&M::FeretMaxMm>),
-    Descriptor("feret_min_mm", kInMm, "mm", OfMillimetres<&M::FeretMinMm>),
-    Descriptor("axis_major_mm", kInMm, "mm", OfMillimetres<&M::AxisMajorMm>),
-    Descriptor("axis_minor_mm", kInMm, "mm", OfMillimetres<&M::AxisMinorMm>),
-    Descriptor("equivalent_diameter_mm", kInMm, "mm", OfMillimetres<&M::EquivalentDiameterMm>),
+    Descriptor("pixel_size_mm", kInMm, K::Real, "mm", OfMillimetres<&M::PixelSizeMm>),
+    Descriptor("area_mm2", kInMm, K::Real, "mm²", OfMillimetres<&M::AreaMm2>),
+    Descriptor("perimeter_mm", kInMm, K::Real, "mm", OfMillimetres<&M::PerimeterMm>),
+    Descriptor("perimeter_crofton_mm", kInMm, K::Real, "mm", OfMillimetres<&M::PerimeterCroftonMm>),
+    Descriptor("feret_max_mm", kInMm, K::Real, "mm", OfMillimetres<&M::FeretMaxMm>),
+    Descriptor("feret_min_mm", kInMm, K::Real, "mm", OfMillimetres<&M::FeretMinMm>),
+    Descriptor("axis_major_mm", kInMm, K::Real, "mm", OfMillimetres<&M::AxisMajorMm>),
+    Descriptor("axis_minor_mm", kInMm, K::Real, "mm", OfMillimetres<&M::AxisMinorMm>),
+    Descriptor("equivalent_diameter_mm", kInMm, K::Real, "mm",
+               OfMillimetres<&M::EquivalentDiameterMm>),
 
     // CSV's last cell: why a row has no measures, or what else is known about its measures.
-    Field("reason", kEvery, kCsv, "",
+    Field("reason", kEvery, K::Text, kCsv, "",
           [](const MaskResult& r) -> FieldValue {
               const bool measured = r.Outcome == MaskResult::Kind::Measured;
               return r.Reason.empty() && !measured ? r.Text : r.Reason;

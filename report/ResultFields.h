@@ -23,30 +23,36 @@ enum class FieldGroup {
     Millimetres,  // with --pixel-size
 };
 
+// What a field holds, which decides how each format writes it.
+enum class FieldKind {
+    Text,
+    Flag,     // true or false
+    Count,    // a whole number
+    Rounded,  // a measure already rounded to some decimals; CSV writes a fixed number of them
+    Real,     // CSV and JSON: the shortest text that reads back as the same double
+    Numbers,  // a list of whole numbers (JSON only): [x, y], [x, y, width, height]
+};
+
 // Which formats write a field: a field whose place or value differs between CSV and JSON has a
 // row for each.
 enum FieldFormats : unsigned { kCsv = 1, kJson = 2, kCsvAndJson = kCsv | kJson };
 
 // A field's value for one result: absent where the row has none (JSON leaves the key out, CSV
-// the cell empty). Its type decides how each format writes it: text, true or false, a whole
-// number, a real number, or a list of whole numbers (JSON only: [x, y], [x, y, width, height]).
+// the cell empty).
 using FieldValue = std::variant<std::monostate, std::string, bool, std::int64_t, double,
                                 std::vector<std::int64_t>>;
 
 struct ResultField {
     std::string_view Name;
     FieldGroup Group;
-    // A measure already rounded to some decimals: CSV and the report write a fixed number of
-    // them. Any other real number is written as the shortest text that reads back as the same
-    // double (the report shows up to three decimals).
-    bool Rounded;
+    FieldKind Kind;
     unsigned Formats;
     // What a number counts or measures: "pixels", "%", "degrees", "mm", "mm²"; "" for a ratio, a
     // count of things other than pixels, or text.
     std::string_view Unit;
     int CsvDecimals;  // Rounded: the decimals CSV writes
     // The report's column: its heading, "" for none; for a Rounded field the decimals its cells
-    // show.
+    // show (a Real field's show up to three).
     std::string_view Heading;
     int ReportDecimals;
     FieldValue (*Of)(const MaskResult& result);

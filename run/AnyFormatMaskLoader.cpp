@@ -56,10 +56,15 @@ bool HasPixels(const ObjectPlane& plane) {
 }
 
 // The ring rule applied to a plane of the whole image whose set pixels are one class:
-// the object's plane, cut to what is measured, and which class it is.
+// the object's plane, cut to what is measured, and which class it is. A colour of the set
+// (not Auto) takes the place of the ring's choice; whether the ring was uncertain is kept.
 void TakeObjectByRing(ObjectPlane whole, const char* markedClass, const char* otherClass, int width,
-                      int height, LoadedMask& mask) {
-    const RingChoice choice = ChooseByRing(whole, std::string_view(markedClass) == "black");
+                      int height, ObjectSetting colourOfSet, LoadedMask& mask) {
+    RingChoice choice = ChooseByRing(whole, std::string_view(markedClass) == "black");
+    if (colourOfSet != ObjectSetting::Auto) {
+        choice.MarkedIsObject =
+            (colourOfSet == ObjectSetting::White) == (std::string_view(markedClass) == "white");
+    }
     if (!choice.MarkedIsObject) InvertPlane(whole);
     mask.Intake.Object = choice.MarkedIsObject ? markedClass : otherClass;
     mask.Intake.ObjectUncertain = choice.Uncertain;
@@ -74,6 +79,18 @@ void TakeObjectByRing(ObjectPlane whole, const char* markedClass, const char* ot
                                 "the whole image is one colour: no object to tell from "
                                 "the background");
     }
+}
+
+// Of an image of exactly two colours, the whole plane of the lighter one; nothing otherwise.
+std::optional<ObjectPlane> LighterOfTwoColours(const ByteSource& source, ImageKind kind) {
+    ObjectFinderSink finder(kMidScale, true);
+    DecodeImageOfKind(kind, source, finder);
+    if (!finder.TwoColours()) return std::nullopt;
+    const int split = finder.LighterOfTwoSplit();
+    std::optional<ObjectPlane> lighter = std::move(finder).TakeLighterOfTwo();
+    if (!lighter)
+        lighter = DecodeMask(kind, source, {ObjectColour::White, split}, INT_MAX, INT_MAX).Plane;
+    return lighter;
 }
 
 }  // namespace
@@ -160,7 +177,7 @@ LoadedMask AnyFormatMaskLoader::LoadOneBitBmp(std::unique_ptr<BmpImage> bitmap) 
         return mask;
     }
     TakeObjectByRing(BlackPixelsOf(*bitmap, INT_MAX, INT_MAX), "black", "white", MeasuredWidth(),
-                     MeasuredHeight(), mask);
+                     MeasuredHeight(), settings_.ColourOfSet, mask);
     if (mask.Intake.Object == "black") {
         mask.Image = std::move(bitmap);
     } else {
@@ -169,16 +186,26 @@ LoadedMask AnyFormatMaskLoader::LoadOneBitBmp(std::unique_ptr<BmpImage> bitmap) 
     return mask;
 }
 
-// Black or white as asked: the panes show the object black on white.
+// Black or white as asked: the panes show the object black on white. Of an image of two colours
+// neither of which is exactly that, the darker or the lighter, as the found object names them.
 LoadedMask AnyFormatMaskLoader::LoadDecoded(const ByteSource& source, ImageKind kind) const {
     DecodedMask decoded =
         DecodeMask(kind, source, RuleOf(settings_), MeasuredWidth(), MeasuredHeight());
     LoadedMask mask;
     mask.Intake.Width = decoded.Width;
     mask.Intake.Height = decoded.Height;
-    mask.Intake.Object = settings_.Object == ObjectSetting::White ? "white" : "black";
+    const bool white = settings_.Object == ObjectSetting::White;
+    mask.Intake.Object = white ? "white" : "black";
     mask.ObjectBeyondMeasured = decoded.ObjectBeyondPlane;
     mask.Plane = std::move(decoded.Plane);
+    if (!settings_.Threshold && !HasPixels(mask.Plane) &&
+        !decoded.ObjectBeyondPlane.value_or(false)) {
+        if (std::optional<ObjectPlane> lighter = LighterOfTwoColours(source, kind)) {
+            if (!white) InvertPlane(*lighter);
+            mask.Plane = CropPlane(*lighter, MeasuredWidth(), MeasuredHeight());
+            mask.ObjectBeyondMeasured = !HasPixels(mask.Plane) && HasPixels(*lighter);
+        }
+    }
     mask.Image = std::make_unique<PlaneImage>(mask.Plane);
     return mask;
 }
@@ -214,9 +241,9 @@ LoadedMask AnyFormatMaskLoader::LoadFoundObject(const ByteSource& source, ImageK
         // with their grey levels, are counted level by level in a second reading.
         std::optional<double> share = finder.QuickShareNearExtremes();
         if (!share || *share < kMaskShareNearExtremes) {
-            ObjectFinderSink counted(split, false);
+            ObjectFinderSink counted(split, false, finder.BandsToMark());
             DecodeImageOfKind(kind, source, counted);
-            if (counted.ShareNearExtremes() < kMaskShareNearExtremes) {
+            if (counted.PhotoLike()) {
                 return Without(MaskStatus::NotAMask,
                                "not a mask: a photo-like image with " +
                                    std::to_string(counted.GreyLevels()) +
@@ -226,7 +253,8 @@ LoadedMask AnyFormatMaskLoader::LoadFoundObject(const ByteSource& source, ImageK
     }
     mask.MayHoldTouchingLabels = !finder.TwoColours() && finder.WideGrey();
     if (!light) light = std::move(finder).TakeLightPlane();
-    TakeObjectByRing(std::move(*light), "white", "black", MeasuredWidth(), MeasuredHeight(), mask);
+    TakeObjectByRing(std::move(*light), "white", "black", MeasuredWidth(), MeasuredHeight(),
+                     settings_.ColourOfSet, mask);
     mask.Image = std::make_unique<PlaneImage>(mask.Plane);
     return mask;
 }

@@ -22,6 +22,10 @@ struct BatchSettings {
     // with a threshold T, every colour channel ≤ T (black) or ≥ T (white), on a 0–255 scale.
     ObjectSetting Object = ObjectSetting::Auto;
     std::optional<int> Threshold;
+    // With Auto: the class the masks of this mask's set agreed on (Black or White), which the
+    // image's own choice by its ring gives way to; Auto leaves the choice to the image. The
+    // image is split into its two classes as ever.
+    ObjectSetting ColourOfSet = ObjectSetting::Auto;
     // Measure each mask on canvases of its own size; false: as far as it lies on a pane.
     bool Whole = true;
     // Exactly the window's run: 1-bit BMPs only, exactly black, cut to the pane.

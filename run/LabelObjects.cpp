@@ -4,8 +4,11 @@
 #include <cstring>
 #include <type_traits>
 
+#include "DecodeLimits.h"
 #include "Exceptions.h"
+#include "Limits.h"
 #include "ObjectWorkers.h"
+#include "PlaneRuns.h"
 
 namespace {
 
@@ -36,33 +39,43 @@ decltype(auto) WithSampleType(LabelSample sample, Visit&& visit) {
     return visit(std::uint32_t{});
 }
 
-// Where each label's extent is kept: open addressing on the label's value, so that any value
-// up to 2³² − 1 costs one slot. 0, the background, is never stored and marks a free slot.
-class ExtentTable {
+// A table from label values to slots: open addressing on the value, so that any value up to
+// 2³² − 1 costs one entry. 0, the background, is never stored and marks a free entry.
+class LabelSlots {
   public:
-    ExtentTable() : keys_(kFirstCapacity, 0), slots_(kFirstCapacity, 0) {}
+    explicit LabelSlots(std::size_t labels = 0) {
+        std::size_t capacity = kFirstCapacity;
+        while (capacity < 2 * labels) capacity *= 2;
+        keys_.assign(capacity, 0);
+        slots_.assign(capacity, 0);
+    }
 
-    LabelExtent& Of(std::uint32_t label) {
-        if (label == lastLabel_) return extents_[lastSlot_];
+    // The slot of `label`, or nullptr.
+    const std::uint32_t* Find(std::uint32_t label) const {
+        std::size_t at = Home(label);
+        while (keys_[at] != 0) {
+            if (keys_[at] == label) return &slots_[at];
+            at = (at + 1) & (keys_.size() - 1);
+        }
+        return nullptr;
+    }
+    // The slot of `label`, given `next` if it has none yet; `added` says which.
+    std::uint32_t FindOrAdd(std::uint32_t label, std::uint32_t next, bool& added) {
         std::size_t at = Home(label);
         while (keys_[at] != 0 && keys_[at] != label) at = (at + 1) & (keys_.size() - 1);
-        if (keys_[at] == 0) {
-            if (2 * (extents_.size() + 1) > keys_.size()) {
-                Grow();
-                return Of(label);
-            }
-            keys_[at] = label;
-            slots_[at] = static_cast<std::uint32_t>(extents_.size());
-            extents_.push_back({label, {}, 0});
+        added = keys_[at] == 0;
+        if (!added) return slots_[at];
+        if (2 * (++count_) > keys_.size()) {
+            Grow();
+            return Insert(label, next);
         }
-        lastLabel_ = label;
-        lastSlot_ = slots_[at];
-        return extents_[lastSlot_];
+        keys_[at] = label;
+        slots_[at] = next;
+        return next;
     }
-    std::vector<LabelExtent>& Extents() { return extents_; }
 
   private:
-    // A power of two, so that a slot is found by masking.
+    // A power of two, so that an entry is found by masking.
     static constexpr std::size_t kFirstCapacity = 1024;
 
     std::size_t Home(std::uint32_t label) const {
@@ -70,23 +83,55 @@ class ExtentTable {
         return static_cast<std::size_t>((std::uint64_t{label} * 0x9E3779B97F4A7C15u) >> 32) &
                (keys_.size() - 1);
     }
+    std::uint32_t Insert(std::uint32_t label, std::uint32_t slot) {
+        std::size_t at = Home(label);
+        while (keys_[at] != 0) at = (at + 1) & (keys_.size() - 1);
+        keys_[at] = label;
+        slots_[at] = slot;
+        return slot;
+    }
     void Grow() {
         std::vector<std::uint32_t> keys(keys_.size() * 2, 0);
         std::vector<std::uint32_t> slots(keys.size(), 0);
         keys_.swap(keys);
         slots_.swap(slots);
         for (std::size_t i = 0; i < keys.size(); ++i) {
-            if (keys[i] == 0) continue;
-            std::size_t at = Home(keys[i]);
-            while (keys_[at] != 0) at = (at + 1) & (keys_.size() - 1);
-            keys_[at] = keys[i];
-            slots_[at] = slots[i];
+            if (keys[i] != 0) Insert(keys[i], slots[i]);
         }
     }
 
     std::vector<std::uint32_t> keys_;
     std::vector<std::uint32_t> slots_;
-    std::vector<LabelExtent> extents_;
+    std::size_t count_ = 0;
+};
+
+// A label found, with the number of its runs (stretches of one row).
+struct FoundLabel {
+    LabelExtent Extent;
+    std::int64_t Runs = 0;
+};
+
+// Where each label's extent is kept, in the order the labels are first met.
+class ExtentTable {
+  public:
+    FoundLabel& Of(std::uint32_t label) {
+        if (label == lastLabel_) return found_[lastSlot_];
+        bool added = false;
+        lastSlot_ = slots_.FindOrAdd(label, static_cast<std::uint32_t>(found_.size()), added);
+        if (added) {
+            // Refused before the objects' memory grows past what a batch can hold.
+            if (found_.size() == kMaxObjectsPerImage)
+                throw EImageTooLarge(TooManyObjectsText("the label image", "labels"));
+            found_.push_back({{label, {}, 0}, 0});
+        }
+        lastLabel_ = label;
+        return found_[lastSlot_];
+    }
+    std::vector<FoundLabel>& Found() { return found_; }
+
+  private:
+    LabelSlots slots_;
+    std::vector<FoundLabel> found_;
     std::uint32_t lastLabel_ = 0;  // never a stored label: the first look-up is searched
     std::uint32_t lastSlot_ = 0;
 };
@@ -99,9 +144,10 @@ std::uint32_t LabelOf(Sample value) {
     return static_cast<std::uint32_t>(value);
 }
 
-template <class Sample>
-std::vector<LabelExtent> FindLabelsOf(const LabelImageView& image) {
-    ExtentTable table;
+// Calls visit(y, begin, end, value) for every run of one non-zero value in each row, rows from
+// the top.
+template <class Sample, class Visit>
+void ForEachLabelRun(const LabelImageView& image, Visit&& visit) {
     const std::ptrdiff_t step = image.ColumnStride;
     for (int y = 0; y < image.Height; ++y) {
         const std::byte* row = image.Pixel(0, y);
@@ -110,25 +156,40 @@ std::vector<LabelExtent> FindLabelsOf(const LabelImageView& image) {
             const Sample value = Load<Sample>(row + x * step);
             const int begin = x++;
             while (x < image.Width && Load<Sample>(row + x * step) == value) ++x;
-            if (value == 0) continue;
-            LabelExtent& extent = table.Of(LabelOf(value));
-            ObjectBox& box = extent.Box;
-            if (extent.Pixels == 0) {
-                box = {begin, y, x - begin, 1};
-            } else {
-                // Rows come in order, so the bottom only grows; columns in any order.
-                const int right = std::max(box.X + box.Width, x);
-                box.X = std::min(box.X, begin);
-                box.Width = right - box.X;
-                box.Height = y + 1 - box.Y;
-            }
-            extent.Pixels += x - begin;
+            if (value != 0) visit(y, begin, x, value);
         }
     }
-    std::vector<LabelExtent> extents = std::move(table.Extents());
-    std::sort(extents.begin(), extents.end(),
-              [](const LabelExtent& a, const LabelExtent& b) { return a.Label < b.Label; });
-    return extents;
+}
+
+template <class Sample>
+std::vector<FoundLabel> FindLabelsOf(const LabelImageView& image) {
+    ExtentTable table;
+    ForEachLabelRun<Sample>(image, [&](int y, int begin, int end, Sample value) {
+        FoundLabel& found = table.Of(LabelOf(value));
+        LabelExtent& extent = found.Extent;
+        ObjectBox& box = extent.Box;
+        if (extent.Pixels == 0) {
+            box = {begin, y, end - begin, 1};
+        } else {
+            // Rows come in order, so the bottom only grows; columns in any order.
+            const int right = std::max(box.X + box.Width, end);
+            box.X = std::min(box.X, begin);
+            box.Width = right - box.X;
+            box.Height = y + 1 - box.Y;
+        }
+        extent.Pixels += end - begin;
+        ++found.Runs;
+    });
+    std::vector<FoundLabel> found = std::move(table.Found());
+    std::sort(found.begin(), found.end(), [](const FoundLabel& a, const FoundLabel& b) {
+        return a.Extent.Label < b.Extent.Label;
+    });
+    return found;
+}
+
+std::vector<FoundLabel> FindLabelsWithRuns(const LabelImageView& image) {
+    return WithSampleType(image.Sample,
+                          [&](auto sample) { return FindLabelsOf<decltype(sample)>(image); });
 }
 
 // 64 flags (bytes 0 or 1) as the bits of a word, the first flag in bit 0.
@@ -210,8 +271,84 @@ NeighbourAgreement AgreementOf(const LabelImageView& image) {
 }  // namespace
 
 std::vector<LabelExtent> FindLabels(const LabelImageView& image) {
-    return WithSampleType(image.Sample,
-                          [&](auto sample) { return FindLabelsOf<decltype(sample)>(image); });
+    const std::vector<FoundLabel> found = FindLabelsWithRuns(image);
+    std::vector<LabelExtent> extents;
+    extents.reserve(found.size());
+    for (const FoundLabel& label : found) extents.push_back(label.Extent);
+    return extents;
+}
+
+namespace {
+
+// A label is cut out from its runs when its box holds more than this many times its pixels:
+// reading the box of any other costs at most as much for each of its pixels.
+constexpr std::int64_t kSpreadBoxFactor = 16;
+
+template <class Sample>
+void GatherRuns(const LabelImageView& image, const LabelSlots& spread,
+                std::vector<std::size_t>& next, std::vector<LabelRun>& runs) {
+    std::uint32_t lastLabel = 0;
+    const std::uint32_t* lastSlot = nullptr;
+    ForEachLabelRun<Sample>(image, [&](int y, int begin, int end, Sample value) {
+        const auto label = static_cast<std::uint32_t>(value);
+        if (label != lastLabel) {
+            lastLabel = label;
+            lastSlot = spread.Find(label);
+        }
+        if (lastSlot) runs[next[*lastSlot]++] = {y, begin, end};
+    });
+}
+
+}  // namespace
+
+ImageLabels::ImageLabels(const LabelImageView& image) : image_(image) {
+    const std::vector<FoundLabel> found = FindLabelsWithRuns(image);
+    extents_.reserve(found.size());
+    for (const FoundLabel& label : found) extents_.push_back(label.Extent);
+    // The spread labels, each runs' first place, while their runs fit what may be held.
+    firstRun_.assign(found.size() + 1, 0);
+    fromRuns_.assign(found.size(), 0);
+    std::size_t held = 0;
+    std::int64_t spreadBoxes = 0;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const LabelExtent& extent = found[i].Extent;
+        firstRun_[i] = held;
+        const std::int64_t box = std::int64_t{extent.Box.Width} * extent.Box.Height;
+        if (box > kSpreadBoxFactor * extent.Pixels &&
+            held + static_cast<std::uint64_t>(found[i].Runs) <= kMaxLabelRunsHeld) {
+            fromRuns_[i] = 1;
+            held += static_cast<std::size_t>(found[i].Runs);
+            spreadBoxes += box;
+        }
+    }
+    firstRun_[found.size()] = held;
+    // Reading their boxes costs no more than the pass over the image that gathers their runs.
+    if (spreadBoxes <= std::int64_t{image.Width} * image.Height) {
+        std::fill(fromRuns_.begin(), fromRuns_.end(), std::uint8_t{0});
+        return;
+    }
+    LabelSlots spread(found.size());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        bool added = false;
+        if (fromRuns_[i])
+            spread.FindOrAdd(found[i].Extent.Label, static_cast<std::uint32_t>(i), added);
+    }
+    runs_.resize(held);
+    std::vector<std::size_t> next(firstRun_.begin(), firstRun_.end() - 1);
+    WithSampleType(image.Sample,
+                   [&](auto sample) { GatherRuns<decltype(sample)>(image, spread, next, runs_); });
+}
+
+CutOutObject ImageLabels::CutOut(std::size_t index) const {
+    const LabelExtent& extent = extents_[index];
+    if (!fromRuns_[index]) return CutOutLabel(image_, extent);
+    const CutOutFrame frame = CutOutFrameOf(extent.Box, image_.Width, image_.Height);
+    CutOutObject object{ObjectPlane(frame.Width, frame.Height), frame.X, frame.Y};
+    for (std::size_t r = firstRun_[index]; r < firstRun_[index + 1]; ++r) {
+        const LabelRun& run = runs_[r];
+        SetRun(object.Plane, run.Y - frame.Y, {run.Begin - frame.X, run.End - frame.X});
+    }
+    return object;
 }
 
 CutOutObject CutOutLabel(const LabelImageView& image, const LabelExtent& extent) {
@@ -226,10 +363,12 @@ ObjectRecord MeasureLabel(const LabelImageView& image, const LabelExtent& extent
 
 std::vector<ObjectRecord> MeasureLabels(const LabelImageView& image, const ObjectOptions& options,
                                         int workers) {
-    const std::vector<LabelExtent> extents = FindLabels(image);
+    const ImageLabels labels(image);
+    const std::vector<LabelExtent>& extents = labels.Extents();
     std::vector<ObjectRecord> records(extents.size());
-    ForEachIndex(extents.size(), workers,
-                 [&](std::size_t i) { records[i] = MeasureLabel(image, extents[i], options); });
+    ForEachIndex(extents.size(), workers, [&](std::size_t i) {
+        records[i] = MeasureCutOut(labels.CutOut(i), extents[i].Label, extents[i].Box, options);
+    });
     return records;
 }
 

@@ -156,7 +156,8 @@ MaskBytes ReadFile(const std::string& path) {
 
 MaskBytes ReadMaskBytes(const MaskInput& input) {
     if (input.Archive.empty()) return ReadFile(input.Name);
-    ZipMemberBytes member = ReadZipMember(input.Archive, input.Member);
+    if (input.Refused != MaskStatus::Measured) return Failure(input.Refused, input.RefusedReason);
+    ZipMemberBytes member = ReadZipMember(input);
     if (member.Status != MaskStatus::Measured) return Failure(member.Status, member.Reason);
     MaskBytes bytes;
     bytes.Source = std::make_unique<OwnedBytes>(std::move(member.Bytes));

@@ -13,6 +13,13 @@ struct MaskInput {
     std::string Name;          // the path, or ARCHIVE.zip/member/path for a member
     std::string Archive;       // the archive's path for a member; empty for a file
     std::uint64_t Member = 0;  // the member's index in the archive
+    // For a member of an archive inside the archive (ARCHIVE.zip/inner.zip/member), Member is
+    // the inner archive's index and these the indexes within it, and within any archive
+    // inside that, outermost first.
+    std::vector<std::uint64_t> Within = {};
+    // A member the archive's listing already refused, never read: its status and reason.
+    MaskStatus Refused = MaskStatus::Measured;
+    std::string RefusedReason = {};
 };
 
 // A mask's bytes, or why there are none. A file is opened once: a small regular file (every

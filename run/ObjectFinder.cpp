@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstring>
 
+#include "ObjectFinderTones.h"
 #include "PixelRuns.h"
 #include "PlaneRow.h"
 #include "RingChoice.h"
@@ -28,14 +29,25 @@ unsigned Level8(std::uint32_t value, unsigned bits) {
 
 }  // namespace
 
-ObjectFinderSink::ObjectFinderSink(int split, bool quick)
-    : light_(ObjectRule{ObjectColour::White, split}, INT_MAX, INT_MAX), quick_(quick) {}
+ObjectFinderSink::ObjectFinderSink(int split, bool quick, std::optional<ToneBands> tones)
+    : light_(ObjectRule{ObjectColour::White, split}, INT_MAX, INT_MAX),
+      quick_(quick),
+      tones_(tones) {}
 
 void ObjectFinderSink::Begin(const ImageExtent& extent, const SampleFormat& format) {
     extent_ = extent;
     format_ = format;
     light_.Begin(extent, format);
     grey8_ = format.Kind == SampleKind::Grey && format.Bits == 8 && !format.Signed;
+    wideGrey_ = WideGrey();
+    if (wideGrey_) {
+        wideShift_ = format.Bits > kWideLevelBits ? format.Bits - kWideLevelBits : 0;
+        wideHistogram_.assign(std::size_t{1} << (format.Bits - wideShift_), 0);
+    }
+    if (tones_) {
+        darkTones_ = ObjectPlane(extent.KeptWidth, extent.KeptHeight);
+        lightTones_ = ObjectPlane(extent.KeptWidth, extent.KeptHeight);
+    }
     oneBitWords_ = quick_ && format.Kind == SampleKind::Grey && format.Bits == 1;
     oneBitPalette_ = quick_ && format.Kind == SampleKind::Palette && format.Bits == 1;
     alphaKept_ = format.Kind == SampleKind::GreyAlpha || format.Kind == SampleKind::Rgba ||
@@ -70,6 +82,8 @@ void ObjectFinderSink::Row(const SampleRow& row) {
     light_.Row(row);
     if (grey8_ && quick_ && row.First == 0 && row.Step == 1) {
         BandGreyRow(row.Samples);
+    } else if (grey8_ && quick_) {
+        BandGreyPixels(row.Samples, row.First, row.Step);
     } else if (grey8_) {
         CountGreyRow(row.Samples, row.First, row.Step);
     } else if (oneBitWords_) {
@@ -82,6 +96,37 @@ void ObjectFinderSink::Row(const SampleRow& row) {
         CountRowOfWholeBytes(row);
     } else {
         CountPixels(row);
+    }
+    if (tones_) MarkTones(row);
+}
+
+unsigned ObjectFinderSink::LevelOf(std::uint32_t value, unsigned bits) const {
+    if (!tones_ || !tones_->OnUsedRange) return Level8(value, bits);
+    const std::uint32_t low = tones_->Lowest;
+    const std::uint32_t high = tones_->Highest;
+    value = std::clamp(value, low, high);
+    return static_cast<unsigned>(std::uint64_t{value - low} * 255u / (high - low));
+}
+
+// Where the pixels of each tone lie: every colour channel in the dark band, or in the light one.
+void ObjectFinderSink::MarkTones(const SampleRow& row) {
+    if (row.Y >= darkTones_.Height()) return;
+    const int darkTop = tones_->DarkTop;
+    const int lightBottom = tones_->LightBottom;
+    for (int x = row.First; x < extent_.KeptWidth; x += row.Step) {
+        int low = 255, high = 0;
+        if (grey8_) {
+            low = high = row.Samples[x];
+        } else {
+            const PixelColour colour = ColourAt(row.Samples, static_cast<std::size_t>(x));
+            for (unsigned c = 0; c < colour.Count; ++c) {
+                const int level = static_cast<int>(LevelOf(colour.Channels[c], colour.ValueBits));
+                low = std::min(low, level);
+                high = std::max(high, level);
+            }
+        }
+        if (high <= darkTop) darkTones_.Set(x, row.Y);
+        if (low >= lightBottom) lightTones_.Set(x, row.Y);
     }
 }
 
@@ -146,6 +191,19 @@ void ObjectFinderSink::BandGreyRow(const std::uint8_t* samples) {
     }
     AddLevel(low);
     AddLevel(high);
+}
+
+// Every `step`-th sample of an 8-bit grey row from `first` (a pass of an interlaced image),
+// counted as a whole row is, one by one.
+void ObjectFinderSink::BandGreyPixels(const std::uint8_t* samples, int first, int step) {
+    for (int x = first; x < extent_.KeptWidth; x += step) {
+        const unsigned sample = samples[x];
+        between_ += sample > kPhotoBand && sample < 255 - kPhotoBand;
+        ++samples_;
+        lowest_ = std::min(lowest_, sample);
+        highest_ = std::max(highest_, sample);
+        if (colours_ < 3) AddLevel(sample);
+    }
 }
 
 void ObjectFinderSink::CountGreyRow(const std::uint8_t* samples, int first, int step) {
@@ -230,32 +288,42 @@ void ObjectFinderSink::CountOneBitRow(const SampleRow& row) {
                                 std::uint64_t{colour.Channels[1]} << 16 | colour.Channels[2]);
 }
 
-// `pixels` pixels of one colour: their levels and alpha. Returns the sum of the colour's levels.
-[[gnu::always_inline]] inline unsigned ObjectFinderSink::AddLevels(const PixelColour& colour,
-                                                                   std::uint64_t pixels) {
-    unsigned levelSum = 0;
+// `pixels` pixels of one colour: their levels and alpha.
+[[gnu::always_inline]] inline void ObjectFinderSink::AddLevels(const PixelColour& colour,
+                                                               std::uint64_t pixels) {
     for (unsigned c = 0; c < colour.Count; ++c) {
-        const unsigned level = Level8(colour.Channels[c], colour.ValueBits);
-        histogram_[level] += pixels;
-        levelSum += level;
+        histogram_[Level8(colour.Channels[c], colour.ValueBits)] += pixels;
+    }
+    if (wideGrey_) {
+        const std::uint32_t value = colour.Channels[0];
+        wideLow_ = std::min(wideLow_, value);
+        wideHigh_ = std::max(wideHigh_, value);
+        wideHistogram_[value >> wideShift_] += pixels;
     }
     if (alphaKept_) {
         alphaLow_ = std::min(alphaLow_, colour.Opacity);
         alphaHigh_ = std::max(alphaHigh_, colour.Opacity);
     }
-    return levelSum;
+}
+
+// The sum of a colour's channels on their own scale, by which the lighter of two is told: 0 and 1
+// of 16 bits are one level on the 8-bit scale.
+std::uint64_t ObjectFinderSink::ChannelSum(const PixelColour& colour) {
+    std::uint64_t sum = 0;
+    for (unsigned c = 0; c < colour.Count; ++c) sum += colour.Channels[c];
+    return sum;
 }
 
 // A colour met, in reading order: the first two are kept, a third only counted.
 [[gnu::always_inline]] inline void ObjectFinderSink::MeetColour(std::uint64_t key,
-                                                                unsigned levelSum) {
+                                                                const PixelColour& colour) {
     if (colours_ == 0) {
         firstColour_ = key;
-        colourLevels_[0] = levelSum;
+        colourSums_[0] = ChannelSum(colour);
         colours_ = 1;
     } else if (key != firstColour_ && colours_ == 1) {
         secondColour_ = key;
-        colourLevels_[1] = levelSum;
+        colourSums_[1] = ChannelSum(colour);
         colours_ = 2;
     } else if (key != firstColour_ && key != secondColour_) {
         colours_ = 3;
@@ -265,9 +333,9 @@ void ObjectFinderSink::CountOneBitRow(const SampleRow& row) {
 // `pixels` pixels of one colour: their levels, alpha and the colour met. Returns its key.
 [[gnu::always_inline]] inline std::uint64_t ObjectFinderSink::AddColour(const PixelColour& colour,
                                                                         std::uint64_t pixels) {
-    const unsigned levelSum = AddLevels(colour, pixels);
+    AddLevels(colour, pixels);
     const std::uint64_t key = KeyOf(colour);
-    MeetColour(key, levelSum);
+    MeetColour(key, colour);
     return key;
 }
 
@@ -438,20 +506,66 @@ std::optional<double> ObjectFinderSink::QuickShareNearExtremes() const {
     return 1.0 - static_cast<double>(between_) / static_cast<double>(samples_);
 }
 
+std::optional<ToneBands> ObjectFinderSink::BandsToMark() const {
+    const std::optional<double> share = QuickShareNearExtremes();
+    if (share && *share < kLeastShareOfAMask) return std::nullopt;
+    ToneBands bands;
+    if (wideGrey_ && wideHigh_ > wideLow_) {
+        // Its lowest value is level 0 and its highest 255.
+        bands.OnUsedRange = true;
+        bands.Lowest = wideLow_;
+        bands.Highest = wideHigh_;
+        return bands;
+    }
+    int low = 0, high = 255;
+    if (quick_ && grey8_) {
+        low = static_cast<int>(lowest_);
+        high = static_cast<int>(highest_);
+    } else {
+        while (low < 255 && histogram_[static_cast<std::size_t>(low)] == 0) ++low;
+        while (high > 0 && histogram_[static_cast<std::size_t>(high)] == 0) --high;
+    }
+    bands.DarkTop = low + kPhotoBand;
+    bands.LightBottom = high - kPhotoBand;
+    return bands;
+}
+
+std::array<std::uint64_t, 256> ObjectFinderSink::UsedRangeHistogram() const {
+    std::array<std::uint64_t, 256> levels{};
+    std::size_t low = 0, high = wideHistogram_.size() - 1;
+    while (low < high && wideHistogram_[low] == 0) ++low;
+    while (high > low && wideHistogram_[high] == 0) --high;
+    for (std::size_t bin = low; bin <= high; ++bin) {
+        if (high == low) {
+            levels[0] += wideHistogram_[bin];
+        } else {
+            levels[(bin - low) * 255 / (high - low)] += wideHistogram_[bin];
+        }
+    }
+    return levels;
+}
+
+bool ObjectFinderSink::PhotoLike() const {
+    if (ShareNearExtremes() >= kMaskShareNearExtremes) return false;
+    return !tones_ || ShareInMaskTones(darkTones_, lightTones_) < kMaskShareNearExtremes;
+}
+
 int ObjectFinderSink::GreyLevels() const {
     if (quick_ && grey8_ && colours_ <= 2) return colours_;
-    return static_cast<int>(std::count_if(histogram_.begin(), histogram_.end(),
-                                          [](std::uint64_t count) { return count > 0; }));
+    const auto levels = wideGrey_ ? UsedRangeHistogram() : histogram_;
+    return static_cast<int>(
+        std::count_if(levels.begin(), levels.end(), [](std::uint64_t count) { return count > 0; }));
 }
 
 double ObjectFinderSink::ShareNearExtremes() const {
+    const auto levels = wideGrey_ ? UsedRangeHistogram() : histogram_;
     int low = 0;
-    while (low < 255 && histogram_[static_cast<std::size_t>(low)] == 0) ++low;
+    while (low < 255 && levels[static_cast<std::size_t>(low)] == 0) ++low;
     int high = 255;
-    while (high > 0 && histogram_[static_cast<std::size_t>(high)] == 0) --high;
+    while (high > 0 && levels[static_cast<std::size_t>(high)] == 0) --high;
     std::uint64_t near = 0, all = 0;
     for (int level = 0; level < 256; ++level) {
-        const std::uint64_t count = histogram_[static_cast<std::size_t>(level)];
+        const std::uint64_t count = levels[static_cast<std::size_t>(level)];
         all += count;
         if (level <= low + kPhotoBand || level >= high - kPhotoBand) near += count;
     }
@@ -466,13 +580,13 @@ std::optional<ObjectPlane> ObjectFinderSink::TakeLighterOfTwo() && {
     if (grey8_ || oneBitWords_) return std::nullopt;
     if (oneBitPalette_) {
         // The first colour's pixels, or the other's where it is the darker.
-        const bool second = colourLevels_[0] < colourLevels_[1];
+        const bool second = colourSums_[0] < colourSums_[1];
         const auto lighter = [&](std::uint32_t index) {
             return (KeyOf(PaletteColour(index)) == firstColour_) != second;
         };
         return std::move(*this).PlaneOfIndexes(lighter(0), lighter(1));
     }
-    if (colourLevels_[0] < colourLevels_[1]) InvertPlane(firstColourPlane_);
+    if (colourSums_[0] < colourSums_[1]) InvertPlane(firstColourPlane_);
     return std::move(firstColourPlane_);
 }
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "DecodeLimits.h"
+#include "Limits.h"
 #include "ObjectWorkers.h"
 #include "RunLabels.h"
 
@@ -105,6 +107,9 @@ CutOutObject CutOutPiece(const Piece& piece, int imageWidth, int imageHeight) {
 std::vector<ObjectRecord> MeasureEachPiece(const ObjectPlane& plane, const ObjectOptions& options,
                                            int workers) {
     PieceSets sets = JoinPieces(plane);
+    // Refused before each piece's runs and row are held.
+    if (sets.PieceCount > kMaxObjectsPerImage)
+        throw EImageTooLarge(TooManyObjectsText("the mask", "pieces"));
     std::vector<Piece> pieces(sets.PieceCount);
     PieceCollector collector{sets.Sets, sets.PieceOfRoot, pieces};
     SweepRuns(plane, kObject, Neighbours::Eight, collector);

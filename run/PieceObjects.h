@@ -8,7 +8,8 @@
 // The pieces of a mask as objects of their own: each set of object pixels joined through their
 // eight neighbours is one object, numbered 1, 2, … in the scan order of its first pixel (rows
 // from the top, each from the left), and measured exactly as the plane holding that piece
-// alone would be. Memory: the plane's runs, never a label per pixel.
+// alone would be. Memory: the plane's runs, never a label per pixel. Raises EImageTooLarge
+// (DecodeLimits.h) past kMaxObjectsPerImage pieces, before their runs are held.
 std::vector<ObjectRecord> MeasureEachPiece(const ObjectPlane& plane, const ObjectOptions& options,
                                            int workers = 1);
 

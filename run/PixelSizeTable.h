@@ -11,7 +11,8 @@
 // header naming a `file` or `image_name` column and an `mm` column.
 class PixelSizeTable {
   public:
-    // Raises std::runtime_error with the cause ("no column named mm", "line 4: ...").
+    // Raises std::runtime_error with the cause ("no column named mm", "line 4: ..."), also for a
+    // name given two sizes (the same size written twice, 0.5 and 0.50, is one).
     static PixelSizeTable Read(const std::string& path);
 
     // By the mask's name as shown (a path, or ARCHIVE.zip/member), else its file name, else its

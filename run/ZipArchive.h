@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "Limits.h"  // kMaxZipMemberBytes
+#include "Limits.h"  // kMaxZipMemberBytes, MaxZipInflatedBytes
 #include "MaskResult.h"
+#include "MaskSource.h"
 
 // Mask sets are downloaded as ZIP archives; the batch tool reads their members in memory,
 // never unpacking anything to disk.
@@ -13,15 +14,17 @@
 // A name that ends in ".zip", in any case: such a file stands for its members.
 bool IsZipName(const std::string& path);
 
-struct ZipMember {
-    std::string Name;  // the member's path inside the archive, as stored
-    std::uint64_t Index = 0;
-};
-
-// The archive's files (not its folder entries) in name order; Error says why there are none
-// when the archive cannot be opened or is damaged.
+// The archive's files (not its folder entries) in name order, each named ARCHIVE.zip/member;
+// Error says why there are none when the archive cannot be opened or is damaged. A member the
+// archive's own directory already rules out is listed refused, with its status and reason, and
+// is never inflated: one whose data overlap another member's (a ZIP bomb: many entries naming
+// one stream), one that claims more than the tool reads, and the members past the most the
+// archive may inflate to, counted in name order (MaxZipInflatedBytes of its size). A member
+// named *.zip is entered in its place and stands for its members, named
+// ARCHIVE.zip/inner.zip/member, to kMaxZipNesting archives deep, under the same limits: what
+// archives inside inflate to counts against the archive file's bound.
 struct ZipListing {
-    std::vector<ZipMember> Members;
+    std::vector<MaskInput> Members;
     std::string Error;
 };
 ZipListing ListZipArchive(const std::string& path);
@@ -33,6 +36,8 @@ struct ZipMemberBytes {
     std::string Reason;
 };
 // Reads at most kMaxZipMemberBytes: a member that claims more, or holds more or fewer bytes
-// than it claims (a zip bomb, a forged entry), is refused before or while inflating it. Each
-// thread keeps the archive it read last open, so members of one archive cost one opening.
-ZipMemberBytes ReadZipMember(const std::string& archive, std::uint64_t index);
+// than it claims (a forged entry), is refused before or while inflating it. Its first bytes are
+// inflated first: of a member that is no image of a kind the tool reads, only they are read,
+// enough to tell what it is. Each thread keeps the archive it read last open, so members of one
+// archive cost one opening.
+ZipMemberBytes ReadZipMember(const MaskInput& member);

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <thread>
@@ -18,20 +19,44 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// What a child is started under: caps on its address space and on the size of the files it
+// writes, a signal ignored as nohup leaves SIGHUP, standard output appended to rather than
+// emptied.
+struct ChildSetup {
+    std::optional<rlim_t> AddressSpace = {};
+    std::optional<rlim_t> FileSize = {};
+    int IgnoredSignal = 0;
+    bool AppendToStdout = false;
+};
+
 // Starts korvane-measure in the folder with the arguments, standard output and standard error
-// to the folder's files "stdout" and "stderr", its address space capped when a cap is given.
+// to the folder's files "stdout" and "stderr", as `setup` says.
 pid_t StartMeasure(const TemporaryFolder& folder, const std::vector<std::string>& arguments,
-                   std::optional<rlim_t> addressSpace = {}) {
+                   const ChildSetup& setup = {}) {
     const pid_t child = ::fork();
     if (child != 0) return child;
     // Kept across exec: a program that hangs dies of SIGALRM and fails the test.
     ::alarm(60);
     if (::chdir(folder.Path().c_str()) != 0) ::_exit(126);
-    if (addressSpace) {
-        const rlimit limit{*addressSpace, *addressSpace};
+    // SIGQUIT and SIGXCPU end a process with a core dump: none is wanted.
+    const rlimit noCore{0, 0};
+    if (::setrlimit(RLIMIT_CORE, &noCore) != 0) ::_exit(126);
+    if (setup.IgnoredSignal != 0) std::signal(setup.IgnoredSignal, SIG_IGN);
+    if (!std::freopen("stdout", setup.AppendToStdout ? "a" : "w", stdout) ||
+        !std::freopen("stderr", "w", stderr)) {
+        ::_exit(126);
+    }
+    if (setup.AddressSpace) {
+        const rlimit limit{*setup.AddressSpace, *setup.AddressSpace};
         if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
     }
-    if (!std::freopen("stdout", "w", stdout) || !std::freopen("stderr", "w", stderr)) ::_exit(126);
+    if (setup.FileSize) {
+        // A write beyond the limit fails with EFBIG, as on a full disk, instead of ending the
+        // process.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{*setup.FileSize, *setup.FileSize};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+    }
     std::vector<char*> argv{const_cast<char*>(KORVANE_MEASURE)};
     for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -89,7 +114,8 @@ TEST(BatchFaults, AWorkerOutOfMemoryFailsOneMaskNotTheBatch) {
     folder.Write("masks/c.bmp", OneBitBmp(FilledRectangle(10, 10, 4, 4, 16000, 16000)));
     constexpr rlim_t kCap = rlim_t{100} << 20;
     const int status = WaitFor(StartMeasure(
-        folder, {"--format", "log", "-j", "1", "--whole", "--report", "page.html", "masks"}, kCap));
+        folder, {"--format", "log", "-j", "1", "--whole", "--report", "page.html", "masks"},
+        {.AddressSpace = kCap}));
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 1);
     std::string rows;
@@ -104,29 +130,91 @@ TEST(BatchFaults, AWorkerOutOfMemoryFailsOneMaskNotTheBatch) {
     EXPECT_EQ(TemporaryLeftovers(folder), std::vector<std::string>());
 }
 
+// masks/m0000.bmp to m{count - 1}.bmp, each the 4 x 4 square.
+void WriteSquareMasks(const TemporaryFolder& folder, int count) {
+    fs::create_directory(folder.File("masks"));
+    const std::string first =
+        folder.Write("masks/m0000.bmp", OneBitBmp(FilledRectangle(10, 10, 4, 4, 20, 20)));
+    for (int i = 1; i < count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "masks/m%04d.bmp", i);
+        fs::create_hard_link(first, folder.File(name));
+    }
+}
+
+// Waits until the folder holds at least `count` files, for at most 30 seconds.
+void WaitForFiles(const std::string& folder, std::size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::error_code error;
+        std::size_t files = 0;
+        for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+             entry.increment(error)) {
+            ++files;
+        }
+        if (files >= count) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+// The CSV rows of masks/m0000.bmp to m{count - 1}.bmp after the header.
+std::string SquareCsvRows(std::size_t count) {
+    std::string rows =
+        "file,image_name,status,area,perimeter,ra_metric,pa_metric,shape_factor,object,"
+        "object_uncertain,object_from_set,cut_to_pane,pieces,holes,touches_edge,reason\n";
+    for (std::size_t i = 0; i < count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "m%04zu.bmp", i);
+        rows += "masks/" + std::string(name) + "," + name +
+                ",measured,16,13,31.200,43.800,0.8400,black,false,false,false,1,0,false,\n";
+    }
+    return rows;
+}
+
+// A mask of a million one-pixel pieces (a 500 KB 1-bit BMP) asks for a row per piece: it is
+// refused, naming the limit, before the pieces' rows are held, so it fails within a cap that
+// holding them (about 1.2 GB) would break, and the next mask is measured.
+TEST(BatchFaults, AMaskOfMorePiecesThanTheLimitIsRefusedWithinAMemoryCap) {
+    if (kUnderSanitizer) GTEST_SKIP() << "the address-space cap starves the sanitizer itself";
+    TemporaryFolder folder;
+    Mask specks{2000, 2000, {}};
+    for (int y = 0; y < 2000; y += 2) {
+        for (int x = 0; x < 2000; x += 2) specks.Black.emplace_back(x, y);
+    }
+    fs::create_directory(folder.File("masks"));
+    folder.Write("masks/a.bmp", OneBitBmp(specks));
+    folder.Write("masks/b.bmp", OneBitBmp(FilledRectangle(10, 10, 4, 4, 20, 20)));
+    constexpr rlim_t kCap = rlim_t{400} << 20;
+    const int status = WaitFor(StartMeasure(
+        folder, {"--format", "csv", "-j", "1", "--each-piece", "--object", "black", "masks"},
+        {.AddressSpace = kCap}));
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string reason =
+        "the mask has more than 524288 pieces: at most 524288 objects of one image are measured.";
+    const std::string out = ReadWholeFile(folder.File("stdout"));
+    const std::size_t rowStart = out.find('\n') + 1;
+    EXPECT_EQ(out.substr(rowStart, out.find('\n', rowStart) + 1 - rowStart),
+              "masks/a.bmp,,too_large,,,,,,,,,,,,,,,,,," + reason + "\n");
+    EXPECT_EQ(LineCount(out), 3u);
+    EXPECT_EQ(
+        ReadWholeFile(folder.File("stderr")),
+        "masks/a.bmp: " + reason + "\nkorvane-measure: 1 measured, 0 without measures, 1 error\n");
+}
+
 // Interrupted while it writes a report's pictures, a batch leaves no temporary file, flushes the
 // rows of the masks done, says on standard error what was and was not written, and ends by the
 // signal.
 TEST(BatchFaults, AnInterruptedBatchCleansUpAndSaysWhatItWrote) {
-    for (const int signal : {SIGINT, SIGTERM}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         TemporaryFolder folder;
-        fs::create_directory(folder.File("masks"));
-        const std::string first =
-            folder.Write("masks/m0000.bmp", OneBitBmp(FilledRectangle(10, 10, 4, 4, 20, 20)));
         constexpr int kMasks = 3000;
-        for (int i = 1; i < kMasks; ++i) {
-            char name[32];
-            std::snprintf(name, sizeof name, "masks/m%04d.bmp", i);
-            fs::create_hard_link(first, folder.File(name));
-        }
+        WriteSquareMasks(folder, kMasks);
         const pid_t child = StartMeasure(folder, {"--format", "log", "-j", "2", "--log", "log.txt",
                                                   "--report", "page.html", "masks"});
-        // Signalled once some masks are done, well before the last.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (LineCount(ReadWholeFile(folder.File("log.txt"))) < 5 &&
-               std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        // Signalled once the pictures of some masks are written, well before the last: the
+        // rows wait for the whole folder, and are written as they stand.
+        WaitForFiles(folder.File("page_files"), 60);
         ::kill(child, signal);
         const int status = WaitFor(child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
@@ -154,6 +242,109 @@ TEST(BatchFaults, AnInterruptedBatchCleansUpAndSaysWhatItWrote) {
                       std::to_string(logged) +
                       " lines appended to log.txt; report page.html not written; unfinished "
                       "pictures removed\n");
+    }
+}
+
+// Every other signal that ends a process by default and that a batch can be sent (a closed
+// terminal, Ctrl-\, a job scheduler's warning, a timeout, a CPU-time limit, kill -PIPE) ends it
+// as SIGTERM does: pane pictures written whole or not at all, the CSV rows of the masks done and
+// whole, the line that says so, the end by the signal.
+TEST(BatchFaults, EveryStopSignalEndsABatchAsSigtermDoes) {
+    for (const int signal : {SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGPIPE}) {
+        TemporaryFolder folder;
+        constexpr int kMasks = 3000;
+        WriteSquareMasks(folder, kMasks);
+        const pid_t child = StartMeasure(folder, {"-j", "2", "--panes", "marked", "masks"});
+        WaitForFiles(folder.File("marked"), 30);
+        ::kill(child, signal);
+        const int status = WaitFor(child);
+        ASSERT_TRUE(WIFSIGNALED(status))
+            << strsignal(signal) << ": exit status " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), signal) << strsignal(signal);
+
+        EXPECT_EQ(TemporaryLeftovers(folder), std::vector<std::string>()) << strsignal(signal);
+        const std::string out = ReadWholeFile(folder.File("stdout"));
+        ASSERT_GE(LineCount(out), 1U) << strsignal(signal);
+        const std::size_t done = LineCount(out) - 1;
+        // Rows still waiting for the rest of their folder are written as they stand: the
+        // pictures of some masks were there before the signal.
+        ASSERT_GE(done, 1U) << strsignal(signal);
+        ASSERT_LT(done, static_cast<std::size_t>(kMasks)) << strsignal(signal);
+        EXPECT_EQ(out, SquareCsvRows(done)) << strsignal(signal);
+        EXPECT_EQ(ReadWholeFile(folder.File("stderr")),
+                  "korvane-measure: interrupted after " + std::to_string(done) + " of " +
+                      std::to_string(kMasks) +
+                      " masks, whose rows are on standard output; unfinished pictures removed\n")
+            << strsignal(signal);
+    }
+}
+
+// A batch started with a signal ignored goes on when it comes: SIGHUP as nohup starts it, SIGINT
+// as a shell starts a job in the background.
+TEST(BatchFaults, ASignalIgnoredAtTheStartStaysIgnored) {
+    for (const int signal : {SIGHUP, SIGINT}) {
+        TemporaryFolder folder;
+        constexpr int kMasks = 1000;
+        WriteSquareMasks(folder, kMasks);
+        const pid_t child = StartMeasure(folder, {"-j", "2", "--panes", "marked", "masks"},
+                                         {.IgnoredSignal = signal});
+        WaitForFiles(folder.File("marked"), 30);
+        ::kill(child, signal);
+        const int status = WaitFor(child);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(ReadWholeFile(folder.File("stdout")), SquareCsvRows(kMasks));
+        EXPECT_EQ(ReadWholeFile(folder.File("stderr")),
+                  "korvane-measure: 1000 measured, 0 without measures, 0 errors\n");
+    }
+}
+
+// Standard output in a regular file that fails midway (a file-size limit here, a full disk
+// alike) ends with its last whole row, whether it was emptied or appended to: never with a half
+// row that reads as a row. The batch stops and says why.
+TEST(BatchFaults, StandardOutputInAFileThatFailsEndsWithAWholeRow) {
+    TemporaryFolder folder;
+    constexpr int kMasks = 300;
+    WriteSquareMasks(folder, kMasks);
+    // Past the first 4 KB that standard output buffers, and within a row.
+    constexpr rlim_t kLimit = 5000;
+    struct Case {
+        std::vector<std::string> Arguments;
+        bool Append;
+    };
+    const Case cases[] = {
+        {{"masks"}, false},
+        {{"--format", "json", "masks"}, false},
+        {{"--format", "log", "masks"}, false},
+        {{"masks"}, true},
+    };
+    for (const Case& run : cases) {
+        const std::string before = run.Append ? "earlier,rows\n" : "";
+        folder.Write("stdout", before);
+        const int whole =
+            WaitFor(StartMeasure(folder, run.Arguments, {.AppendToStdout = run.Append}));
+        ASSERT_TRUE(WIFEXITED(whole) && WEXITSTATUS(whole) == 0) << run.Arguments[0];
+        const std::string all = ReadWholeFile(folder.File("stdout"));
+        ASSERT_GT(all.size(), kLimit);
+        ASSERT_EQ(all.substr(0, before.size()), before);
+
+        folder.Write("stdout", before);
+        const int status = WaitFor(StartMeasure(
+            folder, run.Arguments, {.FileSize = kLimit, .AppendToStdout = run.Append}));
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 1) << run.Arguments[0];
+        const std::string cut = all.substr(0, all.rfind('\n', kLimit - 1) + 1);
+        const std::string out = ReadWholeFile(folder.File("stdout"));
+        EXPECT_EQ(out, cut) << run.Arguments[0];
+        // The summary counts the masks measured before the failure was seen, rows lost or not.
+        const std::string err = ReadWholeFile(folder.File("stderr"));
+        const std::size_t measured = std::strtoul(err.c_str() + err.find(": ") + 2, nullptr, 10);
+        EXPECT_GE(measured, LineCount(cut) - LineCount(before) - 1) << run.Arguments[0];
+        EXPECT_LT(measured, static_cast<std::size_t>(kMasks)) << run.Arguments[0];
+        EXPECT_EQ(err, "korvane-measure: " + std::to_string(measured) +
+                           " measured, 0 without measures, 0 errors\n"
+                           "korvane-measure: standard output: File too large\n")
+            << run.Arguments[0];
     }
 }
 

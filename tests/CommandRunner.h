@@ -12,5 +12,6 @@ struct CommandOutcome {
 };
 
 // The arguments go to the shell as they are (no quoting is added); standard output and standard
-// error are read back whole.
-CommandOutcome RunMeasure(const TemporaryFolder& folder, const std::string& arguments);
+// error are read back whole. A launcher ("setpriv --reuid=65534 ... ") goes before the program.
+CommandOutcome RunMeasure(const TemporaryFolder& folder, const std::string& arguments,
+                          const std::string& launcher = "");

@@ -699,6 +699,63 @@ TEST(DecodeDifferential, OneRowInterlacedPngs) {
     }
 }
 
+// Every call a decoder makes to Row, with the samples of the pixels it names.
+struct Delivery {
+    int Y = 0;
+    int First = 0;
+    int Step = 0;
+    std::vector<std::uint32_t> Samples;
+    bool operator==(const Delivery&) const = default;
+};
+
+class DeliveryLog : public RowSink {
+  public:
+    void Begin(const ImageExtent& extent, const SampleFormat& format) override {
+        extent_ = extent;
+        format_ = format;
+    }
+    void Row(const SampleRow& row) override {
+        Delivery delivery{row.Y, row.First, row.Step, {}};
+        const unsigned channels = format_.Channels();
+        for (int x = row.First; x < extent_.KeptWidth; x += row.Step) {
+            for (unsigned c = 0; c < channels; ++c) {
+                delivery.Samples.push_back(SampleAt(row.Samples, format_.Bits,
+                                                    static_cast<std::size_t>(x) * channels + c));
+            }
+        }
+        Deliveries.push_back(std::move(delivery));
+    }
+    std::vector<Delivery> Deliveries;
+
+  private:
+    ImageExtent extent_;
+    SampleFormat format_;
+};
+
+std::vector<Delivery> DeliveriesOf(const Bytes& file) {
+    const MemoryByteSource source(file.data(), file.size());
+    DeliveryLog log;
+    DecodeImage(source, log);
+    return log.Deliveries;
+}
+
+// An interlaced PNG hands on the very rows the same pixels give without interlacing: each row
+// once, whole, in order, so that whatever counts rows (the photo test, the label hint) sees
+// every pixel of every row.
+TEST(DecodeDifferential, InterlacedPngsDeliverThePlainRows) {
+    Random random(20261231);
+    for (int i = 0; i < 300; ++i) {
+        const int width = static_cast<int>(PickOf(random, {1u, 2u, 3u, 5u, 8u, 9u, 13u, 70u}));
+        const int height = static_cast<int>(PickOf(random, {1u, 2u, 3u, 4u, 5u, 8u, 9u, 17u}));
+        Random same = random;
+        const Case interlaced = PngCaseOf(random, width, height, true);
+        const Case plain = PngCaseOf(same, width, height, false);
+        const std::vector<Delivery> rows = DeliveriesOf(plain.File);
+        ASSERT_EQ(rows.size(), static_cast<std::size_t>(height)) << plain.Name;
+        ASSERT_EQ(DeliveriesOf(interlaced.File), rows) << interlaced.Name;
+    }
+}
+
 TEST(DecodeDifferential, TiffFilesGiveTheirWrittenPixels) {
     RunRandomCases(RandomTiff, 20261215, 600);
 }

@@ -64,9 +64,14 @@ std::string OutputOf(const std::vector<std::string>& command, std::chrono::secon
 }
 
 // Headless, offline, with a profile of its own: no first-run pages, updates or sign-in, and
-// nothing remembered from another run.
+// nothing remembered from another run. Its crash reports and the desktop settings' cache go
+// under the user's configuration and cache folders, so those are the profile's too: nothing
+// is written into $HOME.
 std::vector<std::string> ChromiumCommand(const std::string& profile) {
-    return {kChromium,
+    return {"/usr/bin/env",
+            "XDG_CONFIG_HOME=" + profile + "/config",
+            "XDG_CACHE_HOME=" + profile + "/cache",
+            kChromium,
             "--headless",
             "--no-sandbox",
             "--disable-gpu",

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <filesystem>
 #include <map>
 #include <tuple>
@@ -114,6 +115,56 @@ TEST(IntakeCommand, EveryFormatGivesTheSameLogLine) {
     }
 }
 
+// Floating-point masks as tifffile and ImageJ save them (0 and 1, a probability, 0 and 255;
+// 32 or 64 bits) are measured as the same lesion saved as an 8-bit PNG.
+TEST(IntakeCommand, FloatTiffMasksGiveTheLogLineOfTheirPng) {
+    TemporaryFolder folder;
+    const Picture dark = PictureFromRows(kLesion);
+    const auto width = static_cast<std::uint32_t>(dark.Width);
+    const auto height = static_cast<std::uint32_t>(dark.Height);
+    folder.Write("light.png",
+                 PngFile({width, height, 0, 8, false, {}, GreySamples(dark, clBlack, 255, 0)}));
+    const auto writeFloats = [&](const std::string& name, std::uint16_t bits, double object,
+                                 double rest) {
+        Bytes samples;
+        for (const TColor colour : dark.Colours) {
+            const double value = colour == clBlack ? object : rest;
+            std::uint64_t stored = 0;
+            if (bits == 32) {
+                stored = std::bit_cast<std::uint32_t>(static_cast<float>(value));
+            } else {
+                stored = std::bit_cast<std::uint64_t>(value);
+            }
+            for (unsigned i = 0; i < bits / 8u; ++i)
+                samples.push_back(static_cast<std::uint8_t>(stored >> (8 * i)));
+        }
+        TiffImage image{width, height, bits, 1, 1, 8, 0, {}, samples};
+        image.SampleFormat = 3;
+        WriteTiffFile(folder.File(name), image);
+    };
+    writeFloats("float32.tif", 32, 1, 0);
+    writeFloats("float64.tif", 64, 1, 0);
+    writeFloats("probability.tif", 32, 0.875, 0.125);
+    writeFloats("float255.tif", 64, 255, 0);
+
+    const CommandOutcome reference = RunMeasure(folder, "--format log light.png");
+    ASSERT_EQ(reference.Status, 0) << reference.Err;
+    for (const char* file : {"float32.tif", "float64.tif", "probability.tif", "float255.tif"}) {
+        const CommandOutcome run = RunMeasure(folder, std::string("--format log ") + file);
+        EXPECT_EQ(run.Status, 0) << file << ": " << run.Err;
+        EXPECT_EQ(MeasuresOf(run.Out), MeasuresOf(reference.Out)) << file;
+    }
+    const CommandOutcome labels = RunMeasure(folder, "--labels --format csv float32.tif");
+    EXPECT_EQ(labels.Status, 1);
+    const std::string reason =
+        "not a label image: its samples are floating-point numbers, and a label image holds "
+        "integers";
+    EXPECT_EQ(labels.Out.substr(labels.Out.find('\n') + 1),
+              "float32.tif,,not_a_mask,,,,,,,,,,,,,,,,,,\"" + reason + "\"\n");
+    EXPECT_EQ(labels.Err, "float32.tif: " + reason +
+                              "\nkorvane-measure: 0 measured, 1 without measures, 0 errors\n");
+}
+
 // Soft edges: a threshold decides which grey is the lesion; the default asks for exact black.
 TEST(IntakeCommand, ThresholdTakesSoftEdges) {
     TemporaryFolder folder;
@@ -129,11 +180,11 @@ TEST(IntakeCommand, ThresholdTakesSoftEdges) {
     // eight boundary pixels, 8.92 rounds to 9, shape factor 81 / (12.56 x 9) to 0.72.
     const std::string header =
         "file,image_name,status,area,perimeter,ra_metric,pa_metric,shape_factor,object,"
-        "object_uncertain,cut_to_pane,pieces,holes,touches_edge,reason\n";
+        "object_uncertain,object_from_set,cut_to_pane,pieces,holes,touches_edge,reason\n";
     const std::string centre =
-        "soft.png,soft.png,measured,1,1,0.000,0.000,0.0800,white,false,false,1,0,false,\n";
+        "soft.png,soft.png,measured,1,1,0.000,0.000,0.0800,white,false,false,false,1,0,false,\n";
     const std::string block =
-        "soft.png,soft.png,measured,9,9,0.000,0.000,0.7200,white,false,false,1,0,false,\n";
+        "soft.png,soft.png,measured,9,9,0.000,0.000,0.7200,white,false,false,false,1,0,false,\n";
     EXPECT_EQ(RunMeasure(folder, "--object white soft.png").Out, header + centre);
     EXPECT_EQ(RunMeasure(folder, "--object white --threshold 200 soft.png").Out, header + block);
     EXPECT_EQ(RunMeasure(folder, "--object white --threshold 201 soft.png").Out, header + centre);
@@ -147,14 +198,15 @@ TEST(IntakeCommand, LargerMasksAreMeasuredWholeOrCutWithAWarning) {
     const CommandOutcome cut = RunMeasure(folder, "--format json --pane wide.bmp");
     EXPECT_EQ(cut.Status, 0);
     // 50 of the bar's columns lie on the pane, the cut touching the pane's edge.
-    EXPECT_EQ(cut.Out,
-              R"({"file":"wide.bmp","status":"measured","image_name":"wide.bmp","area":500,)"
-              R"("perimeter":129,"ra_metric":84,"pa_metric":11.8,"shape_factor":2.65,)"
-              R"("centroid":[374,24],"boundary_count":116,"inner_radius":4,"radial_count":80,)"
-              R"("point_count":441,"width":600,"height":450,"object":"black",)"
-              R"("object_uncertain":false,"cut_to_pane":true,"pieces":1,"holes":0,)"
-              R"("touches_edge":true})"
-              "\n");
+    EXPECT_EQ(
+        cut.Out,
+        R"({"file":"wide.bmp","status":"measured","image_name":"wide.bmp","area":500,)"
+        R"("perimeter":129,"ra_metric":84,"pa_metric":11.8,"shape_factor":2.65,)"
+        R"("centroid":[374,24],"boundary_count":116,"inner_radius":4,"radial_count":80,)"
+        R"("point_count":441,"width":600,"height":450,"object":"black",)"
+        R"("object_uncertain":false,"object_from_set":false,"cut_to_pane":true,"pieces":1,"holes":0,)"
+        R"("touches_edge":true})"
+        "\n");
     EXPECT_EQ(cut.Err,
               "wide.bmp: 600 x 450 mask measured as far as it lies on the 400 x 449 pane; "
               "leave out --pane to measure all of it\n"
@@ -165,7 +217,7 @@ TEST(IntakeCommand, LargerMasksAreMeasuredWholeOrCutWithAWarning) {
         R"("perimeter":241,"ra_metric":92,"pa_metric":10.9,"shape_factor":4.62,)"
         R"("centroid":[400,24],"boundary_count":216,"inner_radius":4,"radial_count":80,)"
         R"("point_count":891,"width":600,"height":450,"object":"black",)"
-        R"("object_uncertain":false,"cut_to_pane":false,"pieces":1,"holes":0,)"
+        R"("object_uncertain":false,"object_from_set":false,"cut_to_pane":false,"pieces":1,"holes":0,)"
         R"("touches_edge":false})"
         "\n";
     for (const char* options : {"", "--whole"}) {
@@ -199,28 +251,29 @@ TEST(IntakeCommand, PiecesHolesLargestAndFilled) {
     const std::string lesion =
         R"({"file":"lesion.bmp","status":"measured","image_name":"lesion.bmp",)";
     const std::pair<const char*, std::string> cases[] = {
-        {"", R"("area":31,"perimeter":32,"ra_metric":77.4,"pa_metric":41.9,"shape_factor":2.63,)"
-             R"("centroid":[6,3],"boundary_count":29,"inner_radius":1,"radial_count":7,)"
-             R"("point_count":18,"width":14,"height":9,"object":"black","object_uncertain":false,)"
-             R"("cut_to_pane":false,"pieces":3,"holes":1,"touches_edge":false})"
-             "\n"},
+        {"",
+         R"("area":31,"perimeter":32,"ra_metric":77.4,"pa_metric":41.9,"shape_factor":2.63,)"
+         R"("centroid":[6,3],"boundary_count":29,"inner_radius":1,"radial_count":7,)"
+         R"("point_count":18,"width":14,"height":9,"object":"black","object_uncertain":false,"object_from_set":false,)"
+         R"("cut_to_pane":false,"pieces":3,"holes":1,"touches_edge":false})"
+         "\n"},
         {"--largest",
          R"("area":29,"perimeter":30,"ra_metric":79.3,"pa_metric":44.8,"shape_factor":2.47,)"
          R"("centroid":[6,3],"boundary_count":27,"inner_radius":1,"radial_count":6,)"
-         R"("point_count":16,"width":14,"height":9,"object":"black","object_uncertain":false,)"
+         R"("point_count":16,"width":14,"height":9,"object":"black","object_uncertain":false,"object_from_set":false,)"
          R"("cut_to_pane":false,"pieces":3,"holes":1,"touches_edge":false,)"
          R"("kept":"largest piece"})"
          "\n"},
         {"--fill-holes",
          R"("area":39,"perimeter":21,"ra_metric":28.2,"pa_metric":20.5,"shape_factor":0.9,)"
          R"("centroid":[6,4],"boundary_count":19,"inner_radius":2,"radial_count":28,)"
-         R"("point_count":31,"width":14,"height":9,"object":"black","object_uncertain":false,)"
+         R"("point_count":31,"width":14,"height":9,"object":"black","object_uncertain":false,"object_from_set":false,)"
          R"("cut_to_pane":false,"pieces":3,"holes":1,"touches_edge":false,"kept":"holes filled"})"
          "\n"},
         {"--largest --fill-holes",
          R"("area":38,"perimeter":20,"ra_metric":26.3,"pa_metric":18.4,"shape_factor":0.84,)"
          R"("centroid":[6,4],"boundary_count":18,"inner_radius":2,"radial_count":28,)"
-         R"("point_count":31,"width":14,"height":9,"object":"black","object_uncertain":false,)"
+         R"("point_count":31,"width":14,"height":9,"object":"black","object_uncertain":false,"object_from_set":false,)"
          R"("cut_to_pane":false,"pieces":3,"holes":1,"touches_edge":false,)"
          R"("kept":"largest piece, holes filled"})"
          "\n"},
@@ -243,7 +296,7 @@ TEST(IntakeCommand, DescriptorsAndMillimetres) {
         R"({"file":"dot.bmp","status":"measured","image_name":"dot.bmp","area":1,"perimeter":1,)"
         R"("ra_metric":0,"pa_metric":0,"shape_factor":0.08,"centroid":[5,5],"boundary_count":1,)"
         R"("inner_radius":0,"radial_count":1,"point_count":1,"width":12,"height":12,)"
-        R"("object":"black","object_uncertain":false,"cut_to_pane":false,"pieces":1,"holes":0,)"
+        R"("object":"black","object_uncertain":false,"object_from_set":false,"cut_to_pane":false,"pieces":1,"holes":0,)"
         R"("touches_edge":false,"axis_major":0,"axis_minor":0,"eccentricity":0,"orientation":0,)"
         R"("asymmetry_major":0,"asymmetry_minor":0,"feret_max":1.4142135623730951,)"
         R"("feret_max_angle":45,"feret_min":1,"convex_area":1,"solidity":1,)"
@@ -257,12 +310,12 @@ TEST(IntakeCommand, DescriptorsAndMillimetres) {
     EXPECT_EQ(
         csv.Out,
         R"(file,image_name,status,area,perimeter,ra_metric,pa_metric,shape_factor,object,)"
-        R"(object_uncertain,cut_to_pane,pieces,holes,touches_edge,axis_major,axis_minor,)"
+        R"(object_uncertain,object_from_set,cut_to_pane,pieces,holes,touches_edge,axis_major,axis_minor,)"
         R"(eccentricity,orientation,asymmetry_major,asymmetry_minor,feret_max,feret_max_angle,)"
         R"(feret_min,convex_area,solidity,perimeter_crofton,circularity,equivalent_diameter,)"
         R"(euler_number,reason)"
         "\n"
-        R"(dot.bmp,dot.bmp,measured,1,1,0.000,0.000,0.0800,black,false,false,1,0,false,0,0,0,0,)"
+        R"(dot.bmp,dot.bmp,measured,1,1,0.000,0.000,0.0800,black,false,false,false,1,0,false,0,0,0,0,)"
         R"(0,0,1.4142135623730951,45,1,1,1,2.681517061334488,1.7476269566165104,)"
         R"(1.1283791670955126,1,)"
         "\n");

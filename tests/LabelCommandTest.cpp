@@ -97,6 +97,47 @@ TEST_F(LabelCommand, EveryContainerOfTheSameLabelsGivesTheSameRows) {
     EXPECT_EQ(run.Err, "korvane-measure: 35 measured, 0 without measures, 0 errors\n");
 }
 
+TEST_F(LabelCommand, AMinIsWhiteTiffHoldsItsLabelsAsStored) {
+    // White at 0 says how the integers would be shown; the integers are still the labels.
+    const std::vector<unsigned> values = CellValues(9, 200);
+    folder_.Write("cells.png", GreyPng(values, 8));
+    WriteTiffFile(folder_.File("white8.tif"),
+                  {kWidth, kHeight, 8, 1, 0, 1, 0, {}, Bytes(values.begin(), values.end())});
+    WriteTiffFile(folder_.File("white16.tif"),
+                  {kWidth, kHeight, 16, 1, 0, 8, 0, {}, Samples16(values)});
+    WriteTiffFile(folder_.File("white32.tif"),
+                  {kWidth, kHeight, 32, 1, 0, 1, 0, {}, Tiff32(values)});
+    const CommandOutcome run =
+        RunMeasure(folder_, "--labels --format json cells.png white8.tif white16.tif white32.tif");
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const std::vector<Json> rows = Lines(run.Out);
+    ASSERT_EQ(rows.size(), 28u);
+    for (std::size_t i = 0; i < 7; ++i) {
+        for (std::size_t file = 1; file < 4; ++file) {
+            EXPECT_EQ(Measures(rows[i + 7 * file]), Measures(rows[i]))
+                << "file " << file << " row " << i;
+        }
+    }
+    EXPECT_EQ(run.Err, "korvane-measure: 28 measured, 0 without measures, 0 errors\n");
+}
+
+TEST_F(LabelCommand, MoreLabelsThanTheLimitAreTooLarge) {
+    // Dominoes of two pixels, each its own label, one row more than the limit holds.
+    constexpr std::uint32_t kSide = 1024;
+    std::vector<unsigned> values;
+    for (std::uint32_t i = 0; i < kSide * (kSide + 1); ++i) values.push_back(i / 2 + 1);
+    WriteTiffFile(folder_.File("many.tif"), {kSide, kSide + 1, 32, 1, 1, 8, 0, {}, Tiff32(values)});
+    const CommandOutcome run = RunMeasure(folder_, "--labels --format csv many.tif");
+    EXPECT_EQ(run.Status, 1);
+    const std::string reason =
+        "the label image has more than 524288 labels: at most 524288 objects of one image are "
+        "measured.";
+    EXPECT_EQ(run.Out.substr(run.Out.find('\n') + 1),
+              "many.tif,,too_large,,,,,,,,,,,,,,,,,," + reason + "\n");
+    EXPECT_EQ(run.Err, "many.tif: " + reason +
+                           "\nkorvane-measure: 0 measured, 0 without measures, 1 error\n");
+}
+
 TEST_F(LabelCommand, EachLabelIsWhatItsOwnMaskFileGives) {
     // Sparse values: 70,001 and the largest 32-bit label.
     const std::vector<unsigned> values = CellValues(70001, 4294967295u);
@@ -141,13 +182,14 @@ TEST_F(LabelCommand, CsvRowsCarryTheLabelAndBox) {
     std::getline(out, first);
     EXPECT_EQ(header,
               "file,image_name,status,label,bbox_x,bbox_y,bbox_width,bbox_height,area,perimeter,"
-              "ra_metric,pa_metric,shape_factor,object,object_uncertain,cut_to_pane,pieces,holes,"
+              "ra_metric,pa_metric,shape_factor,object,object_uncertain,object_from_set,cut_to_"
+              "pane,pieces,holes,"
               "touches_edge,reason");
     // Cell 1: five pixels in columns 3-4, rows 1-3.
     EXPECT_EQ(
         first,
-        R"(cells.png,cells.png,measured,1,3,1,2,3,5,6,20.000,40.000,0.5700,label,false,false,1,)"
-        R"(0,false,)");
+        R"(cells.png,cells.png,measured,1,3,1,2,3,5,6,20.000,40.000,0.5700,label,false,false,false,)"
+        R"(1,0,false,)");
 }
 
 TEST_F(LabelCommand, EachPieceNumbersPiecesInScanOrder) {
@@ -187,7 +229,7 @@ TEST_F(LabelCommand, APhotoIsRefusedWhenNamedAndCountedInAFolder) {
     const CommandOutcome named = RunMeasure(folder_, "--labels photo.png");
     EXPECT_EQ(named.Status, 1);
     EXPECT_EQ(named.Out.substr(named.Out.find('\n') + 1),
-              R"(photo.png,,not_a_mask,,,,,,,,,,,,,,,,,)"
+              R"(photo.png,,not_a_mask,,,,,,,,,,,,,,,,,,)"
               R"("not a label image: 92 of 96 non-zero pixels share their value with no neighbour,)"
               R"( as in a photo")"
               "\n");
@@ -212,7 +254,7 @@ TEST_F(LabelCommand, ALabelImageMeasuredAsAMaskSaysWhatItIs) {
     const CommandOutcome run = RunMeasure(folder_, "cells.png");
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Out.substr(run.Out.find('\n') + 1),
-              "cells.png,,label_image,,,,,,,,,,,,7 labels; --labels measures each\n");
+              "cells.png,,label_image,,,,,,,,,,,,,7 labels; --labels measures each\n");
     // Through a pipe, which can be read only once: the label check decodes the bytes read.
     const std::string out = folder_.File("piped.csv");
     const std::string command = "cd '" + folder_.Path().string() + "' && cat cells.png | " +
@@ -220,7 +262,7 @@ TEST_F(LabelCommand, ALabelImageMeasuredAsAMaskSaysWhatItIs) {
     EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 1);
     const std::string piped = ReadWholeFile(out);
     EXPECT_EQ(piped.substr(piped.find('\n') + 1),
-              "/dev/stdin,,label_image,,,,,,,,,,,,7 labels; --labels measures each\n");
+              "/dev/stdin,,label_image,,,,,,,,,,,,,7 labels; --labels measures each\n");
 }
 
 TEST_F(LabelCommand, UsageErrors) {

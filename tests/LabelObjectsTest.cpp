@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "CellLabelFixture.h"
+#include "DecodeLimits.h"
 #include "Exceptions.h"
 #include "LabelObjects.h"
+#include "MaskFixtures.h"
 #include "PieceObjects.h"
 #include "PlanePictures.h"
 
@@ -202,6 +204,78 @@ TEST(LabelObjects, CutOutsMatchTheWholeImageOnRandomLabelImages) {
                                         LabelSample::U32};
         EXPECT_EQ(MeasureLabels(transposed, options), expected) << "seed " << seed;
     }
+}
+
+// Labels spread over the image: a few specks each, anywhere, beside a few compact cells, so
+// that most labels' boxes are mostly other pixels and are cut out from their runs.
+Labels SpreadLabels(std::mt19937& random) {
+    std::uniform_int_distribution<int> size(1, 200);
+    Labels image{size(random), size(random), {}};
+    image.Values.assign(static_cast<std::size_t>(image.Width) * image.Height, 0);
+    std::uniform_int_distribution<int> xs(0, image.Width - 1), ys(0, image.Height - 1);
+    std::uniform_int_distribution<int> count(1, 60), specks(1, 5), length(1, 4);
+    const int labels = count(random);
+    for (int l = 0; l < labels; ++l) {
+        const std::uint32_t label = l % 7 == 0 ? kLargestLabel - static_cast<std::uint32_t>(l)
+                                               : static_cast<std::uint32_t>(3 * l + 1);
+        if (l % 10 == 9) {
+            // A compact cell.
+            const int x0 = xs(random), y0 = ys(random);
+            for (int y = y0; y < std::min(image.Height, y0 + 6); ++y) {
+                for (int x = x0; x < std::min(image.Width, x0 + 5); ++x)
+                    image.Values[static_cast<std::size_t>(y) * image.Width + x] = label;
+            }
+            continue;
+        }
+        const int n = specks(random);
+        for (int s = 0; s < n; ++s) {
+            const int x0 = xs(random), y = ys(random), run = length(random);
+            for (int x = x0; x < std::min(image.Width, x0 + run); ++x)
+                image.Values[static_cast<std::size_t>(y) * image.Width + x] = label;
+        }
+    }
+    return image;
+}
+
+// The cut-outs from runs against the plain reading of each box, and the records against the
+// whole image with one label alone.
+TEST(LabelObjects, SpreadLabelsCutFromTheirRunsMatchTheirBoxes) {
+    const auto optionSets = OptionSets();
+    int fromRuns = 0;
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        std::mt19937 random(seed);
+        const Labels image = SpreadLabels(random);
+        const ImageLabels labels(image.View());
+        ASSERT_EQ(labels.Extents(), FindLabels(image.View())) << "seed " << seed;
+        for (std::size_t i = 0; i < labels.Extents().size(); ++i) {
+            const CutOutObject fast = labels.CutOut(i);
+            const CutOutObject plain = CutOutLabel(image.View(), labels.Extents()[i]);
+            ASSERT_EQ(fast.Plane, plain.Plane) << "seed " << seed << ", label " << i;
+            ASSERT_EQ(fast.OriginX, plain.OriginX);
+            ASSERT_EQ(fast.OriginY, plain.OriginY);
+            fromRuns += labels.FromRuns(i);
+        }
+        const auto& [name, options] = optionSets[seed % optionSets.size()];
+        EXPECT_EQ(MeasureLabels(image.View(), options, 1 + static_cast<int>(seed % 3)),
+                  WholeImageRecords(image, options))
+            << "seed " << seed << ", " << name;
+    }
+    // Most of the labels took the runs' way.
+    EXPECT_GT(fromRuns, 3000);
+}
+
+// Labels are counted up to the limit, and one more is refused before its memory is taken.
+TEST(LabelObjects, MoreLabelsThanTheLimitAreRefused) {
+    // Dominoes of two pixels, each its own label: 1024 x 1024 holds exactly the limit.
+    Labels image{1024, 1024, {}};
+    for (std::uint32_t i = 0; i < 1024u * 1024u; ++i) image.Values.push_back(i / 2 + 1);
+    ASSERT_EQ(kMaxObjectsPerImage, 524288u);
+    EXPECT_EQ(FindLabels(image.View()).size(), kMaxObjectsPerImage);
+    image.Values.back() = kLargestLabel;
+    EXPECT_THROW_MSG(
+        FindLabels(image.View()), EImageTooLarge,
+        "the label image has more than 524288 labels: at most 524288 objects of one image are "
+        "measured");
 }
 
 TEST(LabelObjects, NarrowerSamplesOfTheSameLabelsGiveTheSameRecords) {

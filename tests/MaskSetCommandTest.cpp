@@ -224,20 +224,21 @@ TEST(MaskSetCommand, PhotosAreRefusedUnlessAThresholdIsGiven) {
     const std::string reason =
         "not a mask: a photo-like image with 200 grey levels; give --threshold to measure it "
         "anyway";
-    EXPECT_EQ(SecondLine(refused.Out), "photo.png,,not_a_mask,,,,,,,,,,,," + reason);
+    EXPECT_EQ(SecondLine(refused.Out), "photo.png,,not_a_mask,,,,,,,,,,,,," + reason);
     EXPECT_EQ(refused.Err, "photo.png: " + reason +
                                "\nkorvane-measure: 0 measured, 1 without measures, 0 errors\n");
     // What is kept of an object does not make a photo a mask without an object.
     for (const char* keeping : {"--largest", "--fill-holes", "--largest --fill-holes"}) {
         const CommandOutcome kept = RunMeasure(folder, std::string(keeping) + " photo.png");
         EXPECT_EQ(kept.Status, 1) << keeping;
-        EXPECT_EQ(SecondLine(kept.Out), "photo.png,,not_a_mask,,,,,,,,,,,," + reason) << keeping;
+        EXPECT_EQ(SecondLine(kept.Out), SecondLine(refused.Out)) << keeping;
         EXPECT_EQ(kept.Err, refused.Err) << keeping;
     }
     const CommandOutcome measured = RunMeasure(folder, "--threshold 120 photo.png");
-    EXPECT_EQ(SecondLine(measured.Out),
-              R"(photo.png,photo.png,measured,464,106,72.400,11.000,1.9300,white,false,false,2,0,)"
-              R"(true,)");
+    EXPECT_EQ(
+        SecondLine(measured.Out),
+        R"(photo.png,photo.png,measured,464,106,72.400,11.000,1.9300,white,false,false,false,2,0,)"
+        R"(true,)");
 
     // Beside a mask in a case folder, a photo has its row but is no error.
     std::filesystem::create_directory(folder.File("case"));
@@ -248,14 +249,40 @@ TEST(MaskSetCommand, PhotosAreRefusedUnlessAThresholdIsGiven) {
     EXPECT_EQ(
         found.Out.substr(found.Out.find('\n') + 1),
         std::string(
-            R"(case/mask.bmp,mask.bmp,measured,16,13,31.200,43.800,0.8400,black,false,false,1,0,)"
+            R"(case/mask.bmp,mask.bmp,measured,16,13,31.200,43.800,0.8400,black,false,false,false,1,0,)"
             R"(false,)"
             "\n"
-            "case/photo.png,,not_a_mask,,,,,,,,,,,,") +
+            "case/photo.png,,not_a_mask,,,,,,,,,,,,,") +
             reason + "\n");
     EXPECT_EQ(found.Err, "case/photo.png: " + reason +
                              "\nkorvane-measure: 1 measured, 0 without measures, 0 errors, 1 "
                              "photo-like image not measured\n");
+
+    // The report counts as the summary line does: the photo is not a mask without measures.
+    folder.Write("case/notes.txt", std::string("a text, not an image"));
+    const CommandOutcome reported = RunMeasure(folder, "--format log --report page.html case");
+    EXPECT_EQ(reported.Status, 0);
+    EXPECT_EQ(reported.Err, "case/photo.png: " + reason +
+                                "\nkorvane-measure: case: skipped 1 file that is not an image\n"
+                                "korvane-measure: 1 measured, 0 without measures, 0 errors, 1 "
+                                "photo-like image not measured, 1 file skipped\n");
+    const std::string page = ReadWholeFile(folder.File("page.html"));
+    const std::size_t counts = page.find("<ul class=\"counts\">");
+    ASSERT_NE(counts, std::string::npos);
+    EXPECT_EQ(page.substr(counts, page.find("</ul>", counts) + 5 - counts),
+              "<ul class=\"counts\"><li><b>2</b>masks</li><li><b>1</b>measured</li>"
+              "<li><b>0</b>cut to the pane</li><li><b>0</b>without measures</li>"
+              "<li><b>0</b>errors</li><li><b>1</b>photo-like image not measured</li>"
+              "<li><b>1</b>file skipped</li></ul>");
+
+    // Nothing measured at all fails the batch, though a photo beside masks is no error.
+    std::filesystem::remove(folder.File("case/mask.bmp"));
+    const CommandOutcome photosOnly = RunMeasure(folder, "--format log case");
+    EXPECT_EQ(photosOnly.Status, 1);
+    EXPECT_EQ(photosOnly.Err, "case/photo.png: " + reason +
+                                  "\nkorvane-measure: case: skipped 1 file that is not an image\n"
+                                  "korvane-measure: 0 measured, 0 without measures, 0 errors, 1 "
+                                  "photo-like image not measured, 1 file skipped\n");
 }
 
 // Minimal ZIP writer over libzip: members added from memory, kept alive until the close.
@@ -302,7 +329,7 @@ TEST(MaskSetCommand, ZipMembersAreMeasuredInNameOrderWithoutUnpacking) {
     EXPECT_EQ(run.Out, header + "set/masks.zip/../up.bmp,up.bmp" + squareRow + "\n" +
                            "set/masks.zip/set/a.bmp,a.bmp" + squareRow + "\n" +
                            "set/masks.zip/set/sub/b.bmp,b.bmp" + barRow + "\n" +
-                           "set/masks.zip/set/zeros.bmp,,too_large,,,,,,,,,,,,ZIP member of "
+                           "set/masks.zip/set/zeros.bmp,,too_large,,,,,,,,,,,,,ZIP member of "
                            "135266304 bytes is larger than the tool reads (128 MiB)\n");
     EXPECT_EQ(run.Err,
               "set/masks.zip/set/zeros.bmp: ZIP member of 135266304 bytes is larger than the tool "
@@ -349,6 +376,19 @@ TEST(MaskSetCommand, FolderTreesWithAndWithoutRecursion) {
     EXPECT_EQ(flat.Err,
               "korvane-measure: tree: 3 subfolders not entered; -r enters subfolders\n"
               "korvane-measure: 1 measured, 0 without measures, 0 errors\n");
+
+    // A folder named twice, or named inside another named one, is measured as named: no link
+    // was followed to reach it again.
+    const CommandOutcome twice = RunMeasure(folder, "--format log -r tree tree/b tree/b");
+    EXPECT_EQ(twice.Status, 0);
+    EXPECT_EQ(twice.Out, deep.Out + "y.bmp" + kSquare4x4LogFields + "\n" + "y.bmp" +
+                             kSquare4x4LogFields + "\n");
+    EXPECT_EQ(twice.Err,
+              "korvane-measure: tree: skipped 1 file that is not an image; 2 folders reached "
+              "again through a symbolic link, entered once\n"
+              "korvane-measure: tree/b: skipped 1 file that is not an image\n"
+              "korvane-measure: tree/b: skipped 1 file that is not an image\n"
+              "korvane-measure: 5 measured, 0 without measures, 0 errors, 3 files skipped\n");
 }
 
 std::uint32_t Crc32(const std::uint8_t* bytes, std::size_t size) {
@@ -399,7 +439,7 @@ TEST(MaskSetCommand, EveryStatusAndItsExitStatus) {
         return names +
                R"("area":16,"perimeter":13,"ra_metric":31.2,"pa_metric":43.8,"shape_factor":0.84,)"
                R"("centroid":[12,12],"boundary_count":12,"inner_radius":1,"radial_count":11,)"
-               R"("point_count":9,"width":20,"height":20,"object":"black","object_uncertain":false,)"
+               R"("point_count":9,"width":20,"height":20,"object":"black","object_uncertain":false,"object_from_set":false,)"
                R"("cut_to_pane":false,"pieces":1,"holes":0,"touches_edge":false})"
                "\n";
     };
@@ -445,7 +485,7 @@ TEST(MaskSetCommand, EveryStatusAndItsExitStatus) {
          R"({"file":"halves.png","status":"measured","image_name":"halves.png","area":32,)"
          R"("perimeter":22,"ra_metric":62.5,"pa_metric":34.4,"shape_factor":1.2,)"
          R"("centroid":[2,4],"boundary_count":20,"inner_radius":1,"radial_count":12,)"
-         R"("point_count":21,"width":8,"height":8,"object":"black","object_uncertain":true,)"
+         R"("point_count":21,"width":8,"height":8,"object":"black","object_uncertain":true,"object_from_set":false,)"
          R"("cut_to_pane":false,"pieces":1,"holes":0,"touches_edge":true})"
          "\n"},
         {"/dev/stdin < square.bmp", 0,
@@ -469,8 +509,8 @@ TEST(MaskSetCommand, EveryStatusAndItsExitStatus) {
               R"("bbox":[0,0,4,8],"area":32,"perimeter":22,"ra_metric":62.5,"pa_metric":34.4,)"
               R"("shape_factor":1.2,"centroid":[2,4],"boundary_count":20,"inner_radius":1,)"
               R"("radial_count":12,"point_count":21,"width":8,"height":8,"object":"black",)"
-              R"("object_uncertain":true,"cut_to_pane":false,"pieces":1,"holes":0,)"
-              R"("touches_edge":true})"
+              R"("object_uncertain":true,"object_from_set":false,"cut_to_pane":false,"pieces":1,)"
+              R"("holes":0,"touches_edge":true})"
               "\n");
 }
 
@@ -493,7 +533,7 @@ TEST(MaskSetCommand, PixelSizesFromATable) {
                R"(",)"
                R"("area":4,"perimeter":4,"ra_metric":25,"pa_metric":75,"shape_factor":0.32,)"
                R"("centroid":[2,2],"boundary_count":4,"inner_radius":0,"radial_count":3,)"
-               R"("point_count":1,"width":8,"height":8,"object":"black","object_uncertain":false,)"
+               R"("point_count":1,"width":8,"height":8,"object":"black","object_uncertain":false,"object_from_set":false,)"
                R"("cut_to_pane":false,"pieces":1,"holes":0,"touches_edge":false,)" +
                rest + "}\n";
     };
@@ -528,6 +568,56 @@ TEST(MaskSetCommand, PixelSizesFromATable) {
               "korvane-measure: 4 measured, 0 without measures, 0 errors\n");
 }
 
+// A table saved as "CSV UTF-8" starts with a byte order mark: it is read as the same table
+// without one.
+TEST(MaskSetCommand, APixelSizeTableWithAByteOrderMarkIsReadAsWithout) {
+    TemporaryFolder folder;
+    folder.Write("a.bmp", OneBitBmp(FilledRectangle(2, 2, 2, 2, 8, 8)));
+    folder.Write("plain.csv", std::string("file,mm\r\na.bmp,0.5\r\n"));
+    folder.Write("marked.csv", std::string("\xEF\xBB\xBF"
+                                           "file,mm\r\na.bmp,0.5\r\n"));
+    const CommandOutcome plain = RunMeasure(folder, "--format json --pixel-size plain.csv a.bmp");
+    const CommandOutcome marked = RunMeasure(folder, "--format json --pixel-size marked.csv a.bmp");
+    ASSERT_EQ(plain.Status, 0) << plain.Err;
+    EXPECT_EQ(marked.Status, 0);
+    EXPECT_EQ(marked.Err, "korvane-measure: 1 measured, 0 without measures, 0 errors\n");
+    EXPECT_EQ(marked.Out, plain.Out);
+}
+
+// A table that gives one name two sizes cannot say which is meant: refused, naming both lines.
+// The same size written twice, however it is written, is one size.
+TEST(MaskSetCommand, APixelSizeTableGivingANameTwoSizesIsRefused) {
+    TemporaryFolder folder;
+    folder.Write("a.bmp", OneBitBmp(FilledRectangle(2, 2, 2, 2, 8, 8)));
+    folder.Write("once.csv", std::string("file,mm\na.bmp,0.5\n"));
+    folder.Write("twice.csv", std::string("file,mm\na.bmp,0.5\nb.bmp,1\na.bmp,0.50\n"));
+    folder.Write("two.csv", std::string("file,mm\na.bmp,0.5\nb.bmp,1\nb.bmp,1.0\na.bmp,0.25\n"));
+    const CommandOutcome once = RunMeasure(folder, "--format json --pixel-size once.csv a.bmp");
+    ASSERT_EQ(once.Status, 0) << once.Err;
+    const CommandOutcome twice = RunMeasure(folder, "--format json --pixel-size twice.csv a.bmp");
+    EXPECT_EQ(twice.Status, 0);
+    EXPECT_EQ(twice.Out, once.Out);
+    const CommandOutcome two = RunMeasure(folder, "--format json --pixel-size two.csv a.bmp");
+    EXPECT_EQ(two.Status, 2);
+    EXPECT_EQ(two.Out, "");
+    EXPECT_EQ(two.Err,
+              "korvane-measure: --pixel-size table two.csv line 5: gives a.bmp 0.25 mm, where "
+              "line 2 gives it 0.5 mm (try 'korvane-measure --help')\n");
+}
+
+// A folder named as the table is said to be one, not "empty".
+TEST(MaskSetCommand, AFolderAsThePixelSizeTableIsNamedAsOne) {
+    TemporaryFolder folder;
+    folder.Write("a.bmp", OneBitBmp(FilledRectangle(2, 2, 2, 2, 8, 8)));
+    std::filesystem::create_directory(folder.File("sizes.csv"));
+    const CommandOutcome run = RunMeasure(folder, "--pixel-size sizes.csv a.bmp");
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err,
+              "korvane-measure: --pixel-size table sizes.csv is a folder, not a regular file "
+              "(try 'korvane-measure --help')\n");
+}
+
 // A file that cannot be opened is an error with the system's reason, never "not an image".
 // Root opens any file, so the command runs as another user.
 TEST(MaskSetCommand, AnUnreadableFileIsAnErrorWithTheSystemsReason) {
@@ -546,11 +636,52 @@ TEST(MaskSetCommand, AnUnreadableFileIsAnErrorWithTheSystemsReason) {
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_EQ(ReadWholeFile(folder.File("out")),
               "file,image_name,status,area,perimeter,ra_metric,pa_metric,shape_factor,object,"
-              "object_uncertain,cut_to_pane,pieces,holes,touches_edge,reason\n"
-              "masks/closed.bmp,,unreadable,,,,,,,,,,,,Permission denied\n");
+              "object_uncertain,object_from_set,cut_to_pane,pieces,holes,touches_edge,reason\n"
+              "masks/closed.bmp,,unreadable,,,,,,,,,,,,,Permission denied\n");
     EXPECT_EQ(ReadWholeFile(folder.File("err")),
               "masks/closed.bmp: Permission denied\n"
               "korvane-measure: 0 measured, 1 without measures, 0 errors\n");
+}
+
+// A ZIP archive or a folder that cannot be listed fails the batch, and the summary counts it
+// among the errors. Root lists any folder, so the command runs as another user.
+TEST(MaskSetCommand, AnInputThatCannotBeListedIsCountedAsAnError) {
+    TemporaryFolder folder;
+    std::filesystem::permissions(folder.Path(), std::filesystem::perms::all);
+    folder.Write("square.bmp", OneBitBmp(FilledRectangle(10, 10, 4, 4, 20, 20)));
+    folder.Write("broken.zip", std::string("not a zip at all"));
+    const CommandOutcome zip = RunMeasure(folder, "--format log square.bmp broken.zip");
+    EXPECT_EQ(zip.Status, 1);
+    EXPECT_EQ(zip.Out, "square.bmp" + kSquare4x4LogFields + "\n");
+    EXPECT_EQ(zip.Err,
+              "broken.zip: ZIP: Not a zip archive\n"
+              "korvane-measure: 1 measured, 0 without measures, 1 error\n");
+    // The report counts it too, and says why.
+    ASSERT_EQ(RunMeasure(folder, "--report page.html square.bmp broken.zip").Status, 1);
+    const std::string page = ReadWholeFile(folder.File("page.html"));
+    const std::size_t counts = page.find("<ul class=\"counts\">");
+    ASSERT_NE(counts, std::string::npos);
+    EXPECT_EQ(page.substr(counts, page.find("</header>", counts) - counts),
+              "<ul class=\"counts\"><li><b>1</b>mask</li><li><b>1</b>measured</li><li><b>0</b>"
+              "cut to the pane</li><li><b>0</b>without measures</li><li class=\"bad\"><b>1</b>"
+              "error</li></ul><details class=\"warnings\" open><summary>1 warning</summary><ul>"
+              "<li>broken.zip: ZIP: Not a zip archive</li></ul></details>");
+
+    if (::geteuid() != 0 && ::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv";
+    std::filesystem::create_directory(folder.File("closed"));
+    std::filesystem::permissions(folder.File("closed"), std::filesystem::perms::none);
+    const std::string asUser =
+        ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    const std::string command = "cd '" + folder.Path().string() + "' && " + asUser +
+                                KORVANE_MEASURE
+                                " --format log square.bmp closed broken.zip"
+                                " > out 2> err";
+    EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 1);
+    EXPECT_EQ(ReadWholeFile(folder.File("out")), "square.bmp" + kSquare4x4LogFields + "\n");
+    EXPECT_EQ(ReadWholeFile(folder.File("err")),
+              "closed: Permission denied\n"
+              "broken.zip: ZIP: Not a zip archive\n"
+              "korvane-measure: 1 measured, 0 without measures, 2 errors\n");
 }
 
 }  // namespace

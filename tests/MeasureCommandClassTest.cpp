@@ -55,11 +55,11 @@ TEST_F(MeasureCommandRun, CsvRowsAndTheSummary) {
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Out,
               "file,image_name,status,area,perimeter,ra_metric,pa_metric,shape_factor,object,"
-              "object_uncertain,cut_to_pane,pieces,holes,touches_edge,reason\n"
-              "l.bmp,l.bmp,measured,3,3,0.000,66.700,0.2400,black,false,false,1,0,false,\n"
-              "white.bmp,,no_object,,,,,,,,,,,,the whole image is one colour: no object to tell "
+              "object_uncertain,object_from_set,cut_to_pane,pieces,holes,touches_edge,reason\n"
+              "l.bmp,l.bmp,measured,3,3,0.000,66.700,0.2400,black,false,false,false,1,0,false,\n"
+              "white.bmp,,no_object,,,,,,,,,,,,,the whole image is one colour: no object to tell "
               "from the background\n"
-              "broken.bmp,,unreadable,,,,,,,,,,,,Stream read error.\n");
+              "broken.bmp,,unreadable,,,,,,,,,,,,,Stream read error.\n");
     EXPECT_EQ(run.Err,
               "white.bmp: the whole image is one colour: no object to tell from the background\n"
               "broken.bmp: Stream read error.\n"
@@ -69,15 +69,16 @@ TEST_F(MeasureCommandRun, CsvRowsAndTheSummary) {
 TEST_F(MeasureCommandRun, JsonLinesTellFailuresInTheirLineOnly) {
     const Outcome run = Measure({"--format", "json", "broken.bmp", "l.bmp"});
     EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Out,
-              R"({"file":"broken.bmp","status":"unreadable","error":"Stream read error."})"
-              "\n"
-              R"({"file":"l.bmp","status":"measured","image_name":"l.bmp","area":3,)"
-              R"("perimeter":3,"ra_metric":0,"pa_metric":66.7,"shape_factor":0.24,)"
-              R"("centroid":[1,2],"boundary_count":3,"inner_radius":0,"radial_count":3,)"
-              R"("point_count":1,"width":5,"height":4,"object":"black","object_uncertain":false,)"
-              R"("cut_to_pane":false,"pieces":1,"holes":0,"touches_edge":false})"
-              "\n");
+    EXPECT_EQ(
+        run.Out,
+        R"({"file":"broken.bmp","status":"unreadable","error":"Stream read error."})"
+        "\n"
+        R"({"file":"l.bmp","status":"measured","image_name":"l.bmp","area":3,)"
+        R"("perimeter":3,"ra_metric":0,"pa_metric":66.7,"shape_factor":0.24,)"
+        R"("centroid":[1,2],"boundary_count":3,"inner_radius":0,"radial_count":3,)"
+        R"("point_count":1,"width":5,"height":4,"object":"black","object_uncertain":false,"object_from_set":false,)"
+        R"("cut_to_pane":false,"pieces":1,"holes":0,"touches_edge":false})"
+        "\n");
     EXPECT_EQ(run.Err, "korvane-measure: 1 measured, 0 without measures, 1 error\n");
 }
 

@@ -47,16 +47,17 @@ TEST_F(MeasureCommand, CsvHasARowForEveryInputAndQuotesNames) {
     std::filesystem::copy(folder_.File("square.bmp"), folder_.File("a,\"b\".bmp"));
     const Outcome run = Measure(folder_, "square.bmp 'a,\"b\".bmp' white.bmp broken.bmp");
     EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Out,
-              "file,image_name,status,area,perimeter,ra_metric,pa_metric,shape_factor,object,"
-              "object_uncertain,cut_to_pane,pieces,holes,touches_edge,reason\n"
-              "square.bmp,square.bmp,measured,16,13,31.200,43.800,0.8400,black,false,false,1,0,"
-              "false,\n"
-              "\"a,\"\"b\"\".bmp\",\"a,\"\"b\"\".bmp\",measured,16,13,31.200,43.800,0.8400,black,"
-              "false,false,1,0,false,\n"
-              "white.bmp,,no_object,,,,,,,,,,,,the whole image is one colour: no object to tell "
-              "from the background\n"
-              "broken.bmp,,unreadable,,,,,,,,,,,,Stream read error.\n");
+    EXPECT_EQ(
+        run.Out,
+        "file,image_name,status,area,perimeter,ra_metric,pa_metric,shape_factor,object,"
+        "object_uncertain,object_from_set,cut_to_pane,pieces,holes,touches_edge,reason\n"
+        "square.bmp,square.bmp,measured,16,13,31.200,43.800,0.8400,black,false,false,false,1,0,"
+        "false,\n"
+        "\"a,\"\"b\"\".bmp\",\"a,\"\"b\"\".bmp\",measured,16,13,31.200,43.800,0.8400,black,"
+        "false,false,false,1,0,false,\n"
+        "white.bmp,,no_object,,,,,,,,,,,,,the whole image is one colour: no object to tell "
+        "from the background\n"
+        "broken.bmp,,unreadable,,,,,,,,,,,,,Stream read error.\n");
 }
 
 TEST_F(MeasureCommand, JsonLinesForEveryFile) {
@@ -68,7 +69,8 @@ TEST_F(MeasureCommand, JsonLinesForEveryFile) {
               "\"ra_metric\":31.2,\"pa_metric\":43.8,\"shape_factor\":0.84,\"centroid\":[12,12],"
               "\"boundary_count\":12,\"inner_radius\":1,\"radial_count\":11,\"point_count\":9,"
               "\"width\":20,\"height\":20,\"object\":\"black\",\"object_uncertain\":false,"
-              "\"cut_to_pane\":false,\"pieces\":1,\"holes\":0,\"touches_edge\":false}\n"
+              "\"object_from_set\":false,\"cut_to_pane\":false,\"pieces\":1,\"holes\":0,\"touches_"
+              "edge\":false}\n"
               "{\"file\":\"white.bmp\",\"status\":\"no_object\",\"message\":\"No object pixels, "
               "check whether you use 1-bit image\",\"reason\":\"the whole image is one colour: no "
               "object to tell from the background\"}\n"
@@ -231,10 +233,11 @@ TEST_F(MeasureCommand, PictureNamesAreUniqueAndTheLogIsNeverAMask) {
 TEST_F(MeasureCommand, HostileNamesStayData) {
     std::filesystem::copy(folder_.File("square.bmp"), folder_.File("=cmd.bmp"));
     const Outcome csv = Measure(folder_, "--format csv ./=cmd.bmp");
-    EXPECT_EQ(csv.Out.substr(csv.Out.find('\n') + 1),
-              R"(./=cmd.bmp,'=cmd.bmp,measured,16,13,31.200,43.800,0.8400,black,false,false,1,0,)"
-              R"(false,)"
-              "\n");
+    EXPECT_EQ(
+        csv.Out.substr(csv.Out.find('\n') + 1),
+        R"(./=cmd.bmp,'=cmd.bmp,measured,16,13,31.200,43.800,0.8400,black,false,false,false,1,0,)"
+        R"(false,)"
+        "\n");
 
     std::filesystem::copy(folder_.File("square.bmp"), folder_.File("caf\xE9.bmp"));
     const Outcome json = Measure(folder_, "--format json caf$(printf '\\351').bmp");
@@ -244,7 +247,7 @@ TEST_F(MeasureCommand, HostileNamesStayData) {
         "\"image_name\":\"caf\xEF\xBF\xBD.bmp\","
         R"("area":16,"perimeter":13,"ra_metric":31.2,"pa_metric":43.8,"shape_factor":0.84,)"
         R"("centroid":[12,12],"boundary_count":12,"inner_radius":1,"radial_count":11,)"
-        R"("point_count":9,"width":20,"height":20,"object":"black","object_uncertain":false,)"
+        R"("point_count":9,"width":20,"height":20,"object":"black","object_uncertain":false,"object_from_set":false,)"
         R"("cut_to_pane":false,"pieces":1,"holes":0,"touches_edge":false})"
         "\n");
 

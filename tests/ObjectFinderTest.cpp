@@ -21,12 +21,21 @@ struct Finding {
     ObjectPlane Light;
 };
 
-Finding Find(const std::vector<std::uint8_t>& pixels, int width, int height, bool quick) {
+// Rows whole, or where `passes` each in two calls of every other pixel, as an interlaced file
+// delivers them.
+Finding Find(const std::vector<std::uint8_t>& pixels, int width, int height, bool quick,
+             bool passes = false) {
     ObjectFinderSink finder(128, quick);
     SampleFormat format;
     finder.Begin({width, height, width, height}, format);
     for (int y = 0; y < height; ++y) {
-        finder.Row({y, pixels.data() + static_cast<std::size_t>(y * width), 0, 1});
+        const std::uint8_t* row = pixels.data() + static_cast<std::size_t>(y * width);
+        if (passes) {
+            finder.Row({y, row, 1, 2});
+            finder.Row({y, row, 0, 2});
+        } else {
+            finder.Row({y, row, 0, 1});
+        }
     }
     finder.End();
     Finding finding{finder.TwoColours(), false, 0, 0.0, {}};
@@ -41,7 +50,8 @@ Finding Find(const std::vector<std::uint8_t>& pixels, int width, int height, boo
 }
 
 // Seeded random images of the kinds masks come in (two levels anywhere on the scale, 0 and 255
-// with soft edges, noise); wherever the quick count answers, it answers as the plain one.
+// with soft edges, noise), whole rows or in passes; wherever the quick count answers, it answers
+// as the plain one.
 TEST(ObjectFinder, QuickCountsAgreeWithTheLevelByLevelCount) {
     std::mt19937 random(20261215);
     int answered = 0;
@@ -57,7 +67,8 @@ TEST(ObjectFinder, QuickCountsAgreeWithTheLevelByLevelCount) {
             if (kind == 2 && random() % 50 == 0) pixel = static_cast<std::uint8_t>(random() % 256);
             if (kind == 3) pixel = static_cast<std::uint8_t>(random() % 256);
         }
-        const Finding quick = Find(pixels, width, height, true);
+        // Every other trial's quick finder gets its rows in passes.
+        const Finding quick = Find(pixels, width, height, true, trial % 8 >= 4);
         const Finding plain = Find(pixels, width, height, false);
         EXPECT_EQ(quick.TwoColours, plain.TwoColours) << trial;
         EXPECT_EQ(quick.SplitBetween, plain.SplitBetween) << trial;

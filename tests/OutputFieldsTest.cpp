@@ -134,7 +134,8 @@ TEST(OutputFields, CsvHeaderForEveryGroupOfFields) {
     const std::string start = "file,image_name,status,";
     const std::string identity = "label,bbox_x,bbox_y,bbox_width,bbox_height,";
     const std::string measures =
-        "area,perimeter,ra_metric,pa_metric,shape_factor,object,object_uncertain,cut_to_pane,"
+        "area,perimeter,ra_metric,pa_metric,shape_factor,object,object_uncertain,object_from_set,"
+        "cut_to_pane,"
         "pieces,holes,touches_edge";
     const std::string descriptors =
         ",axis_major,axis_minor,eccentricity,orientation,asymmetry_major,asymmetry_minor,"
@@ -158,21 +159,22 @@ TEST(OutputFields, CsvHeaderForEveryGroupOfFields) {
 TEST(OutputFields, CsvRows) {
     const std::pair<MaskResult, std::string> cases[] = {
         {Square(),
-         "masks/square.bmp,square.bmp,measured,16,13,31.200,43.800,0.8400,black,false,false,1,0,"
+         "masks/"
+         "square.bmp,square.bmp,measured,16,13,31.200,43.800,0.8400,black,false,false,false,1,0,"
          "false,\n"},
         {Described(),
-         "\"a,b.png\",\"a,b.png\",measured,16,13,31.200,43.800,nan,white,true,true,3,1,true,"
+         "\"a,b.png\",\"a,b.png\",measured,16,13,31.200,43.800,nan,white,true,false,true,3,1,true,"
          "3.265986323710904,0,1,-45,60,0.5,1.4142135623730951,45,1,7.5,0.7142857142857143,"
          "2.6815,1.75,1.1283791670955126,2,0.5,0.25,6.5,1.34075,0.7071067811865476,0.5,"
          "1.632993161855452,0,0.5641895835477563,no pixel size for this mask in sizes.csv\n"},
         {LabelObject(),
          "cells.png,cells.png,measured,7,10,10,4,4,16,13,31.200,43.800,0.8400,label,false,false,"
-         "1,0,false,\n"},
+         "false,1,0,false,\n"},
         {NoObject(),
-         "white.bmp,,no_object,,,,,,,,,,,,the whole image is one colour: no object to tell "
+         "white.bmp,,no_object,,,,,,,,,,,,,the whole image is one colour: no object to tell "
          "from the background\n"},
-        {Failed(), "'=notes\xEF\xBF\xBD.bmp,,not_an_image,,,,,,,,,,,,Error: not an image\n"},
-        {FailedImageOfObjects(), "cells.tif,,not_an_image,,,,,,,,,,,,,,,,,Error: not an image\n"},
+        {Failed(), "'=notes\xEF\xBF\xBD.bmp,,not_an_image,,,,,,,,,,,,,Error: not an image\n"},
+        {FailedImageOfObjects(), "cells.tif,,not_an_image,,,,,,,,,,,,,,,,,,Error: not an image\n"},
     };
     for (const auto& [result, row] : cases) EXPECT_EQ(CsvRow(result), row) << result.Path;
 }
@@ -183,7 +185,7 @@ TEST(OutputFields, JsonLines) {
          R"({"file":"masks/square.bmp","status":"measured","image_name":"square.bmp","area":16,)"
          R"("perimeter":13,"ra_metric":31.2,"pa_metric":43.8,"shape_factor":0.84,)"
          R"("centroid":[12,12],"boundary_count":12,"inner_radius":1,"radial_count":11,)"
-         R"("point_count":9,"width":20,"height":20,"object":"black","object_uncertain":false,)"
+         R"("point_count":9,"width":20,"height":20,"object":"black","object_uncertain":false,"object_from_set":false,)"
          R"("cut_to_pane":false,"pieces":1,"holes":0,"touches_edge":false})"
          "\n"},
         {Described(),
@@ -191,7 +193,7 @@ TEST(OutputFields, JsonLines) {
          R"("perimeter":13,"ra_metric":31.2,"pa_metric":43.8,"shape_factor":null,)"
          R"("centroid":[12,12],"boundary_count":12,"inner_radius":2.23606797749979,)"
          R"("radial_count":11,"point_count":9,"width":20,"height":20,"object":"white",)"
-         R"("object_uncertain":true,"cut_to_pane":true,"pieces":3,"holes":1,"touches_edge":true,)"
+         R"("object_uncertain":true,"object_from_set":false,"cut_to_pane":true,"pieces":3,"holes":1,"touches_edge":true,)"
          R"("kept":"largest piece, holes filled",)"
          R"("reason":"no pixel size for this mask in sizes.csv","axis_major":3.265986323710904,)"
          R"("axis_minor":0,"eccentricity":1,"orientation":-45,"asymmetry_major":60,)"
@@ -209,7 +211,7 @@ TEST(OutputFields, JsonLines) {
          R"("bbox":[10,10,4,4],"area":16,"perimeter":13,"ra_metric":31.2,"pa_metric":43.8,)"
          R"("shape_factor":0.84,"centroid":[12,12],"boundary_count":12,"inner_radius":1,)"
          R"("radial_count":11,"point_count":9,"width":20,"height":20,"object":"label",)"
-         R"("object_uncertain":false,"cut_to_pane":false,"pieces":1,"holes":0,)"
+         R"("object_uncertain":false,"object_from_set":false,"cut_to_pane":false,"pieces":1,"holes":0,)"
          R"("touches_edge":false})"
          "\n"},
         {NoObject(),
@@ -260,6 +262,7 @@ TEST(OutputFields, ReportColumnsAndCells) {
     ReportWriter report(path, "korvane-measure --report page.html", {true, true, false});
     const MaskResult results[] = {Square(), Described(), NoObject(), Failed()};
     for (std::size_t i = 0; i < std::size(results); ++i) report.Add(i, results[i]);
+    report.SetCounts({2, 1, 1, 1});  // the batch counts, as its summary line does
     report.Finish();
     const std::string page = ReadWholeFile(path);
     const std::size_t made = page.find("Made ") + 5;

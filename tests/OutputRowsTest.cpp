@@ -45,12 +45,12 @@ struct RowCase {
 
 const RowCase kCases[] = {
     {"measured, no flag set", MeasuredSquare,
-     "masks/square.bmp,square.bmp,measured,16,13,31.250,43.750,0.8400,black,false,false,2,3,"
+     "masks/square.bmp,square.bmp,measured,16,13,31.250,43.750,0.8400,black,false,false,false,2,3,"
      "false,\n",
      R"({"file":"masks/square.bmp","status":"measured","image_name":"square.bmp","area":16,)"
      R"("perimeter":13,"ra_metric":31.25,"pa_metric":43.75,"shape_factor":0.84,)"
      R"("centroid":[12,13],"boundary_count":12,"inner_radius":1.5,"radial_count":11,)"
-     R"("point_count":9,"width":20,"height":21,"object":"black","object_uncertain":false,)"
+     R"("point_count":9,"width":20,"height":21,"object":"black","object_uncertain":false,"object_from_set":false,)"
      R"("cut_to_pane":false,"pieces":2,"holes":3,"touches_edge":false})"
      "\n"},
     {"measured, uncertain and touching an edge, kept and a reason",
@@ -63,12 +63,12 @@ const RowCase kCases[] = {
          r.Reason = "no pixel size for this mask in sizes.csv";
          return r;
      },
-     "masks/square.bmp,square.bmp,measured,16,13,31.250,43.750,0.8400,white,true,false,2,3,"
+     "masks/square.bmp,square.bmp,measured,16,13,31.250,43.750,0.8400,white,true,false,false,2,3,"
      "true,no pixel size for this mask in sizes.csv\n",
      R"({"file":"masks/square.bmp","status":"measured","image_name":"square.bmp","area":16,)"
      R"("perimeter":13,"ra_metric":31.25,"pa_metric":43.75,"shape_factor":0.84,)"
      R"("centroid":[12,13],"boundary_count":12,"inner_radius":1.5,"radial_count":11,)"
-     R"("point_count":9,"width":20,"height":21,"object":"white","object_uncertain":true,)"
+     R"("point_count":9,"width":20,"height":21,"object":"white","object_uncertain":true,"object_from_set":false,)"
      R"("cut_to_pane":false,"pieces":2,"holes":3,"touches_edge":true,"kept":"largest piece",)"
      R"("reason":"no pixel size for this mask in sizes.csv"})"
      "\n"},
@@ -81,12 +81,12 @@ const RowCase kCases[] = {
          r.Measures.InnerRadius = 0.0;
          return r;
      },
-     "masks/square.bmp,square.bmp,measured,16,13,100.000,43.750,1.0000,black,false,true,2,3,"
+     "masks/square.bmp,square.bmp,measured,16,13,100.000,43.750,1.0000,black,false,false,true,2,3,"
      "false,\n",
      R"({"file":"masks/square.bmp","status":"measured","image_name":"square.bmp","area":16,)"
      R"("perimeter":13,"ra_metric":100,"pa_metric":43.75,"shape_factor":1,)"
      R"("centroid":[12,13],"boundary_count":12,"inner_radius":0,"radial_count":11,)"
-     R"("point_count":9,"width":20,"height":21,"object":"black","object_uncertain":false,)"
+     R"("point_count":9,"width":20,"height":21,"object":"black","object_uncertain":false,"object_from_set":false,)"
      R"("cut_to_pane":true,"pieces":2,"holes":3,"touches_edge":false})"
      "\n"},
     {"one object of a label image, with its label and box",
@@ -96,13 +96,14 @@ const RowCase kCases[] = {
          r.Identity = ObjectIdentity{7, 10, 11, 4, 5};
          return r;
      },
-     "masks/square.bmp,square.bmp,measured,7,10,11,4,5,16,13,31.250,43.750,0.8400,black,false,"
+     "masks/"
+     "square.bmp,square.bmp,measured,7,10,11,4,5,16,13,31.250,43.750,0.8400,black,false,false,"
      "false,2,3,false,\n",
      R"({"file":"masks/square.bmp","status":"measured","image_name":"square.bmp","label":7,)"
      R"("bbox":[10,11,4,5],"area":16,)"
      R"("perimeter":13,"ra_metric":31.25,"pa_metric":43.75,"shape_factor":0.84,)"
      R"("centroid":[12,13],"boundary_count":12,"inner_radius":1.5,"radial_count":11,)"
-     R"("point_count":9,"width":20,"height":21,"object":"black","object_uncertain":false,)"
+     R"("point_count":9,"width":20,"height":21,"object":"black","object_uncertain":false,"object_from_set":false,)"
      R"("cut_to_pane":false,"pieces":2,"holes":3,"touches_edge":false})"
      "\n"},
     {"an image without objects in a per-object batch",
@@ -115,7 +116,7 @@ const RowCase kCases[] = {
          r.PerObject = true;
          return r;
      },
-     "cells.tif,,no_object,,,,,,,,,,,,,,,,,No object found.\n",
+     "cells.tif,,no_object,,,,,,,,,,,,,,,,,,No object found.\n",
      R"({"file":"cells.tif","status":"no_object","message":"No object found."})"
      "\n"},
     {"no object, with a reason",
@@ -128,7 +129,7 @@ const RowCase kCases[] = {
          r.Reason = "photo-like, 200 grey levels";
          return r;
      },
-     "white.png,,not_a_mask,,,,,,,,,,,,\"photo-like, 200 grey levels\"\n",
+     "white.png,,not_a_mask,,,,,,,,,,,,,\"photo-like, 200 grey levels\"\n",
      R"({"file":"white.png","status":"not_a_mask","message":"No object found.",)"
      R"("reason":"photo-like, 200 grey levels"})"
      "\n"},
@@ -141,7 +142,7 @@ const RowCase kCases[] = {
          r.Text = "Stream read error.";
          return r;
      },
-     "\"'=1+2,\"\"x\"\".bmp\",,unreadable,,,,,,,,,,,,Stream read error.\n",
+     "\"'=1+2,\"\"x\"\".bmp\",,unreadable,,,,,,,,,,,,,Stream read error.\n",
      R"({"file":"=1+2,\"x\".bmp","status":"unreadable","error":"Stream read error."})"
      "\n"},
 };

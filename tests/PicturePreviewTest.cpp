@@ -15,6 +15,7 @@
 
 #include "Dialogs.h"
 #include "MaskFixtures.h"
+#include "OwnConfigurationFolder.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ TEST(PicturePreview, ShowsNoneForAFifoWithoutOpeningItAndPicturesOfFiles) {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const OwnConfigurationFolder configuration;
     ::testing::InitGoogleTest(&argc, argv);
     QApplication application(argc, argv);
     return RUN_ALL_TESTS();

@@ -40,8 +40,12 @@ TEST(ProgramStart, DisplayNobodyAnswersAtIsNamedInOneLineAndExitsWithOne) {
         std::string environment, arguments, named;
     };
     const Case cases[] = {
-        // No X server listens on display 55 here.
-        {"-u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:55", "", "DISPLAY=:55"},
+        // A display given as the path of its socket, a path under a file, which no server can
+        // listen at: whatever displays this machine runs, none is reached.
+        {"-u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=/dev/null/x11-socket:0", "",
+         "DISPLAY=/dev/null/x11-socket:0"},
+        // X named by the platform alone, with no display to connect to.
+        {"-u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb", "", "QT_QPA_PLATFORM=xcb"},
         {"-u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY=korvane-no-compositor", "",
          "WAYLAND_DISPLAY=korvane-no-compositor"},
         {"-u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=bogus", "", "QT_QPA_PLATFORM=bogus"},

@@ -1,5 +1,6 @@
 // The object chosen by the image's outermost ring of pixels, on planes of a few pixels drawn
-// row by row: where a tie goes, where a choice turns uncertain, and planes one pixel wide.
+// row by row: where a tie goes, where a choice turns uncertain, planes one pixel wide, and
+// where pieces in the corners turn the ring's choice.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -47,6 +48,70 @@ TEST(RingChoice, CountsTheRingOnceAndDecidesAtTheExactShares) {
         EXPECT_EQ(choice.Uncertain, c.Expected.Uncertain) << c.What;
         EXPECT_EQ(choice.MarkedInRing, c.Expected.MarkedInRing) << c.What;
         EXPECT_EQ(choice.RingPixels, c.Expected.RingPixels) << c.What;
+    }
+}
+
+// The marked pixels (#) are the light class. In every case the ring holds fewer of the others,
+// all in the corners: the ring alone would choose them.
+TEST(RingChoice, PiecesInTheCornersAroundOnePieceTurnTheChoice) {
+    const RingCase cases[] = {
+        // Four one-pixel pieces, one in each corner: an object cut off at every corner.
+        {"four corners", {".###.", "#####", "#####", ".###."}, false, {true, false, 10, 14, true}},
+        // Two could as well be two objects in the corners: turned, but uncertain.
+        {"two corners", {".####", "#####", "#####", "####."}, false, {true, true, 12, 14, true}},
+        // One piece between its corner and a curve bulging into it (7 of its box's 16 pixels):
+        // what a round object filling the frame leaves.
+        {"one hollowed corner",
+         {"....####", ".#######", ".#######", ".#######", "########", "########"},
+         false,
+         {true, false, 17, 24, true}},
+        // A hole in the light class is its own when the corner piece is hollowed, but makes the
+        // dark class objects inside the frame when the corner piece is round.
+        {"hollowed corner and a hole",
+         {"....####", ".#######", ".###.###", ".#######", "########", "########"},
+         false,
+         {true, false, 17, 24, true}},
+        {"round corner and a hole",
+         {"...#####", "...#####", "..######", "####.###", "########", "########"},
+         false,
+         {false, false, 19, 24, false}},
+        // A round object cut by the corner (8 of 9) stays the object; a triangle (6 of 9), no
+        // rounder than a straight cut, could be either.
+        {"one round corner",
+         {"...#####", "...#####", "..######", "########", "########", "########"},
+         false,
+         {false, false, 19, 24, false}},
+        {"one triangle corner",
+         {"...#####", "..######", ".#######", "########", "########", "########"},
+         false,
+         {false, true, 19, 24, false}},
+        // Two corner pieces around one piece are turned; with a speck of the light class in the
+        // top-left piece's hole, the light class is two pieces and the ring's choice stands.
+        {"two corner pieces",
+         {"....###", "....###", "....###", "...####", "#######", ".######"},
+         false,
+         {true, true, 14, 22, true}},
+        {"other class in two pieces",
+         {"....###", ".#..###", "....###", "...####", "#######", ".######"},
+         false,
+         {false, false, 14, 22, false}},
+        // One row has two corners, each counted once: two pieces there are uncertain.
+        {"one row", {".###."}, false, {true, true, 3, 5, true}},
+        // A piece off the corners (the middle column) leaves the ring's choice alone.
+        {"a piece off the corners",
+         {".##.##.", ".##.##.", ".##.##."},
+         false,
+         {false, true, 8, 16, false}},
+    };
+    for (const RingCase& c : cases) {
+        EXPECT_EQ(ChooseByRing(PlaneFromRows(c.Rows), c.MarkedAreDark), c.Expected) << c.What;
+        // The same image with the classes stored the other way round gives the same object.
+        ObjectPlane inverted = PlaneFromRows(c.Rows);
+        InvertPlane(inverted);
+        const RingChoice other = ChooseByRing(inverted, !c.MarkedAreDark);
+        EXPECT_EQ(other.MarkedIsObject, !c.Expected.MarkedIsObject) << c.What;
+        EXPECT_EQ(other.Uncertain, c.Expected.Uncertain) << c.What;
+        EXPECT_EQ(other.ByCorners, c.Expected.ByCorners) << c.What;
     }
 }
 

@@ -19,10 +19,10 @@ const Mask kSquare = FilledRectangle(10, 10, 4, 4, 20, 20);
 // The 4 × 4 square's measures in a CSV row, after the two name cells.
 // The row of the 4 x 4 square after its names, up to touches_edge.
 const std::string kSquareCsvMeasures =
-    ",measured,16,13,31.200,43.800,0.8400,black,false,false,1,0,";
+    ",measured,16,13,31.200,43.800,0.8400,black,false,false,false,1,0,";
 const std::string kCsvHeader =
     "file,image_name,status,area,perimeter,ra_metric,pa_metric,shape_factor,object,"
-    "object_uncertain,cut_to_pane,pieces,holes,touches_edge,reason\n";
+    "object_uncertain,object_from_set,cut_to_pane,pieces,holes,touches_edge,reason\n";
 
 // A path that begins with what a spreadsheet takes for a formula gets a leading "'", and one
 // with a line end is quoted. The image name has its control characters shown as "?" already.

@@ -50,8 +50,9 @@ MaskResult MissingResult(const std::string& path) {
 }
 
 TEST(CsvRow, AMeasuredRowHasEveryFieldInItsPlace) {
-    EXPECT_EQ(CsvRow(MeasuredResult("a.bmp")),
-              "a.bmp,'@name.bmp,measured,16,13,84.000,43.800,0.8400,white,true,false,3,2,true,\n");
+    EXPECT_EQ(
+        CsvRow(MeasuredResult("a.bmp")),
+        "a.bmp,'@name.bmp,measured,16,13,84.000,43.800,0.8400,white,true,false,false,3,2,true,\n");
 }
 
 TEST(CsvRow, AnObjectsRowHasItsLabelAndBox) {
@@ -60,11 +61,11 @@ TEST(CsvRow, AnObjectsRowHasItsLabelAndBox) {
     r.Identity = ObjectIdentity{7, 3, 5, 2, 4};
     EXPECT_EQ(CsvRow(r),
               "cells.png,'@name.bmp,measured,7,3,5,2,4,16,13,84.000,43.800,0.8400,"
-              "white,true,false,3,2,true,\n");
+              "white,true,false,false,3,2,true,\n");
     // The image's own row, without measures, keeps the columns empty.
     MaskResult image = MissingResult("gone.png");
     image.PerObject = true;
-    EXPECT_EQ(CsvRow(image), "gone.png,,not_found,,,,,,,,,,,,,,,,,file not found\n");
+    EXPECT_EQ(CsvRow(image), "gone.png,,not_found,,,,,,,,,,,,,,,,,,file not found\n");
 }
 
 // A cell that begins with = + - @, a tab or a carriage return would be a formula to a
@@ -77,19 +78,20 @@ TEST(CsvRow, CellsAreNeverFormulasAndAreQuotedWhereNeeded) {
         {"a\nb.bmp", "\"a\nb.bmp\""}, {"a\rb.bmp", "\"a\rb.bmp\""},
     };
     for (const auto& [path, cell] : cases) {
-        EXPECT_EQ(CsvRow(MissingResult(path)), cell + ",,not_found,,,,,,,,,,,,file not found\n")
+        EXPECT_EQ(CsvRow(MissingResult(path)), cell + ",,not_found,,,,,,,,,,,,,file not found\n")
             << path;
     }
 }
 
 TEST(JsonLine, AMeasuredLineHasEveryFieldInItsPlace) {
-    EXPECT_EQ(JsonLine(MeasuredResult("a.bmp")),
-              R"({"file":"a.bmp","status":"measured","image_name":"@name.bmp","area":16,)"
-              R"("perimeter":13,"ra_metric":84,"pa_metric":43.8,"shape_factor":0.84,)"
-              R"("centroid":[12,11],"boundary_count":12,"inner_radius":1.5,"radial_count":11,)"
-              R"("point_count":9,"width":20,"height":21,"object":"white","object_uncertain":true,)"
-              R"("cut_to_pane":false,"pieces":3,"holes":2,"touches_edge":true})"
-              "\n");
+    EXPECT_EQ(
+        JsonLine(MeasuredResult("a.bmp")),
+        R"({"file":"a.bmp","status":"measured","image_name":"@name.bmp","area":16,)"
+        R"("perimeter":13,"ra_metric":84,"pa_metric":43.8,"shape_factor":0.84,)"
+        R"("centroid":[12,11],"boundary_count":12,"inner_radius":1.5,"radial_count":11,)"
+        R"("point_count":9,"width":20,"height":21,"object":"white","object_uncertain":true,"object_from_set":false,)"
+        R"("cut_to_pane":false,"pieces":3,"holes":2,"touches_edge":true})"
+        "\n");
     EXPECT_EQ(JsonLine(MissingResult("a\nb.bmp")),
               R"({"file":"a\nb.bmp","status":"not_found","error":"File not found",)"
               R"("reason":"file not found"})"

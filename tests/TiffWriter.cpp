@@ -133,8 +133,10 @@ Bytes TiffFileOf(const TiffLayout& layout, std::uint32_t width, std::uint32_t he
         extra[0] = layout.ExtraKind;
         entries.push_back({338, false, extra});
     }
-    entries.push_back(
-        {339, false, std::vector<std::uint32_t>(layout.Samples, layout.Signed ? 2u : 1u)});
+    entries.push_back({339, false,
+                       std::vector<std::uint32_t>(layout.Samples, layout.Float    ? 3u
+                                                                  : layout.Signed ? 2u
+                                                                                  : 1u)});
     std::sort(entries.begin(), entries.end(),
               [](const Entry& a, const Entry& b) { return a.Tag < b.Tag; });
 

@@ -15,6 +15,7 @@ struct TiffLayout {
     std::uint16_t Samples = 1;
     bool Separate = false;
     bool Signed = false;
+    bool Float = false;  // IEEE floating point (32-bit samples hold a float's bits)
     std::uint16_t Orientation = 1;
     std::uint16_t ExtraKind = 0;  // of the first extra sample: 0 unspecified, 1 or 2 alpha
     std::uint32_t TileWidth = 0;  // 0 for strips

@@ -35,12 +35,13 @@ TEST(TouchingLabels, TheRowSaysLabelImageWhateverTheirValues) {
     };
     const std::vector<Case> cases = {
         {"light labels close together", TouchingCells(40000, 41000, 42000),
-         "cells.png,,label_image,,,,,,,,,,,,3 labels; --labels measures each"},
+         "cells.png,,label_image,,,,,,,,,,,,,3 labels; --labels measures each"},
         {"dark labels", TouchingCells(1, 2, 3),
-         "cells.png,,label_image,,,,,,,,,,,,3 labels; --labels measures each"},
+         "cells.png,,label_image,,,,,,,,,,,,,3 labels; --labels measures each"},
         // Two levels are too few for labels: a mask, one object.
         {"a mask of two close levels", TouchingCells(65535, 65535, 64000),
-         "cells.png,cells.png,measured,96,40,50.000,19.800,1.3300,white,false,false,1,0,false,"},
+         "cells.png,cells.png,measured,96,40,50.000,19.800,1.3300,white,false,false,false,1,0,"
+         "false,"},
     };
     for (const Case& c : cases) {
         const TemporaryFolder folder;

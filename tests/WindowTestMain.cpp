@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "Application.h"
+#include "OwnConfigurationFolder.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const OwnConfigurationFolder configuration;
     ::testing::InitGoogleTest(&argc, argv);
     char program[] = "/usr/bin/korvane";
     char* arguments[] = {program, nullptr};

@@ -5,19 +5,16 @@
 #include <jpeglib.h>
 
 #include <exception>
+#include <string>
 #include <vector>
 
 #include "ByteSource.h"
 #include "DecodeLimits.h"
 #include "Decoders.h"
+#include "Limits.h"  // kMaxJpegScans, kMaxJpegMemoryBytes
 #include "SampleRows.h"
 
 namespace {
-
-// The most memory libjpeg may take for one file (progressive files keep every coefficient):
-// enough for the largest image the decoders take in grey, a refusal rather than gigabytes for
-// a hostile header.
-constexpr long kMaxJpegMemory = 512L << 20;
 
 // libjpeg reports errors by calling error_exit, which must not return; it jumps back to the
 // decoding function, which then raises the message as an exception in C++ frames only.
@@ -25,6 +22,9 @@ struct ErrorManager {
     jpeg_error_mgr Base;
     std::jmp_buf Jump;
     char Message[JMSG_LENGTH_MAX];
+    // Set when the file is refused for its cost rather than its data.
+    bool TooManyScans = false;
+    bool TooMuchMemory = false;
 };
 
 void ExitOnError(j_common_ptr info) {
@@ -38,6 +38,21 @@ void ExitOnError(j_common_ptr info) {
 void WarningsAreErrors(j_common_ptr info, int level) {
     if (level >= 0 || info->err->msg_code == JWRN_EXTRANEOUS_DATA) return;
     ExitOnError(info);
+}
+
+// Called between pieces of input while libjpeg reads a file of several scans: a file of more
+// scans than the decoder reads is stopped at the first scan past the limit.
+struct ScanCounter {
+    jpeg_progress_mgr Base;
+    ErrorManager* Errors;
+};
+
+void CountScans(j_common_ptr info) {
+    auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+    if (decompress->input_scan_number <= kMaxJpegScans) return;
+    auto* errors = reinterpret_cast<ScanCounter*>(info->progress)->Errors;
+    errors->TooManyScans = true;
+    std::longjmp(errors->Jump, 1);
 }
 
 // What the C side hands back: the image's size and its rows, one by one, through a callback.
@@ -56,12 +71,19 @@ bool DecodeRows(const std::uint8_t* data, std::size_t size, const RowCallbacks& 
     info.err = jpeg_std_error(&errors.Base);
     errors.Base.error_exit = ExitOnError;
     errors.Base.emit_message = WarningsAreErrors;
+    ScanCounter counter{};
+    counter.Base.progress_monitor = CountScans;
+    counter.Errors = &errors;
     if (setjmp(errors.Jump)) {
+        // Past the memory limit libjpeg would have spilled the coefficients to a file, which
+        // this build of it cannot: the image needs more than the decoder takes.
+        errors.TooMuchMemory = errors.Base.msg_code == JERR_NO_BACKING_STORE;
         jpeg_destroy_decompress(&info);
         return false;
     }
     jpeg_create_decompress(&info);
-    info.mem->max_memory_to_use = kMaxJpegMemory;
+    info.mem->max_memory_to_use = kMaxJpegMemoryBytes;
+    info.progress = &counter.Base;
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
     if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) {
@@ -93,10 +115,14 @@ struct SinkFeeder {
     int LimitHeight;
     int KeptHeight = 0;
     std::exception_ptr Failure;
+    int Width = 0;
+    int Height = 0;
 };
 
 void Begin(void* user, int width, int height, int channels) {
     auto* feeder = static_cast<SinkFeeder*>(user);
+    feeder->Width = width;
+    feeder->Height = height;
     try {
         CheckDecodedSize("JPEG", static_cast<std::uint64_t>(width),
                          static_cast<std::uint64_t>(height));
@@ -134,11 +160,22 @@ void DecodeJpegImage(const ByteSource& source, RowSink& sink, int limitWidth, in
         source.ReadAt(0, copy.data(), copy.size());
         data = copy.data();
     }
-    SinkFeeder feeder{&sink, limitWidth, limitHeight, 0, nullptr};
+    SinkFeeder feeder{&sink, limitWidth, limitHeight, 0, nullptr, 0, 0};
     ErrorManager errors{};
     const bool decoded = DecodeRows(data, static_cast<std::size_t>(source.Size()),
                                     RowCallbacks{Begin, Row, &feeder}, errors);
     if (feeder.Failure) std::rethrow_exception(feeder.Failure);
+    if (errors.TooManyScans) {
+        throw EImageTooLarge("JPEG: more than " + std::to_string(kMaxJpegScans) +
+                             " scans, more than the decoder reads (a progressive image has "
+                             "about 10)");
+    }
+    if (errors.TooMuchMemory) {
+        throw EImageTooLarge("JPEG: image of " + std::to_string(feeder.Width) + " x " +
+                             std::to_string(feeder.Height) +
+                             " pixels needs more memory to decode than the decoder takes (" +
+                             std::to_string(kMaxJpegMemoryBytes >> 20) + " MiB)");
+    }
     if (!decoded) throw Exception(std::string("JPEG: ") + errors.Message);
     sink.End();
 }

@@ -18,10 +18,6 @@ namespace {
 constexpr std::size_t kMaxChunkBytes = std::size_t{16} << 20;
 constexpr std::size_t kMaxChunkCacheBytes = std::size_t{64} << 20;
 
-// The Adam7 passes: first column and column step of each of the seven passes.
-constexpr int kPassFirstColumn[7] = {0, 4, 0, 2, 0, 1, 0};
-constexpr int kPassColumnStep[7] = {8, 8, 4, 4, 2, 2, 1};
-
 struct ContextDeleter {
     void operator()(spng_ctx* context) const { spng_ctx_free(context); }
 };
@@ -73,6 +69,51 @@ SampleFormat FormatOf(spng_ctx* context, const spng_ihdr& header) {
     return format;
 }
 
+// An interlaced image's rows, each whole and in order as a plain image gives them, so that
+// every sink sees the same rows whatever the interlacing. The first six passes fill only the
+// even rows, a part of each: those are gathered (half the image's samples) and each is handed
+// on when the seventh pass, which holds the odd rows whole, reaches the row after it.
+void DeliverInterlacedRows(spng_ctx* context, RowSink& sink, int height, std::size_t rowBytes,
+                           std::size_t rowWords) {
+    const auto evenRows = static_cast<std::size_t>(height + 1) / 2;
+    std::vector<std::uint64_t> even(evenRows * rowWords, 0);
+    std::vector<std::uint64_t> odd(rowWords);
+    const auto evenRow = [&](int y) {
+        return reinterpret_cast<std::uint8_t*>(even.data() +
+                                               static_cast<std::size_t>(y / 2) * rowWords);
+    };
+    int delivered = 0;  // rows handed on so far: rows 0 to delivered - 1
+    const auto deliverUpTo = [&](int end) {
+        for (; delivered < end; ++delivered) {
+            if (delivered % 2 == 0) sink.Row({delivered, evenRow(delivered), 0, 1});
+        }
+    };
+    for (;;) {
+        spng_row_info info{};
+        // libspng ends an image whose last pass is not the seventh (a single row, say) by
+        // reporting the end here rather than from the last row's decoding.
+        const int infoStatus = spng_get_row_info(context, &info);
+        if (infoStatus == SPNG_EOI) break;
+        Check(infoStatus);
+        const int y = static_cast<int>(info.row_num);
+        if (y >= height) Check(SPNG_EINTERNAL);
+        // libspng lays a pass's pixels at their own columns of the row and leaves the others
+        // (below 8 bits it merges them in with OR, into the zeros the row began with).
+        const bool seventh = info.pass == 6;
+        if (seventh) std::fill(odd.begin(), odd.end(), 0);
+        auto* bytes = seventh ? reinterpret_cast<std::uint8_t*>(odd.data()) : evenRow(y);
+        const int status = spng_decode_row(context, bytes, rowBytes);
+        if (status != 0 && status != SPNG_EOI) Check(status);
+        if (seventh) {
+            deliverUpTo(y);
+            sink.Row({y, bytes, 0, 1});
+            delivered = y + 1;
+        }
+        if (status == SPNG_EOI) break;
+    }
+    deliverUpTo(height);
+}
+
 }  // namespace
 
 void DecodePngImage(const ByteSource& source, RowSink& sink, int limitWidth, int limitHeight) {
@@ -106,28 +147,20 @@ void DecodePngImage(const ByteSource& source, RowSink& sink, int limitWidth, int
     Check(spng_decoded_image_size(context.get(), SPNG_FMT_PNG, &rowBytes));
     rowBytes /= header.height;
     // Whole 64-bit words, so that 16-bit samples are aligned and 1-bit rows read in words.
-    std::vector<std::uint64_t> row((rowBytes + 7) / 8 + 1);
+    const std::size_t rowWords = (rowBytes + 7) / 8 + 1;
+    if (interlaced) {
+        DeliverInterlacedRows(context.get(), sink, imageHeight, rowBytes, rowWords);
+        sink.End();
+        return;
+    }
+    std::vector<std::uint64_t> row(rowWords);
     auto* bytes = reinterpret_cast<std::uint8_t*>(row.data());
-    while (height > 0) {
-        spng_row_info info{};
-        // libspng ends an interlaced image whose last pass is not the seventh (a single row,
-        // say) by reporting the end here rather than from the last row's decoding.
-        const int infoStatus = spng_get_row_info(context.get(), &info);
-        if (infoStatus == SPNG_EOI) break;
-        Check(infoStatus);
-        // Below 8 bits libspng merges a pass's pixels into the row's bytes with OR, so the bits
-        // another row left there must go first.
-        if (interlaced && format.Bits < 8) std::fill(row.begin(), row.end(), 0);
+    for (int y = 0; y < height; ++y) {
         const int status = spng_decode_row(context.get(), bytes, rowBytes);
         if (status != 0 && status != SPNG_EOI) Check(status);
-        const int y = static_cast<int>(info.row_num);
-        if (y < height) {
-            // A pass fills only its own columns of the row.
-            const int pass = interlaced ? info.pass : 6;
-            sink.Row({y, bytes, kPassFirstColumn[pass], kPassColumnStep[pass]});
-        }
-        // Rows come in order unless interlaced, so reading can stop after the last one needed.
-        if (status == SPNG_EOI || (!interlaced && y + 1 >= height)) break;
+        sink.Row({y, bytes, 0, 1});
+        // Rows come in order, so reading can stop after the last one needed.
+        if (status == SPNG_EOI) break;
     }
     sink.End();
 }

@@ -38,6 +38,13 @@ struct SampleFormat {
     unsigned Bits = 8;
     // Two's complement samples; only a Grey kind of 8, 16 or 32 bits is ever signed.
     bool Signed = false;
+    // Grey stored with white at 0 (a TIFF's MinIsWhite): the grey samples are handed on with
+    // every bit flipped, so that 0 is black as in every other layout. A sink that wants the
+    // stored integers (labels) flips them back.
+    bool TurnedOver = false;
+    // Floating-point samples handed on as 16-bit grey on the scale of the range they use (see
+    // DecodeImage): levels, no longer the stored numbers.
+    bool FromFloat = false;
     // Palette only: the colours by index. An index past the last entry is opaque black.
     std::vector<PaletteEntry> Palette;
     // The scale of the palette's channels and alpha: 8 (largest 255) or 16 (largest 65535).
@@ -153,9 +160,10 @@ struct SampleRow {
 //   Row(row)               any number of times: together they carry every kept pixel exactly
 //                          once. Rows may come in any order (a bottom-up BMP or a TIFF stored
 //                          bottom-up or turned delivers its last shown row first) and a row may
-//                          come in several calls with different First and Step (an interlaced
-//                          PNG: one call per pass that holds the row; every other decoder
-//                          delivers each row once, whole: First 0, Step 1);
+//                          come in several calls with different First and Step; the decoders
+//                          here deliver each row once, whole (First 0, Step 1), an interlaced
+//                          PNG's too, so that a sink's count of a row never depends on how the
+//                          file was laid out;
 //   End()                  once, after every kept pixel was delivered.
 // A decoder that fails raises an Exception between calls and does not call End(); the sink's
 // state is then to be thrown away. A sink may raise to stop the decoding; the exception reaches
@@ -173,7 +181,10 @@ class RowSink {
 // cut to the image's size): decoders read no further than those need, except where the file's
 // layout makes the rest cost nothing more (an interlaced PNG, whose every row is decoded anyway,
 // is delivered whole); a sink that wants less cuts for itself. INT_MAX for both keeps the
-// whole image. Raises as DecodeMask (DecodedMask.h) does.
+// whole image. A TIFF of floating-point grey (32 or 64 bits) comes as 16-bit grey: samples
+// within 0 to 1 with 1 as white, else within 0 to 255 with 255 as white, else stretched from
+// the image's lowest value to its highest; a sample that is not a finite number is an error.
+// Raises as DecodeMask (DecodedMask.h) does.
 ImageKind DecodeImage(const ByteSource& source, RowSink& sink, int limitWidth = INT_MAX,
                       int limitHeight = INT_MAX);
 

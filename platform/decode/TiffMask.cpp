@@ -1,6 +1,7 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -70,6 +71,7 @@ std::optional<NativeLayout> ReadNativeLayout(const Tiff& tiff) {
             if (samples < 1 || !IsGreyDepth(bits) || (isSigned && bits < 8)) return std::nullopt;
             format.Signed = isSigned;
             layout.MinIsWhite = photometric == PHOTOMETRIC_MINISWHITE;
+            format.TurnedOver = layout.MinIsWhite;
             format.Kind =
                 !isSigned && (bits == 8 || bits == 16) && FirstExtraIsAlpha(file, 1, samples)
                     ? SampleKind::GreyAlpha
@@ -263,7 +265,113 @@ class NativeRows {
     std::vector<std::uint64_t> row_;
 };
 
-// Every other kind (YCbCr, CMYK, Lab, floating point, ...) goes through libtiff's RGBA
+// ---- Floating-point grey, as tifffile and ImageJ save a thresholded or probability image ----
+
+// Whether the file's samples are floating point; then the grey layout read, or a failure for any
+// other.
+std::optional<NativeLayout> FloatGreyLayout(const Tiff& tiff) {
+    if (tiff.Field16(TIFFTAG_SAMPLEFORMAT) != SAMPLEFORMAT_IEEEFP) return std::nullopt;
+    std::uint16_t photometric = 0;
+    TIFFGetField(tiff.Get(), TIFFTAG_PHOTOMETRIC, &photometric);
+    const unsigned bits = tiff.Field16(TIFFTAG_BITSPERSAMPLE);
+    if ((photometric != PHOTOMETRIC_MINISBLACK && photometric != PHOTOMETRIC_MINISWHITE) ||
+        tiff.Field16(TIFFTAG_SAMPLESPERPIXEL) != 1 || (bits != 32 && bits != 64))
+        tiff.Fail(
+            "floating-point samples are read as grey of 32 or 64 bits, one sample a pixel "
+            "(this file has " +
+            std::to_string(tiff.Field16(TIFFTAG_SAMPLESPERPIXEL)) + " of " + std::to_string(bits) +
+            " bits, photometric " + std::to_string(photometric) + ")");
+    NativeLayout layout;
+    layout.Format.Kind = SampleKind::Grey;
+    layout.Format.Bits = bits;
+    // Turned over after scaling (FloatScale), not bit by bit as integers are.
+    layout.MinIsWhite = photometric == PHOTOMETRIC_MINISWHITE;
+    return layout;
+}
+
+double FloatSampleAt(const std::uint8_t* samples, unsigned bits, std::size_t x) {
+    if (bits == 32) {
+        float value = 0;
+        std::memcpy(&value, samples + 4 * x, sizeof value);
+        return value;
+    }
+    double value = 0;
+    std::memcpy(&value, samples + 8 * x, sizeof value);
+    return value;
+}
+
+// How floating-point samples become 16-bit grey, chosen from the range the whole image uses:
+// within 0 to 1 (a thresholded mask of 0 and 1, a probability) 1 is white; else within 0 to 255
+// (an 8-bit mask saved as floats) 255 is white; any other range is stretched from its lowest
+// value (black) to its highest (white). The split of the light and dark classes then lies at
+// mid-scale of that range: 0.5, 127.5, or halfway between the lowest and highest value.
+class FloatScale {
+  public:
+    FloatScale(double lowest, double highest) {
+        if (lowest >= 0 && highest <= 1) {
+            factor_ = 65535;
+        } else if (lowest >= 0 && highest <= 255) {
+            factor_ = 257;
+        } else {
+            offset_ = lowest;
+            factor_ = highest > lowest ? 65535 : 0;
+            span_ = highest > lowest ? highest - lowest : 1;
+        }
+    }
+    // Multiplied before divided, so that a value halfway up the range is exactly half.
+    std::uint16_t Level(double value) const {
+        const double level = std::nearbyint((value - offset_) * factor_ / span_);
+        return static_cast<std::uint16_t>(std::clamp(level, 0.0, 65535.0));
+    }
+
+  private:
+    double offset_ = 0;
+    double factor_ = 0;
+    double span_ = 1;
+};
+
+// The image's samples, each checked to be a finite number, then the kept rows as 16-bit grey
+// on the scale of the range they use; a second reading of the rows, so that nothing of the
+// image is held.
+void ReadFloatGrey(const Tiff& tiff, const NativeLayout& layout, OrientedRows& oriented,
+                   std::uint32_t width, std::uint32_t height) {
+    const unsigned bits = layout.Format.Bits;
+    NativeLayout plain = layout;
+    plain.MinIsWhite = false;
+    NativeRows rows(tiff, plain, width);
+    double lowest = INFINITY, highest = -INFINITY;
+    rows.Read(0, height, [&](int r, const std::uint8_t* samples) {
+        for (std::size_t x = 0; x < width; ++x) {
+            const double value = FloatSampleAt(samples, bits, x);
+            if (!std::isfinite(value))
+                tiff.Fail(std::string("the sample at stored row ") + std::to_string(r) +
+                          ", column " + std::to_string(x) + " is " +
+                          (std::isnan(value) ? "NaN (not a number)" : "infinite") +
+                          ": a floating-point mask holds finite numbers");
+            lowest = std::min(lowest, value);
+            highest = std::max(highest, value);
+        }
+    });
+    const FloatScale scale(lowest, highest);
+    SampleFormat format;
+    format.Kind = SampleKind::Grey;
+    format.Bits = 16;
+    format.FromFloat = true;
+    oriented.Begin(format);
+    std::vector<std::uint16_t> levels(width);
+    const std::uint16_t invert = layout.MinIsWhite ? 65535 : 0;
+    rows.Read(static_cast<std::uint32_t>(oriented.FirstStoredRow()),
+              static_cast<std::uint32_t>(oriented.EndStoredRow()),
+              [&](int r, const std::uint8_t* samples) {
+                  for (std::size_t x = 0; x < width; ++x)
+                      levels[x] = static_cast<std::uint16_t>(
+                          scale.Level(FloatSampleAt(samples, bits, x)) ^ invert);
+                  oriented.Put(r, reinterpret_cast<const std::uint8_t*>(levels.data()));
+              });
+    oriented.End();
+}
+
+// Every other kind (YCbCr, CMYK, Lab, ...) goes through libtiff's RGBA
 // conversion, as 8-bit red, green, blue and alpha, in stored order: libtiff is asked for the
 // file's own orientation, so it turns nothing over, and OrientedRows does it for every path alike.
 void ReadThroughRgba(const Tiff& tiff, OrientedRows& oriented, std::uint32_t width) {
@@ -316,6 +424,10 @@ void DecodeTiffImage(const ByteSource& source, RowSink& sink, int limitWidth, in
 
     OrientedRows oriented(sink, tiff.Field16(TIFFTAG_ORIENTATION), static_cast<int>(width),
                           static_cast<int>(height), limitWidth, limitHeight);
+    if (const std::optional<NativeLayout> floats = FloatGreyLayout(tiff)) {
+        ReadFloatGrey(tiff, *floats, oriented, width, height);
+        return;
+    }
     const std::optional<NativeLayout> layout = ReadNativeLayout(tiff);
     if (!layout) {
         ReadThroughRgba(tiff, oriented, width);

@@ -49,3 +49,16 @@ int zip_fclose(zip_file_t* file) {
 const char* zip_file_strerror(zip_file_t* file) {
     return KORVANE_LAZY(library, zip_file_strerror)(file);
 }
+void zip_error_init(zip_error_t* error) {
+    KORVANE_LAZY(library, zip_error_init)(error);
+}
+zip_source_t* zip_source_buffer_create(const void* bytes, zip_uint64_t size, int freeBytes,
+                                       zip_error_t* error) {
+    return KORVANE_LAZY(library, zip_source_buffer_create)(bytes, size, freeBytes, error);
+}
+zip_t* zip_open_from_source(zip_source_t* source, int flags, zip_error_t* error) {
+    return KORVANE_LAZY(library, zip_open_from_source)(source, flags, error);
+}
+void zip_source_free(zip_source_t* source) {
+    KORVANE_LAZY(library, zip_source_free)(source);
+}

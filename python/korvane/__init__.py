@@ -13,14 +13,24 @@ program's JSON rows (``--format json``), with the same names and values.
 Functions:
     measure(mask)           a 2-D numpy array (bool, integer or float) -> one row (dict)
     measure_labels(labels)  a 2-D integer label array -> one row per non-zero label (list)
+    measure_labels_table(labels)
+                            the same as columns: a dict of 1-D numpy arrays, one element a label
     measure_file(path)      a mask file read as korvane-measure reads it -> dict
     measure_files(paths)    many files, measured in parallel -> pandas.DataFrame (or list of dicts)
+    meta(**options)         the empty DataFrame measure_files gives with the options, for Dask
     read_mask(path)         the pixels korvane-measure measures for a file -> 2-D bool array
+    __version__             the version of korvane-measure whose engine this is
+
+Every row of a call has the same keys, those of its kind with the options given: a key whose
+field a row has no value for (the measures of a file that gave no mask) holds None. Each field
+has one type whatever its value: measures are floats even when whole (60.0), counts ints, flags
+bools. pandas is imported only when a DataFrame is asked for.
 
 The fields of a row are listed under measure: help(korvane.measure).
 """
 
 import decimal as _decimal
+import functools as _functools
 import numbers as _numbers
 import os as _os
 
@@ -28,7 +38,9 @@ import numpy as _numpy
 
 from . import _korvane
 
-__all__ = ["measure", "measure_labels", "measure_file", "measure_files", "read_mask"]
+__all__ = ["measure", "measure_labels", "measure_labels_table", "measure_file", "measure_files",
+           "meta", "read_mask"]
+__version__ = _korvane.version
 
 # The options of measure_file, measure_files and read_mask: korvane-measure's options, with "_"
 # for "-" (--fill-holes is fill_holes).
@@ -49,22 +61,107 @@ _FIELDS = """
                              lighter; "opaque": drawn in alpha; "label": one of a label image),
                              and whether the choice was a guess (both classes share the
                              image's border almost evenly)
+        object_from_set      always False here: only korvane-measure's sets of masks decide
+                             an image's class
         label, bbox          in measure_labels' rows: the label, and [x, y, width, height] of
                              the smallest box holding its pixels
         cut_to_pane          measured only as far as it lies on the window's 400 x 449 pane
         pieces, holes, touches_edge
                              checks that catch a wrong mask
         kept                 "largest piece" and/or "holes filled", when asked for
+        message, error, reason
+                             why a row has no measures, or what else is known about them
+        file, file_bytes, image_name
+                             in a file's row: its name (file_bytes: the name's exact bytes in
+                             base64 when they are not UTF-8), and the name of the image
     with descriptors=True also axis_major, axis_minor, eccentricity, orientation,
     asymmetry_major, asymmetry_minor, feret_max, feret_max_angle, feret_min, convex_area,
     solidity, perimeter_crofton, circularity, equivalent_diameter, euler_number; with a
     pixel_size also pixel_size_mm, area_mm2, perimeter_mm, perimeter_crofton_mm, feret_max_mm,
-    feret_min_mm, axis_major_mm, axis_minor_mm, equivalent_diameter_mm. A mask with nothing to
-    measure gives its "status" with "message" and "reason" instead of measures; a file that
-    cannot be read its "status" with "error" (and "reason" where more is known).
+    feret_min_mm, axis_major_mm, axis_minor_mm, equivalent_diameter_mm (and the descriptors).
+    A mask with nothing to measure gives its "status" with "message" and "reason", and None for
+    every measure; a file that cannot be read its "status" with "error" (and "reason" where more
+    is known). A field without a value is None in every kind of row.
 """
 # The fields that name a file; an array has none.
 _FILE_FIELDS = ("file", "file_bytes", "image_name")
+# Every field korvane-measure's JSON rows can have, in their order, as (name, group, kind): the
+# group says which rows have it, the kind its type.
+_JSON_FIELDS = tuple(_korvane.json_fields())
+_REAL_KINDS = ("rounded", "real")
+# A DataFrame column's type for each kind of field: the nullable ones for counts and flags, as a
+# row without measures has none, so that a column's type never depends on the rows.
+_COLUMN_TYPES = {"text": object, "flag": "boolean", "count": "Int64", "rounded": "float64",
+                 "real": "float64", "numbers": object}
+
+
+@_functools.lru_cache(maxsize=None)
+def _layout(source, descriptors, millimetres):
+    """The fields every row of a call has, as ((name, kind), ...), and the names of those that
+    hold floats: source is "array", "labels" or "file"; descriptors and millimetres say
+    whether the options ask for those fields."""
+    groups = {"every", "measured"}
+    if source == "labels":
+        groups.add("object")
+    if descriptors or millimetres:
+        groups.add("descriptors")
+    if millimetres:
+        groups.add("millimetres")
+    fields = tuple((name, kind) for name, group, kind in _JSON_FIELDS
+                   if group in groups and (source == "file" or name not in _FILE_FIELDS))
+    return fields, tuple(name for name, kind in fields if kind in _REAL_KINDS)
+
+
+def _file_layout(checked):
+    """The layout of measure_file's and measure_files' rows with checked options."""
+    millimetres = checked.get("pixel_size") is not None
+    return _layout("file", bool(checked.get("descriptors")), millimetres)
+
+
+def _typed(row, layout):
+    """A row with every field of its layout, in order: None where it has no value, floats as
+    floats even when whole (JSON writes 60.0 as 60)."""
+    fields, reals = layout
+    typed = {name: row.get(name) for name, _ in fields}
+    for name in reals:
+        value = typed[name]
+        if value is not None:
+            typed[name] = float(value)
+    return typed
+
+
+def _frame_of_columns(columns, layout):
+    """A DataFrame of the compiled half's columns, in the layout's order and types: a count or
+    flag comes as its values and whether each is missing."""
+    import pandas
+    fields, _ = layout
+    if list(columns) != [name for name, _ in fields]:
+        raise RuntimeError("the compiled half gave the columns %s for %s"
+                           % (list(columns), [name for name, _ in fields]))
+    length = len(next(iter(columns.values()))) if columns else 0
+    index = pandas.RangeIndex(length)
+    frame = {}
+    for name, kind in fields:
+        column = columns[name]
+        if kind == "count":
+            column = pandas.arrays.IntegerArray(*column)
+        elif kind == "flag":
+            column = pandas.arrays.BooleanArray(*column)
+        frame[name] = pandas.Series(column, index=index, copy=False)
+    return pandas.DataFrame(frame, index=index, copy=False)
+
+
+def _path(path):
+    """A path as the system takes it, whatever form open() takes it in: str (names that are
+    not UTF-8 come from glob and os.listdir surrogate-escaped), bytes or os.PathLike."""
+    return _os.fsencode(path)
+
+
+def _native(array):
+    """The array in this machine's byte order: a copy only when it is not."""
+    if array.dtype.byteorder in "=|" or array.dtype.isnative:
+        return array
+    return array.astype(array.dtype.newbyteorder("="))
 
 
 def _pixel_size_text(pixel_size):
@@ -122,13 +219,6 @@ def _checked_options(options, names):
     return checked
 
 
-def _array_row(row):
-    """A row of pixels in memory: without the fields that name a file."""
-    for field in _FILE_FIELDS:
-        row.pop(field, None)
-    return row
-
-
 def measure(mask, *, descriptors=False, pixel_size=None, object="auto",
             largest=False, fill_holes=False):
     """Measure the object of a 2-D mask array; one row, as korvane-measure's JSON gives.
@@ -158,16 +248,20 @@ def measure(mask, *, descriptors=False, pixel_size=None, object="auto",
                          '"black" (False or zero is the object)')
     size = _array_pixel_size(pixel_size)
     array = _numpy.asarray(mask)
+    if array.dtype.kind == "f":
+        array = _native(array)
     options = {"descriptors": bool(descriptors), "pixel_size": size,
                "largest": bool(largest), "fill_holes": bool(fill_holes)}
-    return _array_row(_korvane.measure_array(array, object == "black", options))
+    layout = _layout("array", bool(descriptors), size is not None)
+    return _typed(_korvane.measure_array(array, object == "black", options), layout)
 
 
 def measure_file(path, **options):
     """Measure one mask file as korvane-measure does; one row (a dict), as its JSON gives.
 
-    path: a mask file (BMP, PNG, TIFF, JPEG; str or os.PathLike). A folder's masks are given one
-        by one (glob.glob); ZIP archives are read by korvane-measure.
+    path: a mask file (BMP, PNG, TIFF, JPEG): any path open() takes (str, bytes,
+        os.PathLike). A folder's masks are given one by one (glob.glob); ZIP archives are read
+        by korvane-measure.
     options: korvane-measure's options, "-" written "_", True for a flag:
         object: "auto" (the default: the class, light or dark, covering less of the image's
             outermost ring), "black" or "white"
@@ -180,31 +274,55 @@ def measure_file(path, **options):
 
     A file with nothing to measure gives a row with its status and "reason", one that cannot be
     read a row with "error": never an exception, so a set of files runs to its end. Suited to
-    spreading a set over a cluster: dask.bag.from_sequence(paths).map(korvane.measure_file).
+    spreading a set over a cluster:
+        dask.bag.from_sequence(paths).map(korvane.measure_file).to_dataframe(meta=korvane.meta())
     """
     checked = _checked_options(options, _FILE_OPTIONS)
-    return _korvane.measure_file(_os.fspath(path), checked)
+    return _typed(_korvane.measure_file(_path(path), checked), _file_layout(checked))
 
 
 def measure_files(paths, jobs=None, **options):
     """Measure many mask files in parallel, as korvane-measure -j JOBS does.
 
-    paths: mask files (str or os.PathLike); one row each, in the order given.
+    paths: a list (or any iterable) of mask files, each any path open() takes (str, bytes,
+        os.PathLike); one row each, in the order given.
     jobs: the number of workers; None gives one per core.
     options: as measure_file's.
 
     Returns a pandas.DataFrame with one row per file when pandas is installed, else a list of
-    dicts.
+    dicts. Its columns and their types depend on the options alone, never on the files:
+    exactly meta(**options)'s. Measures are float64 (NaN in a row without them), counts Int64
+    and flags boolean (<NA> there), texts and lists of numbers objects (None there).
+    Ctrl-C stops the workers after the files they are measuring and raises KeyboardInterrupt.
     """
+    if isinstance(paths, (str, bytes, bytearray, _os.PathLike)):
+        raise TypeError("measure_files takes a list of paths, not one path: give [path], or "
+                        "measure_file(path) for one file")
     checked = _checked_options(options, _FILE_OPTIONS)
     jobs = _jobs(jobs)
-    paths = [_os.fspath(path) for path in paths]
-    rows = _korvane.measure_files(paths, jobs, checked)
+    paths = [_path(path) for path in paths]
+    layout = _file_layout(checked)
     try:
-        import pandas
+        import pandas  # noqa: F401
     except ImportError:
-        return rows
-    return pandas.DataFrame(rows)
+        return [_typed(row, layout)
+                for row in _korvane.measure_files(paths, jobs, checked)]
+    return _frame_of_columns(_korvane.measure_files_table(paths, jobs, checked), layout)
+
+
+def meta(**options):
+    """The empty pandas.DataFrame with exactly the columns and column types that
+    measure_files(paths, **options) returns, whatever the files: for Dask's meta=, so that no
+    partition's values decide a column's type.
+
+        rows = dask.bag.from_sequence(paths).map(korvane.measure_file, descriptors=True)
+        table = rows.to_dataframe(meta=korvane.meta(descriptors=True))
+    """
+    import pandas
+    fields, _ = _file_layout(_checked_options(options, _FILE_OPTIONS))
+    index = pandas.RangeIndex(0)
+    return pandas.DataFrame({name: pandas.Series([], index=index, dtype=_COLUMN_TYPES[kind])
+                             for name, kind in fields}, index=index)
 
 
 def measure_labels(labels, *, descriptors=False, pixel_size=None, largest=False,
@@ -222,10 +340,35 @@ def measure_labels(labels, *, descriptors=False, pixel_size=None, largest=False,
     ([x, y, width, height], the smallest box holding its pixels), "object": "label", and
     every measure and check exactly as measure(labels == label) gives them. Each object is
     measured on its own box, so a large image with many small objects costs little more than
-    reading it once; the GIL is released.
+    reading it once; the GIL is released. For many objects measure_labels_table gives the same
+    values as columns, at a fraction of the cost.
     """
+    array, options = _label_call(labels, descriptors, pixel_size, largest, fill_holes)
+    layout = _layout("labels", bool(descriptors), options["pixel_size"] is not None)
+    return [_typed(row, layout)
+            for row in _korvane.measure_labels(array, _jobs(jobs), options)]
+
+
+def measure_labels_table(labels, *, descriptors=False, pixel_size=None, largest=False,
+                         fill_holes=False, jobs=None):
+    """Measure every object of a label image, as measure_labels does, into columns: a dict of
+    field name -> 1-D numpy array with one element per label, in ascending label order, as
+    scikit-image's regionprops_table gives; pandas.DataFrame(table) makes a table of it.
+
+    Arguments as measure_labels'. The columns are measure_labels' fields with the same values:
+    counts int64, flags bool, measures float64, texts object arrays (None where a label has
+    none, as in "kept" or "reason"). "bbox" is four columns, bbox_x, bbox_y, bbox_width and
+    bbox_height, and "centroid" two, centroid_x and centroid_y. Built in C++ straight from the
+    measures, without a row per label in between: for images of tens of thousands of cells.
+    """
+    array, options = _label_call(labels, descriptors, pixel_size, largest, fill_holes)
+    return _korvane.measure_labels_table(array, _jobs(jobs), options)
+
+
+def _label_call(labels, descriptors, pixel_size, largest, fill_holes):
+    """A label array as the compiled half reads it, and the options of the call."""
     size = _array_pixel_size(pixel_size)
-    array = _numpy.asarray(labels)
+    array = _native(_numpy.asarray(labels))
     if array.dtype.kind in "iu" and array.dtype.itemsize == 8:
         if array.size and (array.min() < 0 or array.max() > 0xFFFFFFFF):
             raise ValueError("labels go from 1 to 4294967295; this array holds %d to %d"
@@ -236,7 +379,7 @@ def measure_labels(labels, *, descriptors=False, pixel_size=None, largest=False,
                         "whole numbers")
     options = {"descriptors": bool(descriptors), "pixel_size": size,
                "largest": bool(largest), "fill_holes": bool(fill_holes)}
-    return [_array_row(row) for row in _korvane.measure_labels(array, _jobs(jobs), options)]
+    return array, options
 
 
 def _jobs(jobs):
@@ -260,4 +403,4 @@ def read_mask(path, **options):
     largest and fill_holes. Options as measure_file's. Raises ValueError naming the cause for a
     file that gives no mask."""
     checked = _checked_options(options, _FILE_OPTIONS)
-    return _korvane.read_mask(_os.fspath(path), checked)
+    return _korvane.read_mask(_path(path), checked)

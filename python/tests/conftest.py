@@ -1,12 +1,14 @@
 """Shared helpers: mask files with known pixels, and korvane-measure itself."""
 
 import json
+import math
 import os
 import struct
 import subprocess
 import zlib
 
 import numpy
+import pandas
 import pytest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -42,6 +44,17 @@ def command_rows(*arguments):
                          check=False)
     assert run.returncode in (0, 1), run.stderr
     return [json.loads(line) for line in run.stdout.decode().splitlines()]
+
+
+def missing(value):
+    """Whether a cell holds no value: None in a row, NaN or <NA> in a table's."""
+    return value is None or value is pandas.NA or (isinstance(value, float) and math.isnan(value))
+
+
+def with_values(row):
+    """A module's row, or a table's, as korvane-measure's JSON writes it: without the keys that
+    hold no value."""
+    return {key: value for key, value in row.items() if not missing(value)}
 
 
 @pytest.fixture

@@ -7,7 +7,7 @@ import pandas
 import pytest
 
 import korvane
-from conftest import command_rows, write_png
+from conftest import command_rows, with_values, write_png
 
 OPTIONS = ["--descriptors", "--pixel-size", "0.0125"]
 
@@ -35,13 +35,17 @@ def test_rows_equal_the_command_lines(masks):
     paths, shapes = masks
     expected = command_rows(*OPTIONS, *paths)
     options = {"descriptors": True, "pixel_size": 0.0125}
-    assert [korvane.measure_file(path, **options) for path in paths] == expected
+    rows = [korvane.measure_file(path, **options) for path in paths]
+    assert [with_values(row) for row in rows] == expected
+    # The row without measures has every key of the others, holding None.
+    assert [list(row) for row in rows] == [list(rows[0])] * len(rows)
     for path, row in zip(paths[:-1], expected):
         pixels = korvane.read_mask(path)
         assert pixels.dtype == bool
         assert numpy.array_equal(pixels, shapes[os.path.basename(path)[:-4]])
         from_array = korvane.measure(pixels, descriptors=True, pixel_size=0.0125)
-        assert from_array == {k: v for k, v in row.items() if k not in ("file", "image_name")}
+        assert with_values(from_array) == {k: v for k, v in row.items()
+                                           if k not in ("file", "image_name")}
 
 
 def test_many_files_in_parallel_give_a_table_in_input_order(masks, tmp_path):
@@ -59,7 +63,7 @@ def test_many_files_in_parallel_give_a_table_in_input_order(masks, tmp_path):
 def test_a_file_that_gives_no_mask(tmp_path):
     text = tmp_path / "notes.png"
     text.write_text("not a mask")
-    assert korvane.measure_file(text) == command_rows(str(text))[0]
+    assert with_values(korvane.measure_file(text)) == command_rows(str(text))[0]
     with pytest.raises(ValueError, match="notes.png: not an image"):
         korvane.read_mask(text)
     with pytest.raises(ValueError, match="jobs takes a whole number"):

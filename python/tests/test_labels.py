@@ -4,7 +4,7 @@ import numpy
 import pytest
 
 import korvane
-from conftest import command_rows, write_grey_png
+from conftest import command_rows, with_values, write_grey_png
 
 
 def cells():
@@ -49,7 +49,8 @@ def test_rows_equal_the_command_lines_for_the_same_label_file(tmp_path):
     write_grey_png(path, labels)
     expected = [{k: v for k, v in row.items() if k not in ("file", "image_name")}
                 for row in command_rows("--labels", "--descriptors", path)]
-    assert korvane.measure_labels(labels, descriptors=True) == expected
+    assert [with_values(row) for row in korvane.measure_labels(labels, descriptors=True)] \
+        == expected
     assert [row["label"] for row in expected] == [1, 2, 3, 4, 40000]
 
 
@@ -78,3 +79,41 @@ def test_every_container_and_layout_gives_the_same_rows():
 def test_bad_labels_are_told_what_to_give(labels, error, says):
     with pytest.raises(error, match=says):
         korvane.measure_labels(labels)
+
+
+def test_the_table_form_holds_the_rows_values_column_by_column():
+    labels = cells()
+    parts = {"bbox": ("bbox_x", "bbox_y", "bbox_width", "bbox_height"),
+             "centroid": ("centroid_x", "centroid_y")}
+    types = {"text": object, "flag": bool, "count": numpy.int64, "rounded": numpy.float64,
+             "real": numpy.float64}
+    kinds = {name: kind for name, _, kind in korvane._korvane.json_fields()}
+    for options in ({}, {"descriptors": True, "pixel_size": 0.25},
+                    {"largest": True, "fill_holes": True}):
+        rows = korvane.measure_labels(labels, **options)
+        table = korvane.measure_labels_table(labels, jobs=2, **options)
+        names = [name for key in rows[0] for name in parts.get(key, (key,))]
+        assert list(table) == names, options
+        for key in rows[0]:
+            for part, name in enumerate(parts.get(key, (key,))):
+                column = table[name]
+                assert column.shape == (len(rows),) and column.dtype == types.get(
+                    kinds[key], numpy.int64), name
+                values = [row[key][part] if key in parts else row[key] for row in rows]
+                assert column.tolist() == values, (options, name)
+    empty = korvane.measure_labels_table(numpy.zeros((3, 3), numpy.uint16))
+    assert list(empty) == list(korvane.measure_labels_table(labels))
+    assert all(column.shape == (0,) for column in empty.values())
+
+
+def test_labels_in_either_byte_order_are_the_same_labels():
+    labels = numpy.where(cells() == 70001, 300, cells())
+    reference = korvane.measure_labels(labels.astype(numpy.uint16))
+    assert [row["label"] for row in reference] == [1, 2, 3, 4, 300]
+    for dtype in (">u2", "<u2", ">i2", ">i4", ">u4", ">i8", ">u8"):
+        array = labels.astype(dtype)
+        assert korvane.measure_labels(array) == reference, dtype
+        assert korvane.measure_labels_table(array)["label"].tolist() == [1, 2, 3, 4, 300], dtype
+    for dtype in (">u2", ">i4", ">f4", ">f8"):
+        square = (labels == 1).astype(dtype)
+        assert korvane.measure(square) == korvane.measure(labels == 1), dtype

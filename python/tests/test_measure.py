@@ -6,13 +6,14 @@ import numpy
 import pytest
 
 import korvane
+from conftest import with_values
 
 # The square's row, worked by hand in docs/MEASURES.md.
 SQUARE_ROW = {
     "status": "measured", "area": 16, "perimeter": 13, "ra_metric": 31.2, "pa_metric": 43.8, "shape_factor": 0.84,
     "centroid": [12, 12], "boundary_count": 12, "inner_radius": 1, "radial_count": 11,
     "point_count": 9, "width": 20, "height": 20, "object": "white", "object_uncertain": False,
-    "cut_to_pane": False, "pieces": 1, "holes": 0,
+    "object_from_set": False, "cut_to_pane": False, "pieces": 1, "holes": 0,
     "touches_edge": False,
 }
 
@@ -33,14 +34,16 @@ def test_the_square_in_every_element_type(square):
     for array in (square, square.astype(numpy.uint8) * 255, square.astype(numpy.int16) * -1,
                   square.astype(numpy.uint64), square.astype(numpy.float32) * 0.5,
                   square.astype(numpy.float16), numpy.where(square, 1.0, -0.0)):
-        assert korvane.measure(array) == SQUARE_ROW, array.dtype
-    assert korvane.measure(~square, object="black") == dict(SQUARE_ROW, object="black")
-    assert korvane.measure(square.tolist()) == SQUARE_ROW
+        assert with_values(korvane.measure(array)) == SQUARE_ROW, array.dtype
+    assert with_values(korvane.measure(~square, object="black")) \
+        == dict(SQUARE_ROW, object="black")
+    assert with_values(korvane.measure(square.tolist())) == SQUARE_ROW
 
 
 def test_descriptors_and_millimetres(square):
     row = korvane.measure(square, pixel_size=0.5)
     assert {k: row[k] for k in SQUARE_ROW} == SQUARE_ROW
+    assert {k for k, v in row.items() if v is None} == {"message", "error", "kept", "reason"}
     assert (row["axis_major"], row["feret_max"], row["convex_area"], row["euler_number"]) \
         == (pytest.approx(20 ** 0.5), pytest.approx(32 ** 0.5), 16, 1)
     assert (row["pixel_size_mm"], row["area_mm2"], row["perimeter_mm"]) == (0.5, 4, 6.5)
@@ -48,11 +51,12 @@ def test_descriptors_and_millimetres(square):
     assert korvane.measure(square, descriptors=True).keys() < row.keys()
 
 
-def test_an_empty_mask_gives_its_row_not_an_exception():
+def test_an_empty_mask_gives_its_row_not_an_exception(square):
     for array in (numpy.zeros((5, 7), bool), numpy.ones((5, 7), bool), numpy.zeros((0, 3), int)):
         object_ = "black" if array.all() and array.size else "auto"
         row = korvane.measure(array, object=object_)
-        assert set(row) == {"status", "message", "reason"} and row["status"] == "no_object"
+        assert set(with_values(row)) == {"status", "message", "reason"}
+        assert row["status"] == "no_object" and row.keys() == korvane.measure(square).keys()
         assert row["message"] == "No object pixels, check whether you use 1-bit image"
 
 

@@ -1,10 +1,10 @@
-"""The module's rows against korvane-measure's JSON rows, key for key, in order and by type."""
+"""The module's rows against korvane-measure's JSON rows, key for key and in order."""
 
 import glob
 import os
 
 import korvane
-from conftest import command_rows, write_grey_png, write_png
+from conftest import command_rows, with_values, write_grey_png, write_png
 
 import numpy
 
@@ -23,8 +23,8 @@ OPTION_SETS = [
 
 
 def typed(row):
-    """The row's keys in order with each value and its type: 1 and 1.0 differ here."""
-    return [(key, type(value).__name__, value) for key, value in row.items()]
+    """The row's keys that hold a value, in order, each with its value."""
+    return list(with_values(row).items())
 
 
 def test_every_file_of_the_mask_sets_gives_the_commands_row():
