@@ -187,7 +187,8 @@ TEST(HostileJpeg, ScansBeyondTheLimitAreRefused) {
     ASSERT_EQ(plain.Status, 0) << plain.Err;
     const std::string header = plain.Out.substr(0, plain.Out.find('\n') + 1);
     const std::string measured = RowWithout(plain.Out, "plain.jpg,plain.jpg");
-    EXPECT_EQ(measured, ",measured,64,31,26.600,23.400,1.2000,black,false,false,false,1,0,false,\n");
+    EXPECT_EQ(measured,
+              ",measured,64,31,26.600,23.400,1.2000,black,false,false,false,1,0,false,\n");
 
     const CommandOutcome most = RunMeasure(folder, "most.jpg");
     EXPECT_EQ(most.Status, 0) << most.Err;
