@@ -213,8 +213,10 @@ TEST(BatchFaults, AnInterruptedBatchCleansUpAndSaysWhatItWrote) {
         const pid_t child = StartMeasure(folder, {"--format", "log", "-j", "2", "--log", "log.txt",
                                                   "--report", "page.html", "masks"});
         // Signalled once the pictures of some masks are written, well before the last: the
-        // rows wait for the whole folder, and are written as they stand.
-        WaitForFiles(folder.File("page_files"), 60);
+        // rows wait for the whole folder, and are written as they stand. The two workers may
+        // measure up to 64 masks each ahead of the results taken in, three pictures a mask, so
+        // once 3 x (128 + 10) pictures are there at least 10 results are in.
+        WaitForFiles(folder.File("page_files"), 3 * (128 + 10));
         ::kill(child, signal);
         const int status = WaitFor(child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
