@@ -142,6 +142,10 @@ void WriteSquareMasks(const TemporaryFolder& folder, int count) {
     }
 }
 
+// Two workers may measure up to 64 masks each ahead of the results taken in, three pictures a
+// mask: once this many pictures of a batch at -j 2 are on disk, at least 10 results are in.
+constexpr std::size_t kPicturesOnceResultsAreIn = 3 * (2 * 64 + 10);
+
 // Waits until the folder holds at least `count` files, for at most 30 seconds.
 void WaitForFiles(const std::string& folder, std::size_t count) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -212,11 +216,9 @@ TEST(BatchFaults, AnInterruptedBatchCleansUpAndSaysWhatItWrote) {
         WriteSquareMasks(folder, kMasks);
         const pid_t child = StartMeasure(folder, {"--format", "log", "-j", "2", "--log", "log.txt",
                                                   "--report", "page.html", "masks"});
-        // Signalled once the pictures of some masks are written, well before the last: the
-        // rows wait for the whole folder, and are written as they stand. The two workers may
-        // measure up to 64 masks each ahead of the results taken in, three pictures a mask, so
-        // once 3 x (128 + 10) pictures are there at least 10 results are in.
-        WaitForFiles(folder.File("page_files"), 3 * (128 + 10));
+        // Signalled once some results are in, well before the last: the rows wait for the
+        // whole folder, and are written as they stand.
+        WaitForFiles(folder.File("page_files"), kPicturesOnceResultsAreIn);
         ::kill(child, signal);
         const int status = WaitFor(child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
@@ -257,7 +259,7 @@ TEST(BatchFaults, EveryStopSignalEndsABatchAsSigtermDoes) {
         constexpr int kMasks = 3000;
         WriteSquareMasks(folder, kMasks);
         const pid_t child = StartMeasure(folder, {"-j", "2", "--panes", "marked", "masks"});
-        WaitForFiles(folder.File("marked"), 30);
+        WaitForFiles(folder.File("marked"), kPicturesOnceResultsAreIn);
         ::kill(child, signal);
         const int status = WaitFor(child);
         ASSERT_TRUE(WIFSIGNALED(status))
@@ -268,9 +270,8 @@ TEST(BatchFaults, EveryStopSignalEndsABatchAsSigtermDoes) {
         const std::string out = ReadWholeFile(folder.File("stdout"));
         ASSERT_GE(LineCount(out), 1U) << strsignal(signal);
         const std::size_t done = LineCount(out) - 1;
-        // Rows still waiting for the rest of their folder are written as they stand: the
-        // pictures of some masks were there before the signal.
-        ASSERT_GE(done, 1U) << strsignal(signal);
+        // Rows still waiting for the rest of their folder are written as they stand.
+        ASSERT_GE(done, 10U) << strsignal(signal);
         ASSERT_LT(done, static_cast<std::size_t>(kMasks)) << strsignal(signal);
         EXPECT_EQ(out, SquareCsvRows(done)) << strsignal(signal);
         EXPECT_EQ(ReadWholeFile(folder.File("stderr")),
