@@ -1,17 +1,17 @@
 // korvane-measure on mask sets as they are downloaded: the object found whatever the way the
 // mask is stored, ZIP archives, folder trees, and a status and exit code for every case.
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 #include <unistd.h>
-#include <zip.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <tuple>
 
 #include "CommandRunner.h"
 #include "DecodeFixtures.h"
 #include "MaskFixtures.h"
+#include "MaskSetFiles.h"
 
 namespace {
 
@@ -63,32 +63,6 @@ Bytes OneBitTiff(const Bytes& rows, std::uint16_t photometric) {
     WriteTiffFile(folder.File("mask.tif"), {side, side, 1, 1, photometric, 1, 0, {}, rows});
     const std::string bytes = ReadWholeFile(folder.File("mask.tif"));
     return Bytes(bytes.begin(), bytes.end());
-}
-
-Bytes JpegFile(const Bytes& grey, int width, int height) {
-    jpeg_compress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = static_cast<JDIMENSION>(width);
-    info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = 1;
-    info.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 90, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(grey.data() + info.next_scanline * width);
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    Bytes file(buffer, buffer + size);
-    std::free(buffer);
-    return file;
 }
 
 // The same object in every way a set stores it: the file, and the object field it must get.
@@ -145,7 +119,7 @@ std::vector<std::pair<Bytes, std::string>> StoredForms(const std::vector<bool>& 
         forms.emplace_back(
             PngFile({side, side, 3, 1, false, {clRed, clBlack}, OneBitRows(object, !light)}),
             field);
-        forms.emplace_back(JpegFile(Levels(object, in, out), kSide, kSide), field);
+        forms.emplace_back(GreyJpegFile(Levels(object, in, out), kSide, kSide), field);
         // 1 bit a pixel, read a word at a time: the light pixels' bits set, or clear where white
         // is stored as 0.
         for (const bool interlaced : {false, true}) {
@@ -285,16 +259,12 @@ TEST(MaskSetCommand, PhotosAreRefusedUnlessAThresholdIsGiven) {
                                   "photo-like image not measured, 1 file skipped\n");
 }
 
-// Minimal ZIP writer over libzip: members added from memory, kept alive until the close.
+// The archive of the members, written where the set lies.
 void WriteZip(const std::string& path, const std::vector<std::pair<std::string, Bytes>>& members) {
-    int error = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(archive, nullptr);
-    for (const auto& [name, bytes] : members) {
-        zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
-        ASSERT_GE(zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8), 0) << name;
-    }
-    ASSERT_EQ(zip_close(archive), 0);
+    const Bytes archive = ZipFile(members);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(archive.data()),
+               static_cast<std::streamsize>(archive.size()));
 }
 
 // The row from its status on.

@@ -8,7 +8,8 @@
 
 #include "MaskFixtures.h"
 
-Bytes JpegFile(const Bytes& samples, int width, int height, int channels, bool progressive) {
+Bytes JpegFile(const Bytes& samples, int width, int height, int channels, bool progressive,
+               int quality) {
     jpeg_compress_struct info;
     jpeg_error_mgr errors;
     info.err = jpeg_std_error(&errors);
@@ -21,7 +22,7 @@ Bytes JpegFile(const Bytes& samples, int width, int height, int channels, bool p
     info.input_components = channels;
     info.in_color_space = channels == 1 ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 90, TRUE);
+    jpeg_set_quality(&info, quality, TRUE);
     if (progressive) jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {

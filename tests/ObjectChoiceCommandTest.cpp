@@ -1,7 +1,6 @@
 // korvane-measure choosing the object of one image alone: a lesion that fills the frame, small
 // JPEG masks told from photos, and 16-bit masks named and measured as the same pixels in 8 bits.
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -12,6 +11,7 @@
 #include "CommandRunner.h"
 #include "DecodeFixtures.h"
 #include "MaskFixtures.h"
+#include "MaskSetFiles.h"
 
 namespace {
 
@@ -55,32 +55,6 @@ Bytes GreyPng(const Bytes& samples, int width, int height) {
                     false,
                     {},
                     samples});
-}
-
-Bytes GreyJpeg(const Bytes& grey, int width, int height, int quality) {
-    jpeg_compress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = static_cast<JDIMENSION>(width);
-    info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = 1;
-    info.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, quality, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(grey.data() + info.next_scanline * width);
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    Bytes file(buffer, buffer + size);
-    std::free(buffer);
-    return file;
 }
 
 std::vector<std::string> Cells(const std::string& row) {
@@ -186,7 +160,7 @@ TEST(ObjectChoiceCommand, ASmallJpegMaskIsMeasuredAndAGreyPhotoRefused) {
         }
     }
     TemporaryFolder folder;
-    folder.Write("mask.jpg", GreyJpeg(grey, kWidth, kHeight, 75));
+    folder.Write("mask.jpg", GreyJpegFile(grey, kWidth, kHeight, 75));
     const CommandOutcome thresholded = RunMeasure(folder, "--threshold 128 mask.jpg");
     ASSERT_EQ(thresholded.Status, 0) << thresholded.Err;
     const CommandOutcome found = RunMeasure(folder, "mask.jpg");

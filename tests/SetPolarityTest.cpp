@@ -1,10 +1,10 @@
 // The masks of a set share their polarity: where a mask's own border cannot tell its object,
 // or tells the other class than the rest of its set, the set decides.
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -13,6 +13,7 @@
 #include "DecodeFixtures.h"
 #include "MaskFixtures.h"
 #include "MaskRun.h"
+#include "MaskSetFiles.h"
 #include "OutputFormats.h"
 
 namespace {
@@ -323,16 +324,12 @@ TEST(SetPolarity, AMixedSetKeepsEachImagesOwnRule) {
     EXPECT_EQ(Lines(beside.Out, 1), full.Row + MeasureAlone(folder, "white").Row);
 }
 
-// Members added from memory, kept alive until the close.
+// The archive of the members, written where the set lies.
 void WriteZip(const std::string& path, const std::vector<std::pair<std::string, Bytes>>& members) {
-    int error = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(archive, nullptr);
-    for (const auto& [name, bytes] : members) {
-        zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
-        ASSERT_GE(zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8), 0) << name;
-    }
-    ASSERT_EQ(zip_close(archive), 0);
+    const Bytes archive = ZipFile(members);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(archive.data()),
+               static_cast<std::streamsize>(archive.size()));
 }
 
 // An archive is a set of its own, apart from the folder it lies in: its white lesions decide
