@@ -60,6 +60,11 @@ CASES = {
     # Light from mid-scale of the 16-bit grey the floats become: 128 x 257 of 65535.
     "float32 0 to 1 mask": (numpy.clip(0.5 + blob() / 8, 0, 1).astype(numpy.float32), "white",
                             int((0.5 + blob() / 8 >= 128 * 257 / 65535).sum())),
+    # Both values below mid-scale: the lighter of the two.
+    "float32 0/0.5 mask": ((blob() > 0).astype(numpy.float32) / 2, "white",
+                           int((blob() > 0).sum())),
+    "signed 16-bit 0/-1 mask": (-(blob() > 0).astype(numpy.int16), "black",
+                                int((blob() > 0).sum())),
     "float64 0/1 mask": ((blob() > 0).astype(numpy.float64), "white", int((blob() > 0).sum())),
     "signed 8-bit silhouette": (numpy.where(blob() > 0, -100, 100).astype(numpy.int8),
                                 "black", int((blob() > 0).sum())),
