@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 #include "ArrayRows.h"
