@@ -38,7 +38,7 @@ def single_mask():
     mask = lesion()
     for descriptors in (False, True):
         options = {"descriptors": descriptors}
-        engine = min(_korvane.engine_seconds(mask, False, options, 200) for _ in range(7))
+        engine = min(_korvane.engine_seconds(mask, "auto", options, 200) for _ in range(7))
         call = best(lambda: korvane.measure(mask, descriptors=descriptors), 200)
         print("measure 600 x 450 bool%s: %.1f us a call, engine %.1f us: %.2fx"
               % (", descriptors" if descriptors else "", call * 1e6, engine * 1e6,

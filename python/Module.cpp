@@ -18,6 +18,7 @@
 
 #include "AnyFormatMaskLoader.h"
 #include "ArrayPlane.h"
+#include "ArrayRows.h"
 #include "FieldList.h"
 #include "ImageObjectsRun.h"
 #include "InterruptibleWorkers.h"
@@ -28,6 +29,7 @@
 #include "PixelSize.h"
 #include "PixelSizeTable.h"
 #include "ResultColumns.h"
+#include "RingChoice.h"
 
 namespace py = pybind11;
 
@@ -147,61 +149,122 @@ StridedArray StridedArrayOf(const py::array& array) {
     return strided;
 }
 
-// The object plane of an array, measured by the caller with the GIL released.
+// How an array's object is chosen: its non-zero or zero elements as they are (a bool array, or
+// a colour asked for), or found by the batch tool's rule for a mask file of the same pixels.
+enum class ArrayObject { NonZero, Zero, Found };
+
+ArrayObject ArrayObjectOf(const std::string& object, const py::array& mask) {
+    if (object == "black") return ArrayObject::Zero;
+    if (object == "white" || mask.dtype().kind() == 'b') return ArrayObject::NonZero;
+    return ArrayObject::Found;
+}
+
+// An array ready to be measured by the caller with the GIL released.
 struct ArrayMeasurement {
     StridedArray Array;
-    ObjectElements Object;
-    std::string ObjectClass;  // as a row names it: non-zero is the light class, zero the dark
+    ArrayObject Object;
+    bool SignedIntegers = false;
     BatchSettings Settings;
-    std::string NoObjectReason;
+    // A bool array taken as it is, True the object: the caller is warned when True may be the
+    // background.
+    bool BoolAsItIs = false;
 };
 
-ArrayMeasurement Prepare(const py::array& mask, bool objectIsZero, const py::dict& options) {
-    ArrayMeasurement measurement{StridedArrayOf(mask),
-                                 objectIsZero ? ObjectElements::Zero : ObjectElements::NonZero,
-                                 objectIsZero ? "black" : "white", SettingsOf(options),
-                                 objectIsZero ? "no element of the array is zero (object: zero)"
-                                              : "no element of the array is non-zero (object: "
-                                                "non-zero)"};
+ArrayMeasurement Prepare(const py::array& mask, const std::string& object,
+                         const py::dict& options) {
+    ArrayMeasurement measurement{StridedArrayOf(mask), ArrayObjectOf(object, mask),
+                                 mask.dtype().kind() == 'i', SettingsOf(options),
+                                 mask.dtype().kind() == 'b' && object == "auto"};
+    // An array's reasons name measure's keyword arguments and the module's functions; a file's
+    // are korvane-measure's own, as its rows are.
+    measurement.Settings.Names = {"threshold=", "measure_labels"};
+    const bool found = measurement.Object == ArrayObject::Found && measurement.Array.Width > 0 &&
+                       measurement.Array.Height > 0;
+    if (!found && measurement.Object == ArrayObject::Found)
+        measurement.Object = ArrayObject::NonZero;
     bool nan = false;
+    bool finite = true;
     {
         py::gil_scoped_release released;
         nan = HasNaN(measurement.Array);
+        if (found && !nan && measurement.Array.Kind == StridedArray::Element::Float)
+            finite = FiniteRange(measurement.Array).has_value();
     }
     if (nan) {
         throw py::value_error(
             "the mask holds NaN; give a bool mask, such as numpy.nan_to_num(mask) > 0.5");
     }
+    if (!finite) {
+        throw py::value_error(
+            "the mask holds an infinite value; give a bool mask, such as "
+            "numpy.isposinf(mask), or finite numbers");
+    }
     return measurement;
 }
 
-py::dict MeasureArray(const py::array& mask, bool objectIsZero, const py::dict& options) {
-    const ArrayMeasurement m = Prepare(mask, objectIsZero, options);
-    MaskResult result;
-    {
-        py::gil_scoped_release released;
-        result = MeasureMaskPlane(PlaneOfArray(m.Array, m.Object), m.ObjectClass, m.Settings,
-                                  m.NoObjectReason);
+// The warning for a bool array whose True elements lie where a background does: on all four
+// edges, and taken by the rule for a mask file of the same pixels as the background.
+constexpr const char* kTrueMayBeBackground =
+    "the True elements touch all four edges of the mask and lie where a background does (most "
+    "of its outermost ring, or its corners around one piece of False): True may be the "
+    "background; measure(~mask) measures the False elements";
+
+// The row, and the warning the caller gives, or an empty text.
+std::pair<MaskResult, std::string> MeasurePrepared(const ArrayMeasurement& m) {
+    if (m.Object == ArrayObject::Found) {
+        const ArrayRows rows(m.Array, m.SignedIntegers);
+        std::optional<LabelImageView> labels;
+        if (m.Array.Kind == StridedArray::Element::Integer) {
+            const LabelSample sample =
+                m.Array.ItemSize == 1   ? (m.SignedIntegers ? LabelSample::I8 : LabelSample::U8)
+                : m.Array.ItemSize == 2 ? (m.SignedIntegers ? LabelSample::I16 : LabelSample::U16)
+                                        : (m.SignedIntegers ? LabelSample::I32 : LabelSample::U32);
+            labels = LabelImageView{m.Array.Data,    m.Array.Width,      m.Array.Height,
+                                    m.Array.RowStep, m.Array.ColumnStep, sample};
+        }
+        return {MeasureFoundObject(rows, m.Settings, labels), {}};
     }
-    return RowOf(result);
+    const bool zero = m.Object == ArrayObject::Zero;
+    ObjectPlane plane =
+        PlaneOfArray(m.Array, zero ? ObjectElements::Zero : ObjectElements::NonZero);
+    const bool byRing = m.BoolAsItIs && plane.Width() > 0 && plane.Height() > 0 &&
+                        !ChooseByRing(plane, false).MarkedIsObject;
+    MaskResult result =
+        MeasureMaskPlane(std::move(plane), zero ? "black" : "white", m.Settings,
+                         zero ? "no element of the array is zero (object: zero)"
+                              : "no element of the array is non-zero (object: non-zero)");
+    const bool warn = byRing && result.TouchesAllEdges;
+    return {std::move(result), warn ? kTrueMayBeBackground : ""};
 }
 
-// Seconds per call of the measuring the module wraps, for the same array: the object plane
-// made, measured and its row made, as korvane-measure does after decoding a file. For the
-// benchmark in bench/, which compares it with a whole call from Python.
-double EngineSeconds(const py::array& mask, bool objectIsZero, const py::dict& options,
+// The row, and the warning the Python half gives (None for none).
+py::tuple MeasureArray(const py::array& mask, const std::string& object, const py::dict& options) {
+    const ArrayMeasurement m = Prepare(mask, object, options);
+    std::pair<MaskResult, std::string> measured;
+    {
+        py::gil_scoped_release released;
+        measured = MeasurePrepared(m);
+    }
+    return py::make_tuple(RowOf(measured.first), measured.second.empty()
+                                                     ? py::object(py::none())
+                                                     : py::object(py::str(measured.second)));
+}
+
+// Seconds per call of the measuring the module wraps, for the same array: the object found
+// (or the plane made), measured and its row made, as korvane-measure does after decoding a
+// file. For the benchmark in bench/, which compares it with a whole call from Python.
+double EngineSeconds(const py::array& mask, const std::string& object, const py::dict& options,
                      int repeats) {
-    const ArrayMeasurement m = Prepare(mask, objectIsZero, options);
+    const ArrayMeasurement m = Prepare(mask, object, options);
     const auto start = std::chrono::steady_clock::now();
     std::size_t fields = 0;
     for (int i = 0; i < repeats; ++i) {
-        MaskResult result;
+        std::pair<MaskResult, std::string> measured;
         {
             py::gil_scoped_release released;
-            result = MeasureMaskPlane(PlaneOfArray(m.Array, m.Object), m.ObjectClass, m.Settings,
-                                      m.NoObjectReason);
+            measured = MeasurePrepared(m);
         }
-        fields += RowOf(result).size();
+        fields += RowOf(measured.first).size();
     }
     const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
     return fields == 0 ? 0.0 : spent.count() / repeats;
@@ -339,9 +402,9 @@ py::dict MeasureLabelTable(const py::array& labels, int jobs, const py::dict& op
 
 PYBIND11_MODULE(_korvane, module) {
     module.doc() = "The compiled half of korvane; use the functions of the korvane package.";
-    module.def("measure_array", &MeasureArray, py::arg("mask"), py::arg("object_is_zero"),
+    module.def("measure_array", &MeasureArray, py::arg("mask"), py::arg("object"),
                py::arg("options"));
-    module.def("engine_seconds", &EngineSeconds, py::arg("mask"), py::arg("object_is_zero"),
+    module.def("engine_seconds", &EngineSeconds, py::arg("mask"), py::arg("object"),
                py::arg("options"), py::arg("repeats"));
     module.def("measure_file", &MeasureFile, py::arg("path"), py::arg("options"));
     module.def("measure_files", &MeasureFiles, py::arg("paths"), py::arg("jobs"),

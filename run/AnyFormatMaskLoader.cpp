@@ -82,15 +82,23 @@ void TakeObjectByRing(ObjectPlane whole, const char* markedClass, const char* ot
 }
 
 // Of an image of exactly two colours, the whole plane of the lighter one; nothing otherwise.
-std::optional<ObjectPlane> LighterOfTwoColours(const ByteSource& source, ImageKind kind) {
+std::optional<ObjectPlane> LighterOfTwoColours(const ImageRows& rows) {
     ObjectFinderSink finder(kMidScale, true);
-    DecodeImageOfKind(kind, source, finder);
+    rows.Deliver(finder);
     if (!finder.TwoColours()) return std::nullopt;
     const int split = finder.LighterOfTwoSplit();
     std::optional<ObjectPlane> lighter = std::move(finder).TakeLighterOfTwo();
     if (!lighter)
-        lighter = DecodeMask(kind, source, {ObjectColour::White, split}, INT_MAX, INT_MAX).Plane;
+        lighter = ObjectPixelsOf(rows, {ObjectColour::White, split}, INT_MAX, INT_MAX).Plane;
     return lighter;
+}
+
+int MeasuredWidthOf(const BatchSettings& settings) {
+    return settings.Whole ? INT_MAX : kPaneWidth;
+}
+
+int MeasuredHeightOf(const BatchSettings& settings) {
+    return settings.Whole ? INT_MAX : kPaneHeight;
 }
 
 }  // namespace
@@ -127,8 +135,9 @@ LoadedMask AnyFormatMaskLoader::LoadFrom(const ByteSource& source) const {
         }
     }
     if (!mask.Image) {
-        mask = settings_.Object == ObjectSetting::Auto ? LoadFoundObject(source, kind)
-                                                       : LoadDecoded(source, kind);
+        mask = settings_.Object == ObjectSetting::Auto
+                   ? LoadFoundObject(DecodedFileRows(kind, source), settings_)
+                   : LoadDecoded(source, kind);
     }
     mask.Kind = kind;
     mask.Intake.Format = ImageKindName(kind);
@@ -140,11 +149,11 @@ LoadedMask AnyFormatMaskLoader::LoadFrom(const ByteSource& source) const {
 }
 
 int AnyFormatMaskLoader::MeasuredWidth() const {
-    return settings_.Whole ? INT_MAX : kPaneWidth;
+    return MeasuredWidthOf(settings_);
 }
 
 int AnyFormatMaskLoader::MeasuredHeight() const {
-    return settings_.Whole ? INT_MAX : kPaneHeight;
+    return MeasuredHeightOf(settings_);
 }
 
 // The window's own reading: a 1-bit BMP, exactly black, the top rows a pane shows; other files
@@ -200,61 +209,13 @@ LoadedMask AnyFormatMaskLoader::LoadDecoded(const ByteSource& source, ImageKind 
     mask.Plane = std::move(decoded.Plane);
     if (!settings_.Threshold && !HasPixels(mask.Plane) &&
         !decoded.ObjectBeyondPlane.value_or(false)) {
-        if (std::optional<ObjectPlane> lighter = LighterOfTwoColours(source, kind)) {
+        if (std::optional<ObjectPlane> lighter =
+                LighterOfTwoColours(DecodedFileRows(kind, source))) {
             if (!white) InvertPlane(*lighter);
             mask.Plane = CropPlane(*lighter, MeasuredWidth(), MeasuredHeight());
             mask.ObjectBeyondMeasured = !HasPixels(mask.Plane) && HasPixels(*lighter);
         }
     }
-    mask.Image = std::make_unique<PlaneImage>(mask.Plane);
-    return mask;
-}
-
-// The object found: the image split into its light and dark pixels (at mid-scale or the
-// threshold; between its two colours when it has only two), the object the class that covers
-// less of the outermost ring. A mask drawn only in its alpha channel is its opaque pixels. An
-// image whose levels spread like a photo's is refused unless a threshold was given.
-LoadedMask AnyFormatMaskLoader::LoadFoundObject(const ByteSource& source, ImageKind kind) const {
-    const int split = settings_.Threshold.value_or(kMidScale);
-    ObjectFinderSink finder(split, true);
-    DecodeImageOfKind(kind, source, finder);
-    LoadedMask mask;
-    mask.Intake.Width = finder.Width();
-    mask.Intake.Height = finder.Height();
-    if (finder.AlphaOnly()) {
-        mask.Intake.Object = "opaque";
-        mask.Plane =
-            CropPlane(std::move(finder).TakeOpaquePlane(), MeasuredWidth(), MeasuredHeight());
-        mask.Image = std::make_unique<PlaneImage>(mask.Plane);
-        return mask;
-    }
-    std::optional<ObjectPlane> light;
-    if (!settings_.Threshold && finder.TwoColours() && !finder.SplitLiesBetweenTwoLevels(split)) {
-        light = std::move(finder).TakeLighterOfTwo();
-        if (!light) {
-            light = DecodeMask(kind, source, {ObjectColour::White, finder.LighterOfTwoSplit()},
-                               INT_MAX, INT_MAX)
-                        .Plane;
-        }
-    } else if (!settings_.Threshold && !finder.TwoColours()) {
-        // Masks reaching 0 and 255 are told from their bands; others, and photos to be named
-        // with their grey levels, are counted level by level in a second reading.
-        std::optional<double> share = finder.QuickShareNearExtremes();
-        if (!share || *share < kMaskShareNearExtremes) {
-            ObjectFinderSink counted(split, false, finder.BandsToMark());
-            DecodeImageOfKind(kind, source, counted);
-            if (counted.PhotoLike()) {
-                return Without(MaskStatus::NotAMask,
-                               "not a mask: a photo-like image with " +
-                                   std::to_string(counted.GreyLevels()) +
-                                   " grey levels; give --threshold to measure it anyway");
-            }
-        }
-    }
-    mask.MayHoldTouchingLabels = !finder.TwoColours() && finder.WideGrey();
-    if (!light) light = std::move(finder).TakeLightPlane();
-    TakeObjectByRing(std::move(*light), "white", "black", MeasuredWidth(), MeasuredHeight(),
-                     settings_.ColourOfSet, mask);
     mask.Image = std::make_unique<PlaneImage>(mask.Plane);
     return mask;
 }
@@ -277,4 +238,50 @@ std::string AnyFormatMaskLoader::NoObjectReason(const LoadedMask& mask) const {
         }
     }
     return "no pixel is the object colour (" + rule + ")";
+}
+
+LoadedMask LoadFoundObject(const ImageRows& rows, const BatchSettings& settings) {
+    const int split = settings.Threshold.value_or(kMidScale);
+    const int width = MeasuredWidthOf(settings);
+    const int height = MeasuredHeightOf(settings);
+    ObjectFinderSink finder(split, true);
+    rows.Deliver(finder);
+    LoadedMask mask;
+    mask.Intake.Width = finder.Width();
+    mask.Intake.Height = finder.Height();
+    if (finder.AlphaOnly()) {
+        mask.Intake.Object = "opaque";
+        mask.Plane = CropPlane(std::move(finder).TakeOpaquePlane(), width, height);
+        mask.Image = std::make_unique<PlaneImage>(mask.Plane);
+        return mask;
+    }
+    std::optional<ObjectPlane> light;
+    if (!settings.Threshold && finder.TwoColours() && !finder.SplitLiesBetweenTwoLevels(split)) {
+        light = std::move(finder).TakeLighterOfTwo();
+        if (!light) {
+            light = ObjectPixelsOf(rows, {ObjectColour::White, finder.LighterOfTwoSplit()}, INT_MAX,
+                                   INT_MAX)
+                        .Plane;
+        }
+    } else if (!settings.Threshold && !finder.TwoColours()) {
+        // Masks reaching 0 and 255 are told from their bands; others, and photos to be named
+        // with their grey levels, are counted level by level in a second reading.
+        std::optional<double> share = finder.QuickShareNearExtremes();
+        if (!share || *share < kMaskShareNearExtremes) {
+            ObjectFinderSink counted(split, false, finder.BandsToMark());
+            rows.Deliver(counted);
+            if (counted.PhotoLike()) {
+                return Without(MaskStatus::NotAMask,
+                               "not a mask: a photo-like image with " +
+                                   std::to_string(counted.GreyLevels()) + " grey levels; give " +
+                                   settings.Names.Threshold + " to measure it anyway");
+            }
+        }
+    }
+    mask.MayHoldTouchingLabels = !finder.TwoColours() && finder.WideGrey();
+    if (!light) light = std::move(finder).TakeLightPlane();
+    TakeObjectByRing(std::move(*light), "white", "black", width, height, settings.ColourOfSet,
+                     mask);
+    mask.Image = std::make_unique<PlaneImage>(mask.Plane);
+    return mask;
 }

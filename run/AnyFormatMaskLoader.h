@@ -2,6 +2,7 @@
 
 #include "BatchSettings.h"
 #include "ByteSource.h"
+#include "ImageRows.h"
 #include "MaskLoader.h"
 #include "MaskSource.h"
 #include "Signature.h"
@@ -29,8 +30,15 @@ class AnyFormatMaskLoader : public MaskLoader {
     LoadedMask LoadOneBitBmp(std::unique_ptr<BmpImage> bitmap) const;
     // The kind the signature gave, sniffed once.
     LoadedMask LoadDecoded(const ByteSource& source, ImageKind kind) const;
-    LoadedMask LoadFoundObject(const ByteSource& source, ImageKind kind) const;
 
     BatchSettings settings_;
     MaskInput input_;
 };
+
+// The object found in an image's rows by the settings' threshold (Object is Auto): the image
+// split into its light and dark pixels (at mid-scale or the threshold; between its two colours
+// when it has only two), the object the class that covers less of the outermost ring (see
+// ChooseByRing). A mask drawn only in its alpha channel is its opaque pixels. An image whose
+// levels spread like a photo's is refused unless a threshold was given. Whole or cut to the
+// pane as the settings say; Kind, Format, Bytes and the pane's size are left to the caller.
+LoadedMask LoadFoundObject(const ImageRows& rows, const BatchSettings& settings);

@@ -14,6 +14,13 @@ enum class ObjectSetting { Auto, Black, White };
 // What one image holds: one object, one per label value (a label image), or one per piece.
 enum class ObjectsOfImage { One, EachLabel, EachPiece };
 
+// How the reasons name what a user can change: as the command line spells its options, or as
+// the Python module names its keyword arguments and functions.
+struct OptionNames {
+    const char* Threshold = "--threshold";
+    const char* Labels = "--labels";
+};
+
 // How the batch tool reads and measures masks, beyond what the window does.
 struct BatchSettings {
     // Auto: a grey or colour mask is split at mid-scale (or at the threshold) into a light and
@@ -35,6 +42,7 @@ struct BatchSettings {
     ObjectOptions Measure;
     std::shared_ptr<const PixelSizeTable> PixelSizes;
     ObjectsOfImage Objects = ObjectsOfImage::One;
+    OptionNames Names;
 };
 
 // The rule in force, as the reasons name it ("exactly black", "every channel ≥ 200").

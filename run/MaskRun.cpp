@@ -34,17 +34,24 @@ class SilentRunView : public RunView {
 };
 
 // A label image read as a mask merges its cells into one object or finds none: the result
-// says what it is instead. Only masks of a file that look like one (no object, or three pieces
-// or more) are decoded again, from the bytes read, to tell.
-bool TellLabelImage(const LoadedMask& mask, MaskResult& result) {
-    if (!mask.Bytes) return false;
-    const std::optional<std::size_t> labels = LabelImageLabels(*mask.Bytes);
+// says what it is instead. Only masks that look like one (no object, or three pieces or more)
+// are read again, by `labelsOf(mask)`, to tell.
+template <typename LabelsOf>
+bool TellLabelImage(const LoadedMask& mask, const BatchSettings& settings, const LabelsOf& labelsOf,
+                    MaskResult& result) {
+    const std::optional<std::size_t> labels = labelsOf(mask);
     if (!labels) return false;
     result.Outcome = MaskResult::Kind::NoObject;
     result.Status = MaskStatus::LabelImage;
     result.Text = kNoObjectMessage;
-    result.Reason = std::to_string(*labels) + " labels; --labels measures each";
+    result.Reason =
+        std::to_string(*labels) + " labels; " + settings.Names.Labels + " measures each";
     return true;
+}
+
+// The labels of a file's bytes, as read once; a mask from no file holds none.
+std::optional<std::size_t> LabelsOfBytes(const LoadedMask& mask) {
+    return mask.Bytes ? LabelImageLabels(*mask.Bytes) : std::nullopt;
 }
 
 // A mask without an object pixel to measure.
@@ -102,12 +109,12 @@ std::optional<ObjectRecord> MeasureLoaded(const std::string& name, const ObjectO
 
 // The result of the named mask that `loadAndMeasure(options, mask, logLine)` loads into `mask`
 // and measures (MeasureLoaded or RunAsTheWindowDoes); a mask without an object gets the reason
-// the caller names. A file that looks like a label image is told as one. Never raises: errors
-// become the result's status and text.
-template <typename LoadAndMeasure, typename NoObjectReasonOf>
+// the caller names. A mask that looks like a label image (by `labelsOf`) is told as one. Never
+// raises: errors become the result's status and text.
+template <typename LoadAndMeasure, typename NoObjectReasonOf, typename LabelsOf>
 MaskResult ResultOf(const std::string& name, const BatchSettings& settings,
                     const PictureTargets& pictures, LoadAndMeasure loadAndMeasure,
-                    NoObjectReasonOf noObjectReason) {
+                    NoObjectReasonOf noObjectReason, LabelsOf labelsOf) {
     MaskResult result;
     result.Path = name;
     try {
@@ -122,7 +129,7 @@ MaskResult ResultOf(const std::string& name, const BatchSettings& settings,
                      mask.Image ? noObjectReason(mask) : mask.Reason);
             result.NotAMaskFile = mask.NotAMaskFile;
             if (mask.Image || mask.Status == MaskStatus::NotAMask) {
-                TellLabelImage(mask, result);
+                TellLabelImage(mask, settings, labelsOf, result);
             }
             return result;
         }
@@ -133,7 +140,7 @@ MaskResult ResultOf(const std::string& name, const BatchSettings& settings,
         constexpr std::int64_t kPiecesOfALabelImage = 3;
         const bool mayBeLabels =
             measured->Pieces >= kPiecesOfALabelImage || mask.MayHoldTouchingLabels;
-        if (mayBeLabels && TellLabelImage(mask, result)) {
+        if (mayBeLabels && TellLabelImage(mask, settings, labelsOf, result)) {
             return result;
         }
         result.Outcome = MaskResult::Kind::Measured;
@@ -192,8 +199,9 @@ MaskResult MeasureMaskFile(const MaskInput& input, const BatchSettings& settings
         mask = loader.Load(input.Name);
         return MeasureLoaded(input.Name, options, mask, logLine);
     };
-    return ResultOf(input.Name, settings, pictures, loadAndMeasure,
-                    [&](const LoadedMask& mask) { return loader.NoObjectReason(mask); });
+    return ResultOf(
+        input.Name, settings, pictures, loadAndMeasure,
+        [&](const LoadedMask& mask) { return loader.NoObjectReason(mask); }, LabelsOfBytes);
 }
 
 MaskResult MeasureMaskPlane(ObjectPlane plane, const std::string& objectClass,
@@ -204,8 +212,25 @@ MaskResult MeasureMaskPlane(ObjectPlane plane, const std::string& objectClass,
         mask = PlaneMask(std::move(plane), objectClass);
         return MeasureLoaded({}, options, mask, logLine);
     };
-    return ResultOf({}, settings, {}, loadAndMeasure,
-                    [&](const LoadedMask&) { return noObjectReason; });
+    return ResultOf(
+        {}, settings, {}, loadAndMeasure, [&](const LoadedMask&) { return noObjectReason; },
+        [](const LoadedMask&) { return std::optional<std::size_t>(); });
+}
+
+MaskResult MeasureFoundObject(const ImageRows& rows, const BatchSettings& settings,
+                              const std::optional<LabelImageView>& labels) {
+    const auto loadAndMeasure = [&](const ObjectOptions& options, LoadedMask& mask,
+                                    std::string& logLine) {
+        mask = LoadFoundObject(rows, settings);
+        mask.PaneWidth = mask.Intake.Width;
+        mask.PaneHeight = mask.Intake.Height;
+        return MeasureLoaded({}, options, mask, logLine);
+    };
+    return ResultOf(
+        {}, settings, {}, loadAndMeasure, [](const LoadedMask& mask) { return mask.Reason; },
+        [&](const LoadedMask&) {
+            return labels ? LabelImageLabels(*labels) : std::optional<std::size_t>();
+        });
 }
 
 MaskResult OutOfMemoryResult(const std::string& path) {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "BatchSettings.h"
+#include "ImageRows.h"
+#include "LabelImage.h"
 #include "MaskPictures.h"
 #include "MaskResult.h"
 #include "MaskSource.h"
@@ -23,6 +25,12 @@ inline MaskResult MeasureMaskFile(const std::string& path, const BatchSettings& 
                                   const PictureTargets& pictures) {
     return MeasureMaskFile(MaskInput{path, {}, 0}, settings, pictures);
 }
+
+// Pixels in memory handed over as rows (an array a program gives), their object found as a
+// file's is with Object Auto (LoadFoundObject) and measured whole, with no pictures. Where the
+// pixels are integers, `labels` views them as a label image to tell one from a mask.
+MaskResult MeasureFoundObject(const ImageRows& rows, const BatchSettings& settings,
+                              const std::optional<LabelImageView>& labels);
 
 // The result of a mask that could not be measured for want of memory.
 MaskResult OutOfMemoryResult(const std::string& path);

@@ -607,9 +607,27 @@ bool ObjectFinderSink::SplitLiesBetweenTwoLevels(int split) const {
         };
         return isLight(firstColour_) != isLight(secondColour_);
     }
+    if (colours_ == 2 && !grey8_ && !oneBitWords_) {
+        // Wider or signed grey: its levels on the 8-bit scale are rounded, while the light
+        // class compares each sample at its own size (0x8000 is level 128 but below 128 x 257).
+        return GreyIsLight(firstColour_, split) != GreyIsLight(secondColour_, split);
+    }
     int low = 0;
     while (low < 255 && histogram_[static_cast<std::size_t>(low)] == 0) ++low;
     return low < split && split <= LighterOfTwoSplit();
+}
+
+bool ObjectFinderSink::GreyIsLight(std::uint64_t key, int split) const {
+    SampleFormat grey = format_;
+    grey.Kind = SampleKind::Grey;
+    ObjectRuleSink light(ObjectRule{ObjectColour::White, split}, 1, 1);
+    light.Begin({1, 1, 1, 1}, grey);
+    std::array<std::uint8_t, 4> sample{};
+    const std::uint32_t signFlip = format_.Signed ? std::uint32_t{1} << (format_.Bits - 1) : 0;
+    PutSample(sample.data(), format_.Bits, 0, static_cast<std::uint32_t>(key) ^ signFlip);
+    light.Row({0, sample.data(), 0, 1});
+    light.End();
+    return std::move(light).Take().Plane.Test(0, 0);
 }
 
 int ObjectFinderSink::LighterOfTwoSplit() const {

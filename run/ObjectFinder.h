@@ -83,9 +83,10 @@ class ObjectFinderSink : public RowSink {
     // grey, whose light plane is right when the split lies between the two levels and is otherwise
     // made again at LighterOfTwoSplit().
     std::optional<ObjectPlane> TakeLighterOfTwo() &&;
-    // Of an image of two colours: whether the light class at `split` tells them apart. For grey,
-    // whether the split lies between the two levels; for colours, whether exactly one of the two
-    // has every channel at least the split.
+    // Of an image of two colours: whether the light class at `split` tells them apart. For 8-bit
+    // grey, whether the split lies between the two levels; for wider or signed grey, whether
+    // exactly one of the two samples is at least the split at its own size; for colours, whether
+    // exactly one of the two has every channel at least the split.
     bool SplitLiesBetweenTwoLevels(int split) const;
     int LighterOfTwoSplit() const;
 
@@ -110,6 +111,9 @@ class ObjectFinderSink : public RowSink {
     // 255.
     std::array<std::uint64_t, 256> UsedRangeHistogram() const;
     void MarkTones(const SampleRow& row);
+    // Whether a grey pixel of this key (its sample, the sign bit flipped for signed samples) is
+    // in the light class at the split: asked of the light class's own rule.
+    bool GreyIsLight(std::uint64_t key, int split) const;
 
     // A pixel's colour channels (Count of them, each of ValueBits) and its opacity.
     struct PixelColour {

@@ -22,10 +22,40 @@ TEST(ObjectFinderFormats, SixteenBitGreyIsLevelledByItsHighByte) {
     EXPECT_TRUE(finder.TwoColours());
     EXPECT_EQ(finder.GreyLevels(), 2);
     EXPECT_EQ(finder.LighterOfTwoSplit(), 64);
-    // A split lies between the two levels from just above the darker to the lighter itself.
-    const std::pair<int, bool> splits[] = {{32, false}, {33, true}, {64, true}, {65, false}};
+    // The light class tells the two apart from just above the darker to the lighter itself,
+    // each sample compared at its own size with the split x 257: 0x2000 is below 32 x 257.
+    const std::pair<int, bool> splits[] = {{31, false}, {32, true},  {33, true},
+                                           {64, true},  {65, false}, {128, false}};
     for (const auto& [split, between] : splits) {
         EXPECT_EQ(finder.SplitLiesBetweenTwoLevels(split), between) << split;
+    }
+}
+
+// Two samples whose levels on the 8-bit scale round to the split's, though below it at their
+// own size, are both dark: the light class does not tell them apart, so the lighter of the two
+// is found instead. Halfway up 16-bit grey (a float mask of 0 and 0.5), and 0 and -1 as signed.
+TEST(ObjectFinderFormats, TwoSamplesBelowTheSplitAtTheirOwnSizeAreNotToldApartByIt) {
+    struct Case {
+        std::uint16_t Dark, Light;
+        bool Signed;
+    };
+    for (const Case& c : {Case{0, 0x8000, false}, Case{0, 32895, false}, Case{0xFFFF, 0, true}}) {
+        const std::vector<std::uint16_t> samples = {c.Dark, c.Light, c.Dark};
+        ObjectFinderSink finder(128, true);
+        SampleFormat format;
+        format.Bits = 16;
+        format.Signed = c.Signed;
+        finder.Begin({3, 1, 3, 1}, format);
+        finder.Row({0, reinterpret_cast<const std::uint8_t*>(samples.data()), 0, 1});
+        finder.End();
+        ASSERT_TRUE(finder.TwoColours()) << c.Light;
+        EXPECT_FALSE(finder.SplitLiesBetweenTwoLevels(128)) << c.Light;
+        const std::optional<ObjectPlane> lighter = std::move(finder).TakeLighterOfTwo();
+        ASSERT_TRUE(lighter);
+        EXPECT_EQ(
+            (std::vector<bool>{lighter->Test(0, 0), lighter->Test(1, 0), lighter->Test(2, 0)}),
+            (std::vector<bool>{false, true, false}))
+            << c.Light;
     }
 }
 

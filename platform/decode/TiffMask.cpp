@@ -10,6 +10,7 @@
 #include "DecodeLimits.h"
 #include "Decoders.h"
 #include "Exceptions.h"
+#include "FloatScale.h"
 #include "OrientedRows.h"
 #include "TiffFile.h"
 
@@ -299,36 +300,6 @@ double FloatSampleAt(const std::uint8_t* samples, unsigned bits, std::size_t x) 
     std::memcpy(&value, samples + 8 * x, sizeof value);
     return value;
 }
-
-// How floating-point samples become 16-bit grey, chosen from the range the whole image uses:
-// within 0 to 1 (a thresholded mask of 0 and 1, a probability) 1 is white; else within 0 to 255
-// (an 8-bit mask saved as floats) 255 is white; any other range is stretched from its lowest
-// value (black) to its highest (white). The split of the light and dark classes then lies at
-// mid-scale of that range: 0.5, 127.5, or halfway between the lowest and highest value.
-class FloatScale {
-  public:
-    FloatScale(double lowest, double highest) {
-        if (lowest >= 0 && highest <= 1) {
-            factor_ = 65535;
-        } else if (lowest >= 0 && highest <= 255) {
-            factor_ = 257;
-        } else {
-            offset_ = lowest;
-            factor_ = highest > lowest ? 65535 : 0;
-            span_ = highest > lowest ? highest - lowest : 1;
-        }
-    }
-    // Multiplied before divided, so that a value halfway up the range is exactly half.
-    std::uint16_t Level(double value) const {
-        const double level = std::nearbyint((value - offset_) * factor_ / span_);
-        return static_cast<std::uint16_t>(std::clamp(level, 0.0, 65535.0));
-    }
-
-  private:
-    double offset_ = 0;
-    double factor_ = 0;
-    double span_ = 1;
-};
 
 // The image's samples, each checked to be a finite number, then the kept rows as 16-bit grey
 // on the scale of the range they use; a second reading of the rows, so that nothing of the

@@ -33,6 +33,7 @@ import decimal as _decimal
 import functools as _functools
 import numbers as _numbers
 import os as _os
+import warnings as _warnings
 
 import numpy as _numpy
 
@@ -219,15 +220,29 @@ def _checked_options(options, names):
     return checked
 
 
-def measure(mask, *, descriptors=False, pixel_size=None, object="auto",
+def measure(mask, *, descriptors=False, pixel_size=None, object="auto", threshold=None,
             largest=False, fill_holes=False):
     """Measure the object of a 2-D mask array; one row, as korvane-measure's JSON gives.
 
     mask: a 2-D numpy array (or anything numpy.asarray takes) of bool, integers or floats, in
         any layout (slices, transposes and steps are read where they lie, not copied). The
         whole array is measured: row 0 is the top, column 0 the left.
-    object: which elements are the object. "auto" (the default) and "white": True, or not zero
-        (as segmentation tools give masks); "black": False, or zero.
+    object: which elements are the object.
+        "auto" (the default): a bool array as it is, True the object (with a UserWarning when
+            True touches all four edges where a background lies); an integer or float array
+            by korvane-measure's own rule for a mask file of the same pixels: split into light
+            and dark at mid-scale of its type (between its two values when it has only two),
+            the object the class covering less of the image's outermost ring (or the one piece
+            a frame-filling object leaves background corners around), and an array whose
+            values spread like a photo's is not measured (status "not_a_mask"). Integers of 8,
+            16 and 32 bits are grey of that size (signed ones from their most negative value to
+            their largest); 64-bit ones are narrowed to 32 bits; floats are judged on the range
+            they use: within 0 to 1, 1 is white; within 0 to 255, 255; else their lowest and
+            highest value are black and white.
+        "white": True, or not zero; "black": False, or zero.
+    threshold: 0-255, with object "auto" on integers or floats: where light and dark are
+        split, on the 8-bit scale of the type (korvane-measure's --threshold); the photo test
+        is then left out.
     descriptors: add the shape descriptors (axes, Feret diameters, solidity, ...).
     pixel_size: millimetres per pixel (a number, or text such as "0.0125"); adds the areas and
         lengths in millimetres, and the descriptors.
@@ -235,25 +250,57 @@ def measure(mask, *, descriptors=False, pixel_size=None, object="auto",
         measuring (korvane-measure's --largest and --fill-holes).
 
     Returns a dict with the fields of korvane-measure's JSON row for the same pixels, without
-    "file" and "image_name"; "object" is "white" when the non-zero elements are measured,
-    "black" for the zero ones. A mask without object pixels gives the row with status
-    "no_object", "message" and "reason" rather than an exception.
+    "file" and "image_name"; "object" is "white" when the non-zero (or light) elements are
+    measured, "black" for the zero (or dark) ones. A mask without object pixels gives the row
+    with status "no_object", "message" and "reason" rather than an exception.
 
-    Raises ValueError for an array that is not 2-D or holds NaN, TypeError for an element type
-    that is no number; the message says what to give instead. The GIL is released while
-    measuring, so threads measure in parallel.
+    Raises ValueError for an array that is not 2-D or holds NaN or infinities, TypeError for
+    an element type that is no number; the message says what to give instead. The GIL is
+    released while measuring, so threads measure in parallel.
     """
     if object not in ("auto", "white", "black"):
         raise ValueError('object is "auto", "white" (True or non-zero is the object) or '
                          '"black" (False or zero is the object)')
     size = _array_pixel_size(pixel_size)
     array = _numpy.asarray(mask)
-    if array.dtype.kind == "f":
+    if threshold is not None:
+        if isinstance(threshold, bool) or not isinstance(threshold, _numbers.Integral) \
+                or not 0 <= threshold <= 255:
+            raise ValueError("threshold takes a whole number from 0 to 255")
+        if object != "auto" or array.dtype.kind == "b":
+            raise ValueError('threshold splits the light from the dark elements of an integer '
+                             'or float array with object="auto"; a bool array, or "white" and '
+                             '"black", name the object elements themselves')
+    if object == "auto" and array.dtype.kind != "b":
+        array = _grey(array)
+    elif array.dtype.kind == "f":
         array = _native(array)
     options = {"descriptors": bool(descriptors), "pixel_size": size,
-               "largest": bool(largest), "fill_holes": bool(fill_holes)}
+               "largest": bool(largest), "fill_holes": bool(fill_holes),
+               "threshold": None if threshold is None else int(threshold)}
     layout = _layout("array", bool(descriptors), size is not None)
-    return _typed(_korvane.measure_array(array, object == "black", options), layout)
+    row, warning = _korvane.measure_array(array, object, options)
+    if warning is not None:
+        _warnings.warn(warning, UserWarning, stacklevel=2)
+    return _typed(row, layout)
+
+
+def _grey(array):
+    """An integer or float array as a grey image file would hold its values: in this
+    machine's byte order, half floats as single ones, 64-bit integers narrowed to 32 bits
+    (unsigned where none is negative)."""
+    array = _native(array)
+    if array.dtype.kind == "f" and array.dtype.itemsize == 2:
+        return array.astype(_numpy.float32)
+    if array.dtype.kind in "iu" and array.dtype.itemsize == 8 and array.size:
+        low, high = int(array.min()), int(array.max())
+        if 0 <= low and high <= 0xFFFFFFFF:
+            return array.astype(_numpy.uint32)
+        if -0x80000000 <= low and high <= 0x7FFFFFFF:
+            return array.astype(_numpy.int32)
+        raise ValueError("a 64-bit integer mask is read as 32-bit grey: its values lie within "
+                         "-2147483648 to 4294967295; this array holds %d to %d" % (low, high))
+    return array
 
 
 def measure_file(path, **options):

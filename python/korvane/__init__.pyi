@@ -20,6 +20,7 @@ def measure(
     descriptors: bool = False,
     pixel_size: PixelSize = None,
     object: Literal["auto", "white", "black"] = "auto",
+    threshold: int | None = None,
     largest: bool = False,
     fill_holes: bool = False,
 ) -> Row: ...

@@ -38,6 +38,24 @@ def write_grey_png(path, pixels):
                   + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
 
 
+def write_grey_tiff(path, pixels):
+    """An uncompressed grey TIFF of a 2-D integer (8, 16 or 32 bits, signed or not) or float
+    (32 or 64 bits) array, sample for sample, as tifffile saves one."""
+    pixels = numpy.ascontiguousarray(pixels, dtype=pixels.dtype.newbyteorder("<"))
+    height, width = pixels.shape
+    sample_format = {"u": 1, "i": 2, "f": 3}[pixels.dtype.kind]
+    data = pixels.tobytes()
+    tags = [(256, 4, width), (257, 4, height), (258, 3, 8 * pixels.dtype.itemsize),
+            (259, 3, 1), (262, 3, 1), (273, 4, 8), (277, 3, 1), (278, 4, height),
+            (279, 4, len(data)), (339, 3, sample_format)]
+    directory = struct.pack("<H", len(tags)) + b"".join(
+        struct.pack("<HHI", tag, kind, 1) + (struct.pack("<HH", value, 0) if kind == 3
+                                             else struct.pack("<I", value))
+        for tag, kind, value in tags) + struct.pack("<I", 0)
+    with open(path, "wb") as out:
+        out.write(b"II*\0" + struct.pack("<I", 8 + len(data)) + data + directory)
+
+
 def command_rows(*arguments):
     """korvane-measure --format json's rows for the arguments."""
     run = subprocess.run([MEASURE, "--format", "json", *arguments], capture_output=True,

@@ -31,10 +31,15 @@ def lesion(height=450, width=600, seed=7):
 
 
 def test_the_square_in_every_element_type(square):
-    for array in (square, square.astype(numpy.uint8) * 255, square.astype(numpy.int16) * -1,
+    for array in (square, square.astype(numpy.uint8) * 255, square.astype(numpy.int16) * 1000,
                   square.astype(numpy.uint64), square.astype(numpy.float32) * 0.5,
                   square.astype(numpy.float16), numpy.where(square, 1.0, -0.0)):
         assert with_values(korvane.measure(array)) == SQUARE_ROW, array.dtype
+    # "white" takes every element that is not zero, negative ones too; "auto" the darker of
+    # two, as -1 is.
+    minus_one = square.astype(numpy.int16) * -1
+    assert with_values(korvane.measure(minus_one, object="white")) == SQUARE_ROW
+    assert with_values(korvane.measure(minus_one)) == dict(SQUARE_ROW, object="black")
     assert with_values(korvane.measure(~square, object="black")) \
         == dict(SQUARE_ROW, object="black")
     assert with_values(korvane.measure(square.tolist())) == SQUARE_ROW
