@@ -34,6 +34,9 @@ std::string SummaryLine(const MeasureCommand::Tally& tally) {
             Plural(tally.Errors, "error");
     if (tally.Photos) line += ", " + Plural(tally.Photos, "photo-like image") + " not measured";
     if (tally.Skipped) line += ", " + Plural(tally.Skipped, "file") + " skipped";
+    if (tally.EdgeLeftOut) {
+        line += ", " + Plural(tally.EdgeLeftOut, "object") + " left out at the edge";
+    }
     return line;
 }
 
@@ -321,6 +324,7 @@ bool MeasureCommand::Consume(const MaskResult& result, const std::string& setWar
         ++skippedIn_[static_cast<std::size_t>(folder)];
         return true;
     }
+    tally_.EdgeLeftOut += result.EdgeLeftOut;
     if (!result.Objects.empty()) return ConsumeObjects(result, setWarning);
     CountAndWarn(result, folder >= 0, setWarning);
     // Rows keep the input's numbering: the workers named the pictures after it. Rows of

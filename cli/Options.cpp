@@ -149,6 +149,7 @@ struct Flags {
     bool Pane = false;
     bool Whole = false;
     bool ObjectGiven = false;
+    bool ExcludeEdge = false;
 };
 
 void AddOptions(CLI::App& app, BatchOptions& options, std::string& format, Flags& flags) {
@@ -254,6 +255,11 @@ void AddOptions(CLI::App& app, BatchOptions& options, std::string& format, Flags
                  "Measure each 8-connected piece of the object as an object of its own,\n"
                  "numbered 1, 2, ... in the scan order of its first pixel (rows from the\n"
                  "top, each from the left); rows as with --labels.");
+    app.add_flag("--exclude-edge", flags.ExcludeEdge,
+                 "With --labels or --each-piece: give no row to an object that touches the\n"
+                 "image's outer rows or columns (the frame cut it); the others keep their\n"
+                 "numbers. The summary line counts the objects left out; an image whose\n"
+                 "objects all touch the edge gets a no_object row saying so.");
     app.add_flag("--descriptors", options.Settings.Measure.Descriptors,
                  "Add the shape descriptors of docs/MEASURES.md (axes, eccentricity,\n"
                  "orientation, fold asymmetry, Feret diameters, convex area, solidity,\n"
@@ -312,6 +318,11 @@ void RefuseConflicts(const BatchOptions& options, const Flags& flags) {
             " writes a CSV or JSON row per object of each whole image: leave out --as-window, "
             "--pane and --log");
     }
+    if (flags.ExcludeEdge && !flags.Labels && !flags.EachPiece) {
+        throw CLI::ValidationError(
+            "--exclude-edge leaves out objects of an image measured object by object: give "
+            "--labels or --each-piece with it");
+    }
     if (flags.Labels && (flags.ObjectGiven || s.Threshold)) {
         throw CLI::ValidationError(
             "--labels takes every non-zero value as an object: leave out --object and "
@@ -359,6 +370,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     options.Settings.Objects = flags.Labels      ? ObjectsOfImage::EachLabel
                                : flags.EachPiece ? ObjectsOfImage::EachPiece
                                                  : ObjectsOfImage::One;
+    options.Settings.ExcludeEdge = flags.ExcludeEdge;
     options.Format = FindOutputFormat(format);
     if (options.Settings.Objects != ObjectsOfImage::One && format == "log") {
         parsed.Text = Hint(

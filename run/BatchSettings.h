@@ -35,6 +35,9 @@ struct BatchSettings {
     ObjectOptions Measure;
     std::shared_ptr<const PixelSizeTable> PixelSizes;
     ObjectsOfImage Objects = ObjectsOfImage::One;
+    // With EachLabel or EachPiece: objects on the image's outer rows or columns get no row
+    // (they are cut by the frame, so their measures are not those of the whole object).
+    bool ExcludeEdge = false;
 };
 
 // The rule in force, as the reasons name it ("exactly black", "every channel ≥ 200").
