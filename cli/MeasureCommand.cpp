@@ -96,6 +96,7 @@ int MeasureCommand::Run() {
             report_->AddUnlisted(PrintableLine(folder) + ": " + reason);
         }
     }
+    if (options_.SummaryFile) summary_.emplace(fields.Millimetres);
     output_.Write(options_.Format->Header(fields));
     RunBatch(
         inputs_.Files.size(), Workers(),
@@ -113,6 +114,7 @@ int MeasureCommand::Run() {
         if (!line.empty()) Warn(line);
         tally_.Skipped += skippedIn_[folder];
     }
+    if (summary_) WriteSummary();
     if (tally_.Measured == 0) status_ = 1;  // nothing measurable at all
     diagnostics_.Say(SummaryLine(tally_));
     if (report_) {
@@ -325,6 +327,7 @@ bool MeasureCommand::Consume(const MaskResult& result, const std::string& setWar
         return true;
     }
     tally_.EdgeLeftOut += result.EdgeLeftOut;
+    if (summary_) summaryRows_ += summary_->Row(result);
     if (!result.Objects.empty()) return ConsumeObjects(result, setWarning);
     CountAndWarn(result, folder >= 0, setWarning);
     // Rows keep the input's numbering: the workers named the pictures after it. Rows of
@@ -442,6 +445,15 @@ void MeasureCommand::WriteHeldRows() {
             !AppendToLog(result)) {
             return;
         }
+    }
+}
+
+void MeasureCommand::WriteSummary() {
+    try {
+        WriteFileAtomically(*options_.SummaryFile, summary_->Header() + summaryRows_);
+    } catch (const Exception& error) {
+        diagnostics_.Say(error.what());
+        status_ = 1;
     }
 }
 

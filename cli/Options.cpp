@@ -103,6 +103,7 @@ std::vector<UsageText> UsageTexts() {
         {"--report", "--report takes the name of the page to write, such as results.html"},
         {"--jobs", "-j takes a whole number of workers from 1 to " + std::to_string(WorkerLimit()) +
                        " (4 per core)"},
+        {"--summary", "--summary takes the name of the table to write, such as images.csv"},
         {"--object", "--object takes auto (the default), black or white"},
         {"--threshold", "--threshold takes a whole number from 0 to 255"},
         {"--pixel-size",
@@ -184,6 +185,13 @@ void AddOptions(CLI::App& app, BatchOptions& options, std::string& format, Flags
                    "Its pictures go to a folder beside it (results.html: results_files/).\n"
                    "The page opens from disk in any browser, with no network.")
         ->option_text("FILE");
+    app.add_option("--summary", options.SummaryFile,
+                   "Also write a CSV table with a row per image: file, status, objects, the\n"
+                   "mean, median and sample standard deviation of area, perimeter, RA and PA\n"
+                   "metrics and shape factor (and of area_mm2 and perimeter_mm with\n"
+                   "--pixel-size) over its rows, and touching_edge, its objects on the edge.\n"
+                   "Written whole at the end of the batch.")
+        ->option_text("FILE.csv");
     app.add_option_function<std::string>(
            "-j,--jobs",
            [&options](const std::string& text) {
@@ -354,6 +362,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         RefuseEmptyValue(options.LogFile, "--log");
         RefuseEmptyValue(options.PanesFolder, "--panes");
         RefuseEmptyValue(options.ReportPage, "--report");
+        RefuseEmptyValue(options.SummaryFile, "--summary");
         RefuseConflicts(options, flags);
     } catch (const CLI::CallForHelp&) {
         parsed.Text = app.help();
