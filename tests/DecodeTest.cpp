@@ -381,11 +381,11 @@ TEST(DecodeMaskFile, FilesOfNoKindWeReadAreNamed) {
     TemporaryFolder folder;
     const std::pair<Bytes, std::string> cases[] = {
         {{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'E', 'B', 'P'},
-         "not a BMP, PNG, TIFF or JPEG file (found: RIFF (WebP?))"},
-        {{'G', 'I', 'F', '8', '9', 'a'}, "not a BMP, PNG, TIFF or JPEG file (found: GIF)"},
+         "not a BMP, PNG, TIFF, JPEG or NPY file (found: RIFF (WebP?))"},
+        {{'G', 'I', 'F', '8', '9', 'a'}, "not a BMP, PNG, TIFF, JPEG or NPY file (found: GIF)"},
         {{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'},
-         "not a BMP, PNG, TIFF or JPEG file (found: bytes 68 65 6C 6C 6F 20 77 6F)"},
-        {{'B'}, "not a BMP, PNG, TIFF or JPEG file (found: bytes 42)"},
+         "not a BMP, PNG, TIFF, JPEG or NPY file (found: bytes 68 65 6C 6C 6F 20 77 6F)"},
+        {{'B'}, "not a BMP, PNG, TIFF, JPEG or NPY file (found: bytes 42)"},
     };
     for (const auto& [bytes, text] : cases) {
         const std::string path = folder.Write("mask.png", bytes);
@@ -546,7 +546,8 @@ TEST(DecodeMaskFile, BmpSuite) {
         {"b/badheadersize.bmp", "Bitmap image is not valid"},
         {"b/shortfile.bmp", "Stream read error"},
         // An OS/2 bitmap array ("BA"): not a BMP by its signature.
-        {"x/ba-bm.bmp", "not a BMP, PNG, TIFF or JPEG file (found: bytes 42 41 28 00 00 00 00 00)"},
+        {"x/ba-bm.bmp",
+         "not a BMP, PNG, TIFF, JPEG or NPY file (found: bytes 42 41 28 00 00 00 00 00)"},
     };
     const std::vector<std::vector<std::string>> samePicture = {
         {"g/pal8.bmp", "g/pal8-0.bmp", "g/pal8os2.bmp", "g/pal8rle.bmp", "g/pal8topdown.bmp",
