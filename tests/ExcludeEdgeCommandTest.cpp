@@ -128,6 +128,18 @@ TEST_F(ExcludeEdge, ManyImagesAndPiecesAreCountedTogether) {
               "korvane-measure: 2 measured, 0 without measures, 0 errors, 5 objects left out at "
               "the edge\n");
 
+    // The report counts them as the summary line does.
+    const CommandOutcome reported =
+        RunMeasure(folder_, "--labels --exclude-edge --report page.html cells.png corner.png");
+    ASSERT_EQ(reported.Status, 0) << reported.Err;
+    const std::string page = ReadWholeFile(folder_.File("page.html"));
+    const std::size_t counts = page.find("<ul class=\"counts\">");
+    ASSERT_NE(counts, std::string::npos);
+    EXPECT_EQ(page.substr(counts, page.find("</ul>", counts) + 5 - counts),
+              "<ul class=\"counts\"><li><b>2</b>objects</li><li><b>2</b>measured</li>"
+              "<li><b>0</b>cut to the pane</li><li><b>0</b>without measures</li>"
+              "<li><b>0</b>errors</li><li><b>5</b>objects left out at the edge</li></ul>");
+
     const CommandOutcome allPieces = RunMeasure(folder_, "--each-piece pieces.png");
     const CommandOutcome keptPieces = RunMeasure(folder_, "--each-piece --exclude-edge pieces.png");
     ASSERT_EQ(allPieces.Status, 0) << allPieces.Err;
