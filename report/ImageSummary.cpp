@@ -108,7 +108,7 @@ std::string ImageSummaryTable::Row(const MaskResult& image) const {
                 values.push_back(*value);
             }
         }
-        row += "," + StatisticCells(std::move(values));
+        row.append(",").append(StatisticCells(std::move(values)));
     }
     row += ",";
     if (read) {

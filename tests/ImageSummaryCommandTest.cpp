@@ -102,7 +102,7 @@ std::string ExpectedSummary(const std::vector<Json>& rows, const std::vector<Ima
         for (const std::string& measure : measures) {
             std::vector<double> values;
             for (const Json* row : own) values.push_back((*row)[measure].get<double>());
-            table += "," + Statistics(values);
+            table.append(",").append(Statistics(values));
         }
         table += ",";
         if (image.Read) {
