@@ -2,6 +2,7 @@
 // Python dict literal, is parsed here (never unpickled), and the array is handed on as 8, 16 or
 // 32-bit grey in rows, whatever its byte order and memory order.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -278,10 +279,17 @@ void DecodeNpyImage(const ByteSource& source, RowSink& sink, int limitWidth, int
     std::vector<std::uint8_t> samples(
         header.FortranOrder ? rowBytes * static_cast<std::size_t>(keptHeight) : rowBytes);
     const ElementReader element{header};
+    // Rows of the machine's byte order and of a size the sink takes go on as they are stored.
+    static_assert(std::endian::native == std::endian::little, "samples are handed on as stored");
+    const bool asStored = !header.FortranOrder && header.ByteOrder != '>' && header.Bytes <= 4;
     sink.Begin({width, height, keptWidth, keptHeight}, format);
     for (int line = 0; line < lines; ++line) {
         source.ReadAt(dataOffset + static_cast<std::uint64_t>(line) * storedLine, stored.data(),
                       stored.size());
+        if (asStored) {
+            sink.Row({line, stored.data(), 0, 1});
+            continue;
+        }
         for (int i = 0; i < lineLength; ++i) {
             const std::uint32_t value =
                 element.Read(stored.data() + static_cast<std::size_t>(i) * header.Bytes);
