@@ -34,6 +34,9 @@ std::string SummaryLine(const MeasureCommand::Tally& tally) {
             Plural(tally.Errors, "error");
     if (tally.Photos) line += ", " + Plural(tally.Photos, "photo-like image") + " not measured";
     if (tally.Skipped) line += ", " + Plural(tally.Skipped, "file") + " skipped";
+    if (tally.EdgeLeftOut) {
+        line += ", " + Plural(tally.EdgeLeftOut, "object") + " left out at the edge";
+    }
     return line;
 }
 
@@ -93,6 +96,7 @@ int MeasureCommand::Run() {
             report_->AddUnlisted(PrintableLine(folder) + ": " + reason);
         }
     }
+    if (options_.SummaryFile) summary_.emplace(fields.Millimetres);
     output_.Write(options_.Format->Header(fields));
     RunBatch(
         inputs_.Files.size(), Workers(),
@@ -110,6 +114,7 @@ int MeasureCommand::Run() {
         if (!line.empty()) Warn(line);
         tally_.Skipped += skippedIn_[folder];
     }
+    if (summary_) WriteSummary();
     if (tally_.Measured == 0) status_ = 1;  // nothing measurable at all
     diagnostics_.Say(SummaryLine(tally_));
     if (report_) {
@@ -321,6 +326,8 @@ bool MeasureCommand::Consume(const MaskResult& result, const std::string& setWar
         ++skippedIn_[static_cast<std::size_t>(folder)];
         return true;
     }
+    tally_.EdgeLeftOut += result.EdgeLeftOut;
+    if (summary_) summaryRows_ += summary_->Row(result);
     if (!result.Objects.empty()) return ConsumeObjects(result, setWarning);
     CountAndWarn(result, folder >= 0, setWarning);
     // Rows keep the input's numbering: the workers named the pictures after it. Rows of
@@ -438,6 +445,15 @@ void MeasureCommand::WriteHeldRows() {
             !AppendToLog(result)) {
             return;
         }
+    }
+}
+
+void MeasureCommand::WriteSummary() {
+    try {
+        WriteFileAtomically(*options_.SummaryFile, summary_->Header() + summaryRows_);
+    } catch (const Exception& error) {
+        diagnostics_.Say(error.what());
+        status_ = 1;
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include "AtomicFile.h"
 #include "Console.h"
+#include "ImageSummary.h"
 #include "Inputs.h"
 #include "Interruption.h"
 #include "Options.h"
@@ -83,6 +84,8 @@ class MeasureCommand : private HeldRows {
     bool PerObject() const;
     void CountAndWarn(const MaskResult& result, bool foundInFolder, const std::string& setWarning);
     bool AppendToLog(const MaskResult& result);
+    // The --summary table, whole, once every row is in.
+    void WriteSummary();
     // On an interruption: the rows still waiting for their set, as their own rule measured them.
     void WriteHeldRows() override;
 
@@ -102,6 +105,8 @@ class MeasureCommand : private HeldRows {
     std::vector<std::size_t> skippedIn_;  // per folder, files that are no mask files
     std::vector<std::string> pictureNames_;
     int objectWorkers_ = 1;
+    std::optional<ImageSummaryTable> summary_;
+    std::string summaryRows_;  // a line per image consumed
     // The set rule: only with the automatic rule, which each image may get wrong alone. Rows
     // (not planes) wait until their set is decided; rows of decided sets leave in input order.
     bool setDecides_ = false;

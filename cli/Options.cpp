@@ -20,9 +20,10 @@ const char* const kDescription =
     "DESCRIPTION\n"
     "Measures the object in each mask as the Korvane window does - area, perimeter, RA\n"
     "metric, PA metric and shape factor, to the last digit - and writes a CSV row per input.\n"
-    "A PATH is a mask file (BMP, PNG, TIFF or JPEG, told by its first bytes, not its name), a\n"
-    "folder (the files in it, in name order; -r also enters its subfolders) or a ZIP archive\n"
-    "(its members in name order, read without unpacking, named ARCHIVE.zip/member/path).\n"
+    "A PATH is a mask file (BMP, PNG, TIFF, JPEG, or a NumPy .npy array, told by its first\n"
+    "bytes, not its name), a folder (the files in it, in name order; -r also enters its\n"
+    "subfolders) or a ZIP archive (its members in name order, read without unpacking, named\n"
+    "ARCHIVE.zip/member/path).\n"
     "Each mask is measured whole. The object is found: the image is split into its light and\n"
     "dark pixels (at mid-scale, or between its two colours), and the object is the class that\n"
     "covers less of the image's outermost ring of pixels. The masks of one set (a folder, a\n"
@@ -103,6 +104,7 @@ std::vector<UsageText> UsageTexts() {
         {"--report", "--report takes the name of the page to write, such as results.html"},
         {"--jobs", "-j takes a whole number of workers from 1 to " + std::to_string(WorkerLimit()) +
                        " (4 per core)"},
+        {"--summary", "--summary takes the name of the table to write, such as images.csv"},
         {"--object", "--object takes auto (the default), black or white"},
         {"--threshold", "--threshold takes a whole number from 0 to 255"},
         {"--pixel-size",
@@ -149,6 +151,7 @@ struct Flags {
     bool Pane = false;
     bool Whole = false;
     bool ObjectGiven = false;
+    bool ExcludeEdge = false;
 };
 
 void AddOptions(CLI::App& app, BatchOptions& options, std::string& format, Flags& flags) {
@@ -183,6 +186,13 @@ void AddOptions(CLI::App& app, BatchOptions& options, std::string& format, Flags
                    "Its pictures go to a folder beside it (results.html: results_files/).\n"
                    "The page opens from disk in any browser, with no network.")
         ->option_text("FILE");
+    app.add_option("--summary", options.SummaryFile,
+                   "Also write a CSV table with a row per image: file, status, objects, the\n"
+                   "mean, median and sample standard deviation of area, perimeter, RA and PA\n"
+                   "metrics and shape factor (and of area_mm2 and perimeter_mm with\n"
+                   "--pixel-size) over its rows, and touching_edge, its objects on the edge.\n"
+                   "Written whole at the end of the batch.")
+        ->option_text("FILE.csv");
     app.add_option_function<std::string>(
            "-j,--jobs",
            [&options](const std::string& text) {
@@ -254,6 +264,11 @@ void AddOptions(CLI::App& app, BatchOptions& options, std::string& format, Flags
                  "Measure each 8-connected piece of the object as an object of its own,\n"
                  "numbered 1, 2, ... in the scan order of its first pixel (rows from the\n"
                  "top, each from the left); rows as with --labels.");
+    app.add_flag("--exclude-edge", flags.ExcludeEdge,
+                 "With --labels or --each-piece: give no row to an object that touches the\n"
+                 "image's outer rows or columns (the frame cut it); the others keep their\n"
+                 "numbers. The summary line counts the objects left out; an image whose\n"
+                 "objects all touch the edge gets a no_object row saying so.");
     app.add_flag("--descriptors", options.Settings.Measure.Descriptors,
                  "Add the shape descriptors of docs/MEASURES.md (axes, eccentricity,\n"
                  "orientation, fold asymmetry, Feret diameters, convex area, solidity,\n"
@@ -312,6 +327,11 @@ void RefuseConflicts(const BatchOptions& options, const Flags& flags) {
             " writes a CSV or JSON row per object of each whole image: leave out --as-window, "
             "--pane and --log");
     }
+    if (flags.ExcludeEdge && !flags.Labels && !flags.EachPiece) {
+        throw CLI::ValidationError(
+            "--exclude-edge leaves out objects of an image measured object by object: give "
+            "--labels or --each-piece with it");
+    }
     if (flags.Labels && (flags.ObjectGiven || s.Threshold)) {
         throw CLI::ValidationError(
             "--labels takes every non-zero value as an object: leave out --object and "
@@ -343,6 +363,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         RefuseEmptyValue(options.LogFile, "--log");
         RefuseEmptyValue(options.PanesFolder, "--panes");
         RefuseEmptyValue(options.ReportPage, "--report");
+        RefuseEmptyValue(options.SummaryFile, "--summary");
         RefuseConflicts(options, flags);
     } catch (const CLI::CallForHelp&) {
         parsed.Text = app.help();
@@ -359,6 +380,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     options.Settings.Objects = flags.Labels      ? ObjectsOfImage::EachLabel
                                : flags.EachPiece ? ObjectsOfImage::EachPiece
                                                  : ObjectsOfImage::One;
+    options.Settings.ExcludeEdge = flags.ExcludeEdge;
     options.Format = FindOutputFormat(format);
     if (options.Settings.Objects != ObjectsOfImage::One && format == "log") {
         parsed.Text = Hint(

@@ -12,6 +12,7 @@ struct BatchOptions {
     std::optional<std::string> LogFile;      // --log: also append each measured line there
     std::optional<std::string> PanesFolder;  // --panes: write the three marked panes as PNG
     std::optional<std::string> ReportPage;   // --report: an HTML page of the batch
+    std::optional<std::string> SummaryFile;  // --summary: a CSV row per image
     int Jobs = 0;                            // -j: 0 means one worker per core
     bool Recursive = false;                  // -r: enter subfolders
     BatchSettings Settings;

@@ -110,6 +110,7 @@ class PlannedOutputs {
         : Options(options), Files(files) {
         if (options.LogFile) Singles.emplace_back("--log", *options.LogFile);
         if (options.ReportPage) Singles.emplace_back("--report", *options.ReportPage);
+        if (options.SummaryFile) Singles.emplace_back("--summary", *options.SummaryFile);
         if (options.ReportPage) {
             const std::string folder = ReportFilesFolderName(*options.ReportPage);
             const std::string path = ReportFileOnDisk(*options.ReportPage, folder);
@@ -148,7 +149,8 @@ class PlannedOutputs {
 
     const BatchOptions& Options;
     const std::vector<std::string>& Files;
-    std::vector<std::pair<const char*, std::string>> Singles;  // the log and the page
+    // The log, the page and the summary table.
+    std::vector<std::pair<const char*, std::string>> Singles;
     std::vector<PictureFolder> Pictures;
     std::optional<std::size_t> ReportFolder;  // its place in Pictures
     std::set<Entry> MasksInWatchedFolders;
@@ -213,15 +215,18 @@ const char* KindThatIsNoPage(mode_t mode) {
     return "special file";
 }
 
-// The page is renamed over what its name leads to when written: a device, a FIFO or a link to
-// one would be replaced (as root, the system's own /dev/null). A new name or a regular file.
+// The page and the summary table are renamed over what their names lead to when written: a
+// device, a FIFO or a link to one would be replaced (as root, the system's own /dev/null). A
+// new name or a regular file.
 std::string PageIsNoRegularFile(PlannedOutputs& plan) {
-    if (!plan.Options.ReportPage) return {};
-    const std::string& page = *plan.Options.ReportPage;
-    struct stat status {};
-    if (::stat(page.c_str(), &status) != 0) return {};
-    if (const char* kind = KindThatIsNoPage(status.st_mode)) {
-        return "--report names a " + std::string(kind) + ", not a regular file: " + Named(page);
+    for (const auto& [option, path] : plan.Singles) {
+        if (std::string_view(option) == "--log") continue;  // appended to, never replaced
+        struct stat status {};
+        if (::stat(path.c_str(), &status) != 0) continue;
+        if (const char* kind = KindThatIsNoPage(status.st_mode)) {
+            return option + std::string(" names a ") + kind +
+                   ", not a regular file: " + Named(path);
+        }
     }
     return {};
 }
@@ -283,6 +288,9 @@ std::string InsideTheReportFolder(PlannedOutputs& plan) {
     if (plan.Options.LogFile && within(plan.EntryOf(*plan.Options.LogFile).Folder)) {
         return "--log lies inside the report's pictures folder " + Named(report.Path);
     }
+    if (plan.Options.SummaryFile && within(plan.EntryOf(*plan.Options.SummaryFile).Folder)) {
+        return "--summary lies inside the report's pictures folder " + Named(report.Path);
+    }
     if (plan.Options.PanesFolder && within(FolderKey(*plan.Options.PanesFolder))) {
         return "--panes lies inside the report's pictures folder " + Named(report.Path);
     }
@@ -295,10 +303,13 @@ std::string SameFileTwice(PlannedOutputs& plan) {
         return first + std::string(" and ") + second + " would write the same file: " + Named(path);
     };
     const auto& singles = plan.Singles;
-    if (singles.size() == 2 &&
-        (plan.EntryOf(singles[0].second) == plan.EntryOf(singles[1].second) ||
-         SameFile(singles[0].second, singles[1].second))) {
-        return twice(singles[0].first, singles[1].first, singles[1].second);
+    for (std::size_t second = 1; second < singles.size(); ++second) {
+        for (std::size_t first = 0; first < second; ++first) {
+            if (plan.EntryOf(singles[first].second) == plan.EntryOf(singles[second].second) ||
+                SameFile(singles[first].second, singles[second].second)) {
+                return twice(singles[first].first, singles[second].first, singles[second].second);
+            }
+        }
     }
     for (const auto& [option, path] : singles) {
         const Entry entry = plan.EntryOf(path);
@@ -322,7 +333,9 @@ constexpr ConflictCheck kConflicts[] = {
 
 std::string OutputTargetConflict(const BatchOptions& options,
                                  const std::vector<std::string>& files) {
-    if (!options.LogFile && !options.ReportPage && !options.PanesFolder) return {};
+    if (!options.LogFile && !options.ReportPage && !options.PanesFolder && !options.SummaryFile) {
+        return {};
+    }
     PlannedOutputs plan(options, files);
     for (const ConflictCheck check : kConflicts) {
         std::string problem = check(plan);

@@ -5,11 +5,11 @@
 
 #include "Options.h"
 
-// Every file a batch would write (the log, the report page and its pictures, the pane pictures
-// or, for images measured object by object, the pictures of their objects), checked against the
-// masks and against each other before anything is written: a page that names no regular file
-// (a device, a FIFO, a folder, or a link to one), an output that names a mask, two outputs that
-// are one file, an output inside the report's pictures folder or a pictures folder that leads
+// Every file a batch would write (the log, the report page and its pictures, the summary table, the
+// pane pictures or, for images measured object by object, the pictures of their objects), checked
+// against the masks and against each other before anything is written: a page that names no regular
+// file (a device, a FIFO, a folder, or a link to one), an output that names a mask, two outputs
+// that are one file, an output inside the report's pictures folder or a pictures folder that leads
 // elsewhere. Returns the first conflict as a line for standard
 // error ("--panes would write over one of the masks: masks/a.initial.png"); empty when there is
 // none.

@@ -58,6 +58,10 @@ constexpr std::int64_t kExactDoubleLimit = std::int64_t{1} << 53;
 // of a few megabytes at most; 128 MiB bounds what a worker holds for one member.
 constexpr std::uint64_t kMaxZipMemberBytes = std::uint64_t{128} << 20;
 
+// The longest header a NumPy .npy file may have: NumPy's own reader refuses longer ones unless
+// told otherwise, and the header of a plain 2-D array takes well under 200 bytes.
+constexpr std::uint32_t kMaxNpyHeaderBytes = 10000;
+
 // The most scans a JPEG may have. A progressive JPEG has about ten, and each scan is a pass over
 // the whole image, so a small file that repeats one scan thousands of times costs minutes; 500
 // leaves ample room for any encoder's progression and bounds a file to 500 passes.

@@ -94,6 +94,12 @@ std::string HeaderHtml(const ReportHeader& header, std::size_t rowCount) {
         html += CountItem(counts.Skipped, counts.Skipped == 1 ? "file skipped" : "files skipped",
                           false);
     }
+    if (counts.EdgeLeftOut) {
+        html += CountItem(counts.EdgeLeftOut,
+                          counts.EdgeLeftOut == 1 ? "object left out at the edge"
+                                                  : "objects left out at the edge",
+                          false);
+    }
     html += "</ul>";
     if (!header.Warnings.empty()) {
         // A few warnings show at once; many fold away, so the charts stay in view.

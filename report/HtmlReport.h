@@ -33,8 +33,9 @@ struct ReportCounts {
     std::size_t CutToPane = 0;
     std::size_t WithoutMeasures = 0;
     std::size_t Errors = 0;
-    std::size_t Photos = 0;   // photo-like images found beside masks, not measured
-    std::size_t Skipped = 0;  // files found in folders that are no image, with no row
+    std::size_t Photos = 0;       // photo-like images found beside masks, not measured
+    std::size_t Skipped = 0;      // files found in folders that are no image, with no row
+    std::size_t EdgeLeftOut = 0;  // objects touching an image's edge, left out as asked
 };
 
 struct ReportHeader {

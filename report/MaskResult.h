@@ -106,6 +106,8 @@ struct MaskResult : MaskIntake, ResultOutcome, ResultMeasures, ResultPictures {
     // An image measured object by object: each object's row, in ascending label order, with
     // its Identity; the image's own result then carries no measures of its own.
     std::vector<MaskResult> Objects;
+    // Objects that touched the image's edge and, as the batch asked, got no row.
+    std::size_t EdgeLeftOut = 0;
     std::optional<ObjectIdentity> Identity;
     // Rows of this batch are per object: CSV has the label and box columns.
     bool PerObject = false;

@@ -20,6 +20,8 @@ std::string NoHeader(const OutputFields&) {
     return {};
 }
 
+}  // namespace
+
 // The shortest text that reads back as the same double: 31.2, not 31.199999999999999.
 std::string ShortestText(double value) {
     char buffer[32];
@@ -42,6 +44,8 @@ std::string CsvField(const std::string& raw) {
     }
     return quoted + "\"";
 }
+
+namespace {
 
 // A whole double is written as an integer (1, not 1.0), any other as the shortest text that
 // reads back as the same double (31.2, not 31.199999999999999).

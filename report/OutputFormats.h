@@ -29,6 +29,11 @@ const OutputFormat* FindOutputFormat(std::string_view name);
 std::string LogOutputLine(const MaskResult& result);
 std::string CsvHeader(const OutputFields& fields = {});
 std::string CsvRow(const MaskResult& result);
+// A text as a CSV cell: valid UTF-8, a leading ' where a spreadsheet would see a formula, and
+// quoted where it holds a comma, a quote or a line end.
+std::string CsvField(const std::string& raw);
+// The shortest text that reads back as the same double: 31.2, not 31.199999999999999.
+std::string ShortestText(double value);
 std::string JsonLine(const MaskResult& result);
 
 // One field of a JSON row: its key, and its value as JSON writes it (a whole double below 2^53

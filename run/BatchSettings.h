@@ -43,6 +43,9 @@ struct BatchSettings {
     std::shared_ptr<const PixelSizeTable> PixelSizes;
     ObjectsOfImage Objects = ObjectsOfImage::One;
     OptionNames Names;
+    // With EachLabel or EachPiece: objects on the image's outer rows or columns get no row
+    // (they are cut by the frame, so their measures are not those of the whole object).
+    bool ExcludeEdge = false;
 };
 
 // The rule in force, as the reasons name it ("exactly black", "every channel ≥ 200").

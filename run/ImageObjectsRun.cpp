@@ -1,5 +1,6 @@
 #include "ImageObjectsRun.h"
 
+#include <algorithm>
 #include <new>
 
 #include "AnyFormatMaskLoader.h"
@@ -33,6 +34,23 @@ void AddObjectRows(const std::vector<ObjectRecord>& records, const ObjectOptions
     image.Objects = ObjectRows(records, image, KeptText(options));
     image.Outcome = MaskResult::Kind::Measured;
     image.Status = MaskStatus::Measured;
+}
+
+// With ExcludeEdge: the records of objects touching the image's edge taken out, and counted.
+// The others keep their numbers, so that rows still match the pictures and the labels.
+void LeaveOutEdgeObjects(std::vector<ObjectRecord>& records, const BatchSettings& settings,
+                         MaskResult& image) {
+    if (!settings.ExcludeEdge) return;
+    const auto cut = std::remove_if(records.begin(), records.end(),
+                                    [](const ObjectRecord& record) { return record.TouchesEdge; });
+    image.EdgeLeftOut = static_cast<std::size_t>(records.end() - cut);
+    records.erase(cut, records.end());
+}
+
+// Every object touched the edge: the image keeps a row that says so.
+std::string AllAtTheEdgeText(std::size_t count) {
+    return "every object touches the image's edge: " + std::to_string(count) +
+           (count == 1 ? " object" : " objects") + " left out (--exclude-edge)";
 }
 
 // The objects' pictures; the rows stand without them.
@@ -75,9 +93,14 @@ void MeasurePieces(const MaskInput& input, const BatchSettings& settings,
         result.NotAMaskFile = mask.NotAMaskFile;
         return;
     }
-    const std::vector<ObjectRecord> records = MeasureEachPiece(mask.Plane, options, workers);
+    std::vector<ObjectRecord> records = MeasureEachPiece(mask.Plane, options, workers);
     if (records.empty()) {
         NoObject(result, MaskStatus::NoObject, loader.NoObjectReason(mask));
+        return;
+    }
+    LeaveOutEdgeObjects(records, settings, result);
+    if (records.empty()) {
+        NoObject(result, MaskStatus::NoObject, AllAtTheEdgeText(result.EdgeLeftOut));
         return;
     }
     AddObjectRows(records, options, result);
@@ -87,7 +110,8 @@ void MeasurePieces(const MaskInput& input, const BatchSettings& settings,
     }
 }
 
-void MeasureLabelImage(const MaskInput& input, const ObjectOptions& options, int workers,
+void MeasureLabelImage(const MaskInput& input, const BatchSettings& settings,
+                       const ObjectOptions& options, int workers,
                        const ObjectPictureTargets& pictures, MaskResult& result) {
     const MaskBytes bytes = ReadMaskBytes(input);
     if (!bytes.Source) {
@@ -126,9 +150,14 @@ void MeasureLabelImage(const MaskInput& input, const ObjectOptions& options, int
                      " non-zero pixels share their value with no neighbour, as in a photo");
         return;
     }
-    const std::vector<ObjectRecord> records = MeasureLabels(view, options, workers);
+    std::vector<ObjectRecord> records = MeasureLabels(view, options, workers);
     if (records.empty()) {
         NoObject(result, MaskStatus::NoObject, "every pixel is 0: the label image has no label");
+        return;
+    }
+    LeaveOutEdgeObjects(records, settings, result);
+    if (records.empty()) {
+        NoObject(result, MaskStatus::NoObject, AllAtTheEdgeText(result.EdgeLeftOut));
         return;
     }
     AddObjectRows(records, options, result);
@@ -175,7 +204,7 @@ MaskResult MeasureImageObjects(const MaskInput& input, const BatchSettings& sett
     try {
         const ObjectOptions options = MeasureOptionsFor(settings, input.Name, result.Reason);
         if (settings.Objects == ObjectsOfImage::EachLabel) {
-            MeasureLabelImage(input, options, workers, pictures, result);
+            MeasureLabelImage(input, settings, options, workers, pictures, result);
         } else {
             MeasurePieces(input, settings, options, workers, pictures, result);
         }

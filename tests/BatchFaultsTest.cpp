@@ -351,4 +351,24 @@ TEST(BatchFaults, StandardOutputInAFileThatFailsEndsWithAWholeRow) {
     }
 }
 
+// A summary table beyond the file-size limit is not written at all: the one there stays whole,
+// no temporary file is left, and the batch says why and ends with status 1.
+TEST(BatchFaults, ASummaryTableBeyondTheFileSizeLimitLeavesTheOldOne) {
+    TemporaryFolder folder;
+    WriteSquareMasks(folder, 3);
+    folder.Write("images.csv", std::string("earlier,table\n"));
+    // The three log lines fit; the table's header alone does not.
+    constexpr rlim_t kLimit = 400;
+    const int status = WaitFor(StartMeasure(
+        folder, {"--format", "log", "--summary", "images.csv", "masks"}, {.FileSize = kLimit}));
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(LineCount(ReadWholeFile(folder.File("stdout"))), 3u);
+    EXPECT_EQ(ReadWholeFile(folder.File("stderr")),
+              "korvane-measure: Cannot write \"images.csv\": File too large\n"
+              "korvane-measure: 3 measured, 0 without measures, 0 errors\n");
+    EXPECT_EQ(ReadWholeFile(folder.File("images.csv")), "earlier,table\n");
+    EXPECT_EQ(TemporaryLeftovers(folder), std::vector<std::string>{});
+}
+
 }  // namespace

@@ -244,3 +244,34 @@ Bytes Samples16(const std::vector<unsigned>& values) {
     }
     return bytes;
 }
+
+Bytes NpyFile(const std::vector<std::int64_t>& values, std::uint64_t width, std::uint64_t height,
+              const NpyLayout& layout, const std::string& header) {
+    std::string dict = header.empty()
+                           ? "{'descr': '" + layout.Descr +
+                                 "', 'fortran_order': " + (layout.Fortran ? "True" : "False") +
+                                 ", 'shape': (" + std::to_string(height) + ", " +
+                                 std::to_string(width) + "), }"
+                           : header;
+    const std::size_t lengthBytes = layout.Version == 1 ? 2 : 4;
+    const std::size_t prefix = 6 + 2 + lengthBytes;
+    while ((prefix + dict.size() + 1) % 64 != 0) dict += ' ';
+    dict += '\n';
+    Bytes file = {0x93, 'N', 'U', 'M', 'P', 'Y', static_cast<std::uint8_t>(layout.Version), 0};
+    for (std::size_t i = 0; i < lengthBytes; ++i) {
+        file.push_back(static_cast<std::uint8_t>(dict.size() >> (8 * i)));
+    }
+    file.insert(file.end(), dict.begin(), dict.end());
+    const auto bytes = static_cast<unsigned>(layout.Descr.at(2) - '0');
+    const bool big = layout.Descr[0] == '>';
+    for (std::uint64_t i = 0; i < values.size(); ++i) {
+        // Fortran order stores column after column.
+        const std::uint64_t index = layout.Fortran ? (i % height) * width + i / height : i;
+        const auto value = static_cast<std::uint64_t>(values[index]);
+        for (unsigned b = 0; b < bytes; ++b) {
+            const unsigned shift = 8 * (big ? bytes - 1 - b : b);
+            file.push_back(static_cast<std::uint8_t>(value >> shift));
+        }
+    }
+    return file;
+}

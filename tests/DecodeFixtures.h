@@ -59,3 +59,16 @@ void WriteTiffFile(const std::string& path, const TiffImage& image);
 Bytes PackRows(const std::vector<unsigned>& values, int width, int height, int bits);
 // 16-bit samples in the machine's byte order.
 Bytes Samples16(const std::vector<unsigned>& values);
+
+// How an array lies in a NumPy .npy file.
+struct NpyLayout {
+    std::string Descr;  // '<u2', '>i4', '|u1', ...
+    bool Fortran = false;
+    int Version = 1;
+};
+// The file NumPy writes for a height x width array of the values (row after row) in the
+// layout: the magic, the version, the header's length, the header padded with blanks to a
+// multiple of 64 bytes and ended by a line feed, then the elements. `header` replaces the dict
+// when given.
+Bytes NpyFile(const std::vector<std::int64_t>& values, std::uint64_t width, std::uint64_t height,
+              const NpyLayout& layout, const std::string& header = "");

@@ -160,6 +160,16 @@ Bytes CmykBlackInk(const std::vector<unsigned>& ink) {
     return bytes;
 }
 
+// A NumPy array of the values (object, background) row after row, in the layout.
+FileWriter NpyCase(unsigned object, unsigned background, NpyLayout layout) {
+    return [=](const TemporaryFolder& folder) {
+        const std::vector<unsigned> values = Values(object, background);
+        return folder.Write("lesion.npy",
+                            NpyFile(std::vector<std::int64_t>(values.begin(), values.end()), kWidth,
+                                    kHeight, layout));
+    };
+}
+
 struct FormatCase {
     const char* name;
     FileWriter write;
@@ -233,6 +243,9 @@ std::vector<FormatCase> BlackLesionFiles() {
          TiffCase(Tiled(Tiff(1, 1, 0, 4, PackRows(Values(1, 0), kWidth, kHeight, 1))))},
         {"TIFF RGB 8 tiled, LZW",
          TiffCase(Tiled(Tiff(8, 3, 2, 5, ToBytes(Repeated(Values(0, 255), 3)))))},
+        {"NPY uint8", NpyCase(0, 255, {"|u1"})},
+        {"NPY big-endian uint16, Fortran order", NpyCase(0, 65535, {">u2", true})},
+        {"NPY int64, version 3", NpyCase(0, 4294967295u, {"<i8", false, 3})},
     };
 }
 
@@ -381,11 +394,11 @@ TEST(DecodeMaskFile, FilesOfNoKindWeReadAreNamed) {
     TemporaryFolder folder;
     const std::pair<Bytes, std::string> cases[] = {
         {{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'E', 'B', 'P'},
-         "not a BMP, PNG, TIFF or JPEG file (found: RIFF (WebP?))"},
-        {{'G', 'I', 'F', '8', '9', 'a'}, "not a BMP, PNG, TIFF or JPEG file (found: GIF)"},
+         "not a BMP, PNG, TIFF, JPEG or NPY file (found: RIFF (WebP?))"},
+        {{'G', 'I', 'F', '8', '9', 'a'}, "not a BMP, PNG, TIFF, JPEG or NPY file (found: GIF)"},
         {{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'},
-         "not a BMP, PNG, TIFF or JPEG file (found: bytes 68 65 6C 6C 6F 20 77 6F)"},
-        {{'B'}, "not a BMP, PNG, TIFF or JPEG file (found: bytes 42)"},
+         "not a BMP, PNG, TIFF, JPEG or NPY file (found: bytes 68 65 6C 6C 6F 20 77 6F)"},
+        {{'B'}, "not a BMP, PNG, TIFF, JPEG or NPY file (found: bytes 42)"},
     };
     for (const auto& [bytes, text] : cases) {
         const std::string path = folder.Write("mask.png", bytes);
@@ -501,9 +514,14 @@ TEST(DecodeMaskFile, TruncatedAndCorruptFilesGiveErrors) {
     const Bytes interlaced =
         PngFile(Interlaced(Png(2, 16, Samples16(Repeated(Values(0, 65535), 3)))));
     ExpectCleanOutcomes(folder, interlaced, "PNG interlaced");
-    // One file of each decoding path: compressed bilevel, LZW strips, tiles, palette, RLE.
-    const std::set<std::string> chosen = {"TIFF bilevel CCITT G4", "TIFF grey 8 MinIsWhite, LZW",
-                                          "TIFF RGB 8 tiled, LZW", "TIFF palette 4", "BMP RLE8"};
+    // One file of each decoding path: compressed bilevel, LZW strips, tiles, palette, RLE, a NumPy
+    // array.
+    const std::set<std::string> chosen = {"TIFF bilevel CCITT G4",
+                                          "TIFF grey 8 MinIsWhite, LZW",
+                                          "TIFF RGB 8 tiled, LZW",
+                                          "TIFF palette 4",
+                                          "BMP RLE8",
+                                          "NPY big-endian uint16, Fortran order"};
     for (const FormatCase& c : BlackLesionFiles()) {
         if (!chosen.contains(c.name)) continue;
         const std::string text = ReadWholeFile(c.write(folder));
@@ -546,7 +564,8 @@ TEST(DecodeMaskFile, BmpSuite) {
         {"b/badheadersize.bmp", "Bitmap image is not valid"},
         {"b/shortfile.bmp", "Stream read error"},
         // An OS/2 bitmap array ("BA"): not a BMP by its signature.
-        {"x/ba-bm.bmp", "not a BMP, PNG, TIFF or JPEG file (found: bytes 42 41 28 00 00 00 00 00)"},
+        {"x/ba-bm.bmp",
+         "not a BMP, PNG, TIFF, JPEG or NPY file (found: bytes 42 41 28 00 00 00 00 00)"},
     };
     const std::vector<std::vector<std::string>> samePicture = {
         {"g/pal8.bmp", "g/pal8-0.bmp", "g/pal8os2.bmp", "g/pal8rle.bmp", "g/pal8topdown.bmp",

@@ -79,6 +79,16 @@ TEST(DecoderLibraries, OnlyTheFilesThatNeedThemLoadThem) {
     EXPECT_EQ(decoded.Out, "a.png       49      27   8.200   0.000   1.1800\n");
     EXPECT_NE(decoded.Loaded.find("libspng.so"), std::string::npos);
     EXPECT_EQ(decoded.Loaded.find("libtiff"), std::string::npos);
+
+    // A NumPy array needs no library at all.
+    std::vector<std::int64_t> values(png.Samples.begin(), png.Samples.end());
+    const LoadedLibraries npy =
+        RunWithLoaderTrace(folder, folder.Write("a.npy", NpyFile(values, 20, 20, {"|u1"})));
+    EXPECT_EQ(npy.Out, "a.npy       49      27   8.200   0.000   1.1800\n");
+    for (const char* library :
+         {"libspng", "libtiff", "libjpeg", "libzip", "libz.so", "libcrypto"}) {
+        EXPECT_EQ(npy.Loaded.find(library), std::string::npos) << library;
+    }
 }
 
 }  // namespace

@@ -336,7 +336,8 @@ TEST(IntakeCommand, MessagesNameTheCause) {
         {"missing.bmp", "not_found", "file not found"},
         {"empty.bmp", "not_an_image", "empty file"},
         {"notes.bmp", "not_an_image",
-         "not an image: a BMP, PNG, TIFF or JPEG file was expected (it begins with bytes 6E 6F 74 "
+         "not an image: a BMP, PNG, TIFF, JPEG or NPY file was expected (it begins with bytes 6E "
+         "6F 74 "
          "20 61 20 62 69)"},
         {"white.bmp", "no_object",
          "the whole image is one colour: no object to tell from the background"},

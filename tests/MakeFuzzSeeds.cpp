@@ -1,6 +1,7 @@
 // Writes the fuzz targets' seeds of every layout into a folder (fuzz/seeds): small masks in each
-// way BMP, PNG, TIFF and JPEG store them, label images of each sample type, and ZIP archives of
-// masks. Run again after a new layout is read: korvane_make_fuzz_seeds fuzz/seeds
+// way BMP, PNG, TIFF and JPEG store them, label images of each sample type (NumPy arrays too),
+// and ZIP archives of masks. Run again after a new layout is read: korvane_make_fuzz_seeds
+// fuzz/seeds
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -177,6 +178,13 @@ int main(int argc, char** argv) {
     write("labels-signed16.tif", TiffBytes(signed16));
     write("labels-palette.png",
           PngFile({w, h, 3, 8, false, std::vector<TColor>(256, clRed), Bytes8(LabelValues(255))}));
+
+    // NumPy arrays: labels in C and Fortran order, little and big-endian, a 64-bit array.
+    const std::vector<unsigned> labels = LabelValues(65535);
+    const std::vector<std::int64_t> wide(labels.begin(), labels.end());
+    write("labels-u2.npy", NpyFile(wide, w, h, {"<u2"}));
+    write("labels-big-i4-fortran.npy", NpyFile(wide, w, h, {">i4", true, 2}));
+    write("labels-i8.npy", NpyFile(wide, w, h, {"<i8", false, 3}));
 
     // ZIP: masks of three kinds in folders, a text beside them.
     write(

@@ -424,7 +424,7 @@ TEST(MaskSetCommand, EveryStatusAndItsExitStatus) {
         {"notes.txt", 1,
          R"({"file":"notes.txt","status":"not_an_image",)"
          R"("message":"No object pixels, check whether you use 1-bit image",)"
-         R"("reason":"not an image: a BMP, PNG, TIFF or JPEG file was expected (it begins with)"
+         R"("reason":"not an image: a BMP, PNG, TIFF, JPEG or NPY file was expected (it begins with)"
          R"-( bytes 61 20 74 65 78 74 2C 20)"})-"
          "\n"},
         // The text beside the mask is skipped, no row.

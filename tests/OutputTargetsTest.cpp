@@ -85,6 +85,15 @@ TEST(OutputTargets, ConflictsAreWrongUsageAndNothingIsWritten) {
              "the report's pictures folder is a symbolic link: linked_files"},
             {"--report=square.bmp masks/a.bmp", "--report names a mask file: square.bmp"},
             {"--log masks/a.bmp masks", "--log names a mask file: masks/a.bmp"},
+            {"--summary masks/a.bmp masks", "--summary names a mask file: masks/a.bmp"},
+            {"--log log.txt --summary ./log.txt square.bmp",
+             "--log and --summary would write the same file: ./log.txt"},
+            {"--report page.html --summary page.html square.bmp",
+             "--report and --summary would write the same file: page.html"},
+            {"--summary marked/square.point.png --panes marked square.bmp",
+             "--summary and --panes would write the same file: marked/square.point.png"},
+            {"--summary page_files/images.csv --report page.html square.bmp",
+             "--summary lies inside the report's pictures folder page_files"},
         });
 }
 
@@ -163,6 +172,11 @@ TEST(OutputTargets, APageThatIsNoRegularFileIsRefused) {
          "--report names a character device, not a regular file: /dev/null"},
         {"--report folder.html square.bmp",
          "--report names a folder, not a regular file: folder.html"},
+        {"--summary page.fifo square.bmp", "--summary names a FIFO, not a regular file: page.fifo"},
+        {"--summary null.html square.bmp",
+         "--summary names a character device, not a regular file: null.html"},
+        {"--summary /dev/null square.bmp",
+         "--summary names a character device, not a regular file: /dev/null"},
     };
     for (const Conflict& conflict : conflicts) {
         const CommandOutcome run = RunMeasure(folder, conflict.Arguments, asUser);

@@ -38,8 +38,8 @@ class EEmptyImageFile : public Exception {
     EEmptyImageFile() : Exception("empty file") {}
 };
 
-// Decodes a BMP, PNG, TIFF or JPEG file, chosen by its first bytes, and applies the rule to the
-// pixels within the limits; only the rows and columns within them are kept, and PNG, JPEG and
+// Decodes a BMP, PNG, TIFF, JPEG or NPY file, chosen by its first bytes, and applies the rule to
+// the pixels within the limits; only the rows and columns within them are kept, and PNG, JPEG and
 // BMP stop reading after the last row needed. Raises EFOpenError when the file cannot be
 // opened, EEmptyImageFile for 0 bytes, EUnknownImageFormat for other kinds, and Exception with
 // the cause for anything else: the BMP reader's texts (so a 1-bit BMP fails exactly as in the

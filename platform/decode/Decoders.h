@@ -10,6 +10,9 @@ void DecodeBmpImage(const ByteSource& source, RowSink& sink, int limitWidth, int
 void DecodePngImage(const ByteSource& source, RowSink& sink, int limitWidth, int limitHeight);
 void DecodeTiffImage(const ByteSource& source, RowSink& sink, int limitWidth, int limitHeight);
 void DecodeJpegImage(const ByteSource& source, RowSink& sink, int limitWidth, int limitHeight);
+// A NumPy .npy file of a 2-D integer array, as 8, 16 or 32-bit grey (64-bit elements as
+// unsigned 32-bit grey, a value outside it refused).
+void DecodeNpyImage(const ByteSource& source, RowSink& sink, int limitWidth, int limitHeight);
 
 // The kept size along one side: the limit, cut to the image.
 inline int KeptSide(int imageSide, int limit) {

@@ -54,6 +54,9 @@ void DecodeImageOfKind(ImageKind kind, const ByteSource& source, RowSink& sink, 
         case ImageKind::Jpeg:
             DecodeJpegImage(source, sink, limitWidth, limitHeight);
             return;
+        case ImageKind::Npy:
+            DecodeNpyImage(source, sink, limitWidth, limitHeight);
+            return;
         case ImageKind::Unknown:
             break;
     }

@@ -176,9 +176,9 @@ class RowSink {
     virtual void End() {}
 };
 
-// Decodes a BMP, PNG, TIFF or JPEG file, chosen by its first bytes, into the sink, and returns its
-// kind. The kept part is at least the image's first limitWidth columns and limitHeight rows (each
-// cut to the image's size): decoders read no further than those need, except where the file's
+// Decodes a BMP, PNG, TIFF, JPEG or NPY file, chosen by its first bytes, into the sink, and returns
+// its kind. The kept part is at least the image's first limitWidth columns and limitHeight rows
+// (each cut to the image's size): decoders read no further than those need, except where the file's
 // layout makes the rest cost nothing more (an interlaced PNG, whose every row is decoded anyway,
 // is delivered whole); a sink that wants less cuts for itself. INT_MAX for both keeps the
 // whole image. A TIFF of floating-point grey (32 or 64 bits) comes as 16-bit grey: samples

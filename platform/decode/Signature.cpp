@@ -43,6 +43,7 @@ ImageKind SniffImageKind(const std::uint8_t* bytes, std::size_t size) {
     if (StartsWith(bytes, size, "II*\0", 4) || StartsWith(bytes, size, "MM\0*", 4))
         return ImageKind::Tiff;
     if (StartsWith(bytes, size, "\xFF\xD8\xFF", 3)) return ImageKind::Jpeg;
+    if (StartsWith(bytes, size, "\x93NUMPY", 6)) return ImageKind::Npy;
     return ImageKind::Unknown;
 }
 
@@ -94,6 +95,8 @@ const char* ImageKindName(ImageKind kind) {
             return "TIFF";
         case ImageKind::Jpeg:
             return "JPEG";
+        case ImageKind::Npy:
+            return "NPY";
         case ImageKind::Unknown:
             break;
     }

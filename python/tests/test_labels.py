@@ -117,3 +117,24 @@ def test_labels_in_either_byte_order_are_the_same_labels():
     for dtype in (">u2", ">i4", ">f4", ">f8"):
         square = (labels == 1).astype(dtype)
         assert korvane.measure(square) == korvane.measure(labels == 1), dtype
+
+
+def test_arrays_saved_by_numpy_give_the_rows_of_the_same_labels_as_png(tmp_path):
+    labels = numpy.where(cells() == 70001, 40000, cells()).astype(numpy.uint16)
+    png = str(tmp_path / "cells.png")
+    write_grey_png(png, labels)
+    expected = [{k: v for k, v in row.items() if k not in ("file", "image_name")}
+                for row in command_rows("--labels", "--descriptors", png)]
+    arrays = {"u2": labels, "i8": labels.astype(numpy.int64),
+              "big-u4": labels.astype(">u4"), "fortran-i4": numpy.asfortranarray(labels, "<i4")}
+    for name, array in arrays.items():
+        path = str(tmp_path / (name + ".npy"))
+        numpy.save(path, array, allow_pickle=False)
+        rows = [{k: v for k, v in row.items() if k not in ("file", "image_name")}
+                for row in command_rows("--labels", "--descriptors", path)]
+        assert rows == expected, name
+    objects = str(tmp_path / "objects.npy")
+    numpy.save(objects, numpy.array([[1, None]], dtype=object), allow_pickle=True)
+    assert command_rows("--labels", objects)[0]["error"] == (
+        "NPY: the array holds Python objects, which are read only by unpickling: only integer "
+        "arrays are read.")
