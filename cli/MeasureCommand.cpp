@@ -403,8 +403,9 @@ void MeasureCommand::CountAndWarn(const MaskResult& result, bool foundInFolder,
                 " mask measured as far as it lies on the " + PaneSizeText() + " pane; leave out " +
                 (options_.Settings.AsWindow ? "--as-window" : "--pane") + " to measure all of it");
     }
-    // Where the set chose the class, its warning has said what there is to check.
-    if (result.TouchesAllEdges && !result.ObjectFromSet) {
+    // Where the set chose the class, its warning has said what there is to check; where the
+    // image's pieces did, they have checked it.
+    if (result.TouchesAllEdges && !result.ObjectFromSet && !result.ObjectByCorners) {
         WarnAbout(result.Path,
                   "the object touches all four edges of the image (inverted mask? see "
                   "--object)");

@@ -46,6 +46,9 @@ struct MaskIntake {
     std::string Object;
     // The two classes share the image's outermost ring almost evenly: the choice is a guess.
     bool ObjectUncertain = false;
+    // The object fills the frame and the other class lies only in its corners, so the image's
+    // pieces chose the object rather than its border: it touches every edge as it should.
+    bool ObjectByCorners = false;
     // The object's class is the one the masks of its set agreed on, where the image's own rule
     // chose the other class or could not choose (ObjectUncertain).
     bool ObjectFromSet = false;

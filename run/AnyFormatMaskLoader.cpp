@@ -61,6 +61,7 @@ bool HasPixels(const ObjectPlane& plane) {
 void TakeObjectByRing(ObjectPlane whole, const char* markedClass, const char* otherClass, int width,
                       int height, ObjectSetting colourOfSet, LoadedMask& mask) {
     RingChoice choice = ChooseByRing(whole, std::string_view(markedClass) == "black");
+    const bool ownChoice = choice.MarkedIsObject;
     if (colourOfSet != ObjectSetting::Auto) {
         choice.MarkedIsObject =
             (colourOfSet == ObjectSetting::White) == (std::string_view(markedClass) == "white");
@@ -68,6 +69,7 @@ void TakeObjectByRing(ObjectPlane whole, const char* markedClass, const char* ot
     if (!choice.MarkedIsObject) InvertPlane(whole);
     mask.Intake.Object = choice.MarkedIsObject ? markedClass : otherClass;
     mask.Intake.ObjectUncertain = choice.Uncertain;
+    mask.Intake.ObjectByCorners = choice.ByCorners && choice.MarkedIsObject == ownChoice;
     const bool cut = width < whole.Width() || height < whole.Height();
     mask.Plane = cut ? CropPlane(whole, width, height) : std::move(whole);
     if (!HasPixels(mask.Plane)) {

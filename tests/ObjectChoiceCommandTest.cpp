@@ -109,11 +109,13 @@ std::string RowAs(const std::string& row, const std::string& name, const std::st
 
 constexpr const char* kTouchesAllEdges =
     ": the object touches all four edges of the image (inverted mask? see --object)\n";
+constexpr const char* kOneMeasured = "korvane-measure: 1 measured, 0 without measures, 0 errors\n";
 
 // The lesion covers 95 % of the frame and two thirds of its outermost ring; the background is
 // four corner pieces, the smaller share of the ring. Alone on the command line, as a 1-bit BMP
-// (lesion white) and as an 8-bit PNG, it is measured as the lesion, with no doubt; an ordinary
-// lesion, light on dark or dark on light, still is too.
+// (lesion white) and as an 8-bit PNG, it is measured as the lesion, with no doubt and no hint
+// of an inverted mask: its pieces were what chose it. An ordinary lesion, light on dark or dark
+// on light, still is measured as the lesion; its background asked for touches all four edges.
 TEST(ObjectChoiceCommand, ALesionFillingTheFrameIsTheLesion) {
     constexpr int kWidth = 96, kHeight = 72;
     const std::vector<bool> filling = Ellipse(kWidth, kHeight, 1.2);
@@ -123,8 +125,11 @@ TEST(ObjectChoiceCommand, ALesionFillingTheFrameIsTheLesion) {
     const std::vector<bool> ordinary = Ellipse(kWidth, kHeight, 0.6);
 
     TemporaryFolder folder;
-    for (const auto& [lesion, edges] :
-         {std::pair{filling, std::string(kTouchesAllEdges)}, std::pair{ordinary, std::string()}}) {
+    folder.Write("ordinary.bmp", OneBitBmpOf(ordinary, kWidth, true));
+    const CommandOutcome background = RunMeasure(folder, "--object white ordinary.bmp");
+    EXPECT_EQ(background.Status, 0);
+    EXPECT_EQ(background.Err, "ordinary.bmp" + std::string(kTouchesAllEdges) + kOneMeasured);
+    for (const std::vector<bool>& lesion : {filling, ordinary}) {
         folder.Write("reference.bmp", OneBitBmpOf(lesion, kWidth, true));
         const CommandOutcome reference = RunMeasure(folder, "--object black reference.bmp");
         ASSERT_EQ(reference.Status, 0) << reference.Err;
@@ -140,9 +145,7 @@ TEST(ObjectChoiceCommand, ALesionFillingTheFrameIsTheLesion) {
             const std::string object = name == "dark.png" ? "black" : "white";
             EXPECT_EQ(run.Status, 0) << name;
             EXPECT_EQ(SecondLine(run.Out), RowAs(referenceRow, name, object)) << name;
-            EXPECT_EQ(run.Err, (edges.empty() ? "" : name + edges) +
-                                   "korvane-measure: 1 measured, 0 without measures, 0 errors\n")
-                << name;
+            EXPECT_EQ(run.Err, kOneMeasured) << name;
         }
     }
 }
