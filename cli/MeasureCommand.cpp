@@ -13,6 +13,7 @@
 #include "FileSystem.h"
 #include "ImageObjectsRun.h"
 #include "Limits.h"
+#include "ObjectDoubt.h"
 #include "OrderedWorkers.h"
 #include "OutputTargets.h"
 #include "PaneGeometry.h"
@@ -383,10 +384,9 @@ void MeasureCommand::CountAndWarn(const MaskResult& result, bool foundInFolder,
         WarnAbout(result.Path, setWarning);
     } else if (result.Outcome == MaskResult::Kind::Measured && result.ObjectUncertain) {
         status_ = 1;
-        WarnAbout(result.Path,
-                  "the light and dark pixels share the image's border almost evenly; the " +
-                      result.Object +
-                      " ones were measured as the object (--object black or white decides)");
+        WarnAbout(result.Path, ObjectDoubtText(result.Doubt) + "; the " + result.Object +
+                                   " ones were measured as the object (--object black or white "
+                                   "decides)");
     }
     if (result.Outcome == MaskResult::Kind::Measured && !result.Reason.empty()) {
         status_ = 1;  // no pixel size in the table

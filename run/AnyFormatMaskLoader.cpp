@@ -69,6 +69,7 @@ void TakeObjectByRing(ObjectPlane whole, const char* markedClass, const char* ot
     if (!choice.MarkedIsObject) InvertPlane(whole);
     mask.Intake.Object = choice.MarkedIsObject ? markedClass : otherClass;
     mask.Intake.ObjectUncertain = choice.Uncertain;
+    mask.Intake.Doubt = choice.Doubt;
     mask.Intake.ObjectByCorners = choice.ByCorners && choice.MarkedIsObject == ownChoice;
     const bool cut = width < whole.Width() || height < whole.Height();
     mask.Plane = cut ? CropPlane(whole, width, height) : std::move(whole);
