@@ -244,12 +244,20 @@ LoadedMask AnyFormatMaskLoader::LoadFoundObject(const ByteSource& source, ImageK
         // with their grey levels, are counted level by level in a second reading.
         std::optional<double> share = finder.QuickShareNearExtremes();
         if (!share || *share < kMaskShareNearExtremes) {
-            ObjectFinderSink counted(split, false, finder.BandsToMark());
-            DecodeImageOfKind(kind, source, counted);
-            if (counted.PhotoLike()) {
+            // The second reading counts levels and marks where the tones lie. Levels already
+            // counted in full, spread too far for any mask's edges to make up the rest (no
+            // tones to mark), are judged as they stand.
+            const std::optional<ToneBands> bands = finder.BandsToMark();
+            std::optional<ObjectFinderSink> counted;
+            if (!finder.CountsEveryLevel() || bands) {
+                counted.emplace(split, false, bands);
+                DecodeImageOfKind(kind, source, *counted);
+            }
+            const ObjectFinderSink& judged = counted ? *counted : finder;
+            if (judged.PhotoLike()) {
                 return Without(MaskStatus::NotAMask,
                                "not a mask: a photo-like image with " +
-                                   std::to_string(counted.GreyLevels()) +
+                                   std::to_string(judged.GreyLevels()) +
                                    " grey levels; give --threshold to measure it anyway");
             }
         }
