@@ -246,11 +246,12 @@ LoadedMask AnyFormatMaskLoader::LoadFoundObject(const ByteSource& source, ImageK
         if (!share || *share < kMaskShareNearExtremes) {
             // The second reading counts levels and marks where the tones lie. Levels already
             // counted in full, spread too far for any mask's edges to make up the rest (no
-            // tones to mark), are judged as they stand.
+            // tones to mark), are judged as they stand; where tones are to be marked, the
+            // levels are counted the quick way again, which is in full there too.
             const std::optional<ToneBands> bands = finder.BandsToMark();
             std::optional<ObjectFinderSink> counted;
             if (!finder.CountsEveryLevel() || bands) {
-                counted.emplace(split, false, bands);
+                counted.emplace(split, finder.CountsEveryLevel(), bands);
                 DecodeImageOfKind(kind, source, *counted);
             }
             const ObjectFinderSink& judged = counted ? *counted : finder;
