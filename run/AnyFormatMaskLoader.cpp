@@ -240,14 +240,13 @@ LoadedMask AnyFormatMaskLoader::LoadFoundObject(const ByteSource& source, ImageK
                         .Plane;
         }
     } else if (!settings_.Threshold && !finder.TwoColours()) {
-        // Masks reaching 0 and 255 are told from their bands; others, and photos to be named
-        // with their grey levels, are counted level by level in a second reading.
+        // 8-bit grey masks reaching 0 and 255 are told from their bands, other layouts from
+        // their full count. The rest are read again: 8-bit grey to count its levels one by one,
+        // and any layout to mark where its tones lie. Levels already counted in full and spread
+        // too far for a mask's edges to make up the rest (no tones to mark) are judged as they
+        // stand; where tones are to be marked, such a layout is counted the quick way again.
         std::optional<double> share = finder.QuickShareNearExtremes();
         if (!share || *share < kMaskShareNearExtremes) {
-            // The second reading counts levels and marks where the tones lie. Levels already
-            // counted in full, spread too far for any mask's edges to make up the rest (no
-            // tones to mark), are judged as they stand; where tones are to be marked, the
-            // levels are counted the quick way again, which is in full there too.
             const std::optional<ToneBands> bands = finder.BandsToMark();
             std::optional<ObjectFinderSink> counted;
             if (!finder.CountsEveryLevel() || bands) {
