@@ -13,6 +13,7 @@
 #include "FileSystem.h"
 #include "ImageObjectsRun.h"
 #include "Limits.h"
+#include "ObjectDoubt.h"
 #include "OrderedWorkers.h"
 #include "OutputTargets.h"
 #include "PaneGeometry.h"
@@ -390,10 +391,9 @@ void MeasureCommand::CountAndWarn(const MaskResult& result, bool foundInFolder,
         WarnAbout(result.Path, setWarning);
     } else if (result.Outcome == MaskResult::Kind::Measured && result.ObjectUncertain) {
         status_ = 1;
-        WarnAbout(result.Path,
-                  "the light and dark pixels share the image's border almost evenly; the " +
-                      result.Object +
-                      " ones were measured as the object (--object black or white decides)");
+        WarnAbout(result.Path, ObjectDoubtText(result.Doubt) + "; the " + result.Object +
+                                   " ones were measured as the object (--object black or white "
+                                   "decides)");
     }
     if (result.Outcome == MaskResult::Kind::Measured && !result.Reason.empty()) {
         status_ = 1;  // no pixel size in the table
@@ -410,8 +410,9 @@ void MeasureCommand::CountAndWarn(const MaskResult& result, bool foundInFolder,
                 " mask measured as far as it lies on the " + PaneSizeText() + " pane; leave out " +
                 (options_.Settings.AsWindow ? "--as-window" : "--pane") + " to measure all of it");
     }
-    // Where the set chose the class, its warning has said what there is to check.
-    if (result.TouchesAllEdges && !result.ObjectFromSet) {
+    // Where the set chose the class, its warning has said what there is to check; where the
+    // image's pieces did, they have checked it.
+    if (result.TouchesAllEdges && !result.ObjectFromSet && !result.ObjectByCorners) {
         WarnAbout(result.Path,
                   "the object touches all four edges of the image (inverted mask? see "
                   "--object)");

@@ -50,10 +50,11 @@ Every input named and every image found in a folder or archive gets a row with i
 Files found in a folder or archive that are no image at all (a README, a LICENSE) get no row;
 they are counted in the summary, as are subfolders not entered. With log and csv, each input
 not measured is also told on standard error as PATH: CAUSE, and a summary line ends every
-batch there. When the two classes share the image's border almost evenly (40-60 %), the row
-says object_uncertain and a warning names the file; where the other masks of its set chose
-its class, the row says object_from_set and a warning names it. Names on standard error have
-control characters shown as \n, \r or \xHH. In CSV, a cell that begins with =, +, -, @, a
+batch there. When the two classes share the image's border almost evenly (40-60 %), or the
+pieces in its corners could be objects as well as what a frame-filling one leaves, the row
+says object_uncertain and a warning names the file and why; where the other masks of its set
+chose its class, the row says object_from_set and a warning names it. Names on standard error
+have control characters shown as \n, \r or \xHH. In CSV, a cell that begins with =, +, -, @, a
 tab or a carriage return gets a leading ' so that spreadsheets show it as text, and bytes that
 are not UTF-8 become U+FFFD (JSON also carries the exact name as base64 in "file_bytes"). Pane
 pictures are named after the mask without its extension; a name met again in the same batch

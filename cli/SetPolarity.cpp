@@ -1,5 +1,7 @@
 #include "SetPolarity.h"
 
+#include "ObjectDoubt.h"
+
 bool ClassChosenByTheImage(const MaskResult& result) {
     return result.Outcome == MaskResult::Kind::Measured &&
            (result.Object == "black" || result.Object == "white");
@@ -30,8 +32,8 @@ std::string SetDecidedText(const MaskResult& result, const SetColourVote& others
                               std::to_string(others.Voters()) + " other masks of " + setName +
                               " that tell it by their border";
     if (result.ObjectUncertain) {
-        return "the light and dark pixels share the image's border almost evenly; the " +
-               result.Object + " ones were measured as the object, " + share;
+        return ObjectDoubtText(result.Doubt) + "; the " + result.Object +
+               " ones were measured as the object, " + share;
     }
     const std::string own = result.Object == "white" ? "black" : "white";
     return "the " + result.Object + " pixels were measured as the object, " + share +

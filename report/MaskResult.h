@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ObjectDoubt.h"
 #include "PaneGeometry.h"
 #include "ShapeDescriptors.h"
 #include "ShapeMeasures.h"
@@ -44,8 +45,12 @@ struct MaskIntake {
     // Which class of pixels was measured: "black", "white" (the darker or lighter of the two),
     // or "opaque" for a mask drawn in its alpha channel; empty where the loader does not say.
     std::string Object;
-    // The two classes share the image's outermost ring almost evenly: the choice is a guess.
+    // Either class could be the object, for the reason Doubt names: the choice is a guess.
     bool ObjectUncertain = false;
+    ObjectDoubt Doubt = ObjectDoubt::None;
+    // The object fills the frame and the other class lies only in its corners, so the image's
+    // pieces chose the object rather than its border: it touches every edge as it should.
+    bool ObjectByCorners = false;
     // The object's class is the one the masks of its set agreed on, where the image's own rule
     // chose the other class or could not choose (ObjectUncertain).
     bool ObjectFromSet = false;

@@ -97,7 +97,8 @@ const ResultField kFields[] = {
           [](const MaskResult& r) -> FieldValue { return std::string(MaskStatusName(r.Status)); }),
     Field("message", kEvery, K::Text, kJson, "",
           [](const MaskResult& r) -> FieldValue {
-              return r.Outcome == MaskResult::Kind::NoObject ? FieldValue(r.Text) : FieldValue();
+              // The window's text, where it is the reason: not for a file that is no mask.
+              return r.Outcome == MaskResult::Kind::NoObject ? Unless(r.Text) : FieldValue();
           }),
     Field("error", kEvery, K::Text, kJson, "",
           [](const MaskResult& r) -> FieldValue {

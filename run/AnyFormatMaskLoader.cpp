@@ -61,6 +61,7 @@ bool HasPixels(const ObjectPlane& plane) {
 void TakeObjectByRing(ObjectPlane whole, const char* markedClass, const char* otherClass, int width,
                       int height, ObjectSetting colourOfSet, LoadedMask& mask) {
     RingChoice choice = ChooseByRing(whole, std::string_view(markedClass) == "black");
+    const bool ownChoice = choice.MarkedIsObject;
     if (colourOfSet != ObjectSetting::Auto) {
         choice.MarkedIsObject =
             (colourOfSet == ObjectSetting::White) == (std::string_view(markedClass) == "white");
@@ -68,6 +69,8 @@ void TakeObjectByRing(ObjectPlane whole, const char* markedClass, const char* ot
     if (!choice.MarkedIsObject) InvertPlane(whole);
     mask.Intake.Object = choice.MarkedIsObject ? markedClass : otherClass;
     mask.Intake.ObjectUncertain = choice.Uncertain;
+    mask.Intake.Doubt = choice.Doubt;
+    mask.Intake.ObjectByCorners = choice.ByCorners && choice.MarkedIsObject == ownChoice;
     const bool cut = width < whole.Width() || height < whole.Height();
     mask.Plane = cut ? CropPlane(whole, width, height) : std::move(whole);
     if (!HasPixels(mask.Plane)) {
@@ -264,16 +267,24 @@ LoadedMask LoadFoundObject(const ImageRows& rows, const BatchSettings& settings)
                         .Plane;
         }
     } else if (!settings.Threshold && !finder.TwoColours()) {
-        // Masks reaching 0 and 255 are told from their bands; others, and photos to be named
-        // with their grey levels, are counted level by level in a second reading.
+        // 8-bit grey masks reaching 0 and 255 are told from their bands, other layouts from
+        // their full count. The rest are read again: 8-bit grey to count its levels one by one,
+        // and any layout to mark where its tones lie. Levels already counted in full and spread
+        // too far for a mask's edges to make up the rest (no tones to mark) are judged as they
+        // stand; where tones are to be marked, such a layout is counted the quick way again.
         std::optional<double> share = finder.QuickShareNearExtremes();
         if (!share || *share < kMaskShareNearExtremes) {
-            ObjectFinderSink counted(split, false, finder.BandsToMark());
-            rows.Deliver(counted);
-            if (counted.PhotoLike()) {
+            const std::optional<ToneBands> bands = finder.BandsToMark();
+            std::optional<ObjectFinderSink> counted;
+            if (!finder.CountsEveryLevel() || bands) {
+                counted.emplace(split, finder.CountsEveryLevel(), bands);
+                rows.Deliver(*counted);
+            }
+            const ObjectFinderSink& judged = counted ? *counted : finder;
+            if (judged.PhotoLike()) {
                 return Without(MaskStatus::NotAMask,
                                "not a mask: a photo-like image with " +
-                                   std::to_string(counted.GreyLevels()) + " grey levels; give " +
+                                   std::to_string(judged.GreyLevels()) + " grey levels; give " +
                                    settings.Names.Threshold + " to measure it anyway");
             }
         }

@@ -73,10 +73,11 @@ void Fail(MaskResult& result, MaskStatus status, std::string text) {
     result.Text = std::move(text);
 }
 
+// As for a whole mask: the window's text only for an image read without object pixels.
 void NoObject(MaskResult& result, MaskStatus status, std::string reason) {
     result.Outcome = MaskResult::Kind::NoObject;
     result.Status = status;
-    result.Text = kNoObjectMessage;
+    result.Text = status == MaskStatus::NoObject ? kNoObjectMessage : std::string();
     result.Reason = std::move(reason);
 }
 

@@ -43,7 +43,6 @@ bool TellLabelImage(const LoadedMask& mask, const BatchSettings& settings, const
     if (!labels) return false;
     result.Outcome = MaskResult::Kind::NoObject;
     result.Status = MaskStatus::LabelImage;
-    result.Text = kNoObjectMessage;
     result.Reason =
         std::to_string(*labels) + " labels; " + settings.Names.Labels + " measures each";
     return true;
@@ -54,12 +53,18 @@ std::optional<std::size_t> LabelsOfBytes(const LoadedMask& mask) {
     return mask.Bytes ? LabelImageLabels(*mask.Bytes) : std::nullopt;
 }
 
-// A mask without an object pixel to measure.
+// A mask without an object pixel to measure, or no mask at all.
 void NoObject(MaskResult& result, MaskStatus status, std::string reason) {
     result.Outcome = MaskResult::Kind::NoObject;
-    result.Text = kNoObjectMessage;
     result.Status = status;
     result.Reason = std::move(reason);
+}
+
+// The window's text where it is the reason: the window's own run found nothing to measure
+// (--as-window), or an image was read and had no object pixel. A file not found, no image, a
+// photo or a label image has a reason of its own.
+void SayTheWindowsText(const BatchSettings& settings, MaskResult& result) {
+    if (settings.AsWindow || result.Status == MaskStatus::NoObject) result.Text = kNoObjectMessage;
 }
 
 // The checks' findings (pieces, holes, edges) and what was kept, told beside the measures.
@@ -131,6 +136,7 @@ MaskResult ResultOf(const std::string& name, const BatchSettings& settings,
             if (mask.Image || mask.Status == MaskStatus::NotAMask) {
                 TellLabelImage(mask, settings, labelsOf, result);
             }
+            SayTheWindowsText(settings, result);
             return result;
         }
         // Separate labels make pieces; touching ones make one piece, which many levels of wide

@@ -56,8 +56,11 @@ class ObjectFinderSink : public RowSink {
     ObjectPlane TakeLightPlane() &&;
 
     // Levels of the colour channels seen, on the 8-bit scale; not known to a quick finder of an
-    // image of more than two levels.
+    // 8-bit grey image of more than two levels.
     int GreyLevels() const;
+    // Every level is counted (every layout but a quick finder's 8-bit grey): GreyLevels() and
+    // ShareNearExtremes() need no second reading.
+    bool CountsEveryLevel() const { return !(quick_ && grey8_); }
     // The share below, from a quick finder's bands where the image reaches both 0 and 255 (as
     // nearly every mask does) or from its full count of any layout but 8-bit grey; nothing where
     // the full count is still needed.

@@ -122,7 +122,11 @@ void ChooseByCorners(const ObjectPlane& plane, RingChoice& choice) {
     if (chosen.Pieces != chosen.OnTheBorder && !hollowed) return;
     if (chosen.Pieces == 1 && !hollowed) {
         // An object cut by the frame at a corner, unless it is too thin for a round one.
-        if (chosen.MostBoxFilled < kCutObjectBoxShare) choice.Uncertain = true;
+        if (chosen.MostBoxFilled < kCutObjectBoxShare) {
+            choice.Uncertain = true;
+            // A ring shared evenly is a doubt of its own, told first.
+            if (choice.Doubt == ObjectDoubt::None) choice.Doubt = ObjectDoubt::ThinCornerPiece;
+        }
         return;
     }
     choice.MarkedIsObject = !chosenAreSet;
@@ -130,6 +134,7 @@ void ChooseByCorners(const ObjectPlane& plane, RingChoice& choice) {
     // Two or three pieces that are not hollowed could also be objects in the corners of one
     // background.
     choice.Uncertain = !hollowed && chosenCorners < 4;
+    choice.Doubt = choice.Uncertain ? ObjectDoubt::CornerPieces : ObjectDoubt::None;
 }
 
 }  // namespace
@@ -159,6 +164,7 @@ RingChoice ChooseByRing(const ObjectPlane& plane, bool markedAreDark) {
     const std::uint64_t smaller = std::min(choice.MarkedInRing, others);
     choice.Uncertain = static_cast<double>(smaller) >=
                        kUncertainRingShare * static_cast<double>(choice.RingPixels);
+    if (choice.Uncertain) choice.Doubt = ObjectDoubt::EvenBorder;
     ChooseByCorners(plane, choice);
     return choice;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "ObjectDoubt.h"
 #include "ObjectPlane.h"
 
 // The object of a two-class mask is the class that covers less of the image's outermost ring of
@@ -18,6 +19,8 @@ struct RingChoice {
     // The ring's choice was turned: it was in pieces in the corners around one piece of the
     // other class.
     bool ByCorners = false;
+    // Which of the two rules' doubts makes the choice uncertain (None where it is not).
+    ObjectDoubt Doubt = ObjectDoubt::None;
 
     bool operator==(const RingChoice&) const = default;
 };

@@ -323,7 +323,9 @@ TEST(IntakeCommand, DescriptorsAndMillimetres) {
     EXPECT_EQ(RunMeasure(folder, "--pixel-size 1e-3 dot.bmp").Status, 2);
 }
 
-// Each cause of a mask without measures is named, in JSON beside its status.
+// Each cause of a mask without measures is named, in JSON beside its status; the window's text
+// is its message only where it is the reason: an image read with no object pixel, or a run as
+// the window's, which says it for a file it cannot take.
 TEST(IntakeCommand, MessagesNameTheCause) {
     TemporaryFolder folder;
     folder.Write("empty.bmp", std::string());
@@ -332,25 +334,27 @@ TEST(IntakeCommand, MessagesNameTheCause) {
     folder.Write("beyond.bmp", OneBitBmp(FilledRectangle(500, 10, 5, 5, 600, 450)));
     const std::string message =
         "\"message\":\"No object pixels, check whether you use 1-bit image\"";
-    const std::tuple<std::string, std::string, std::string> causes[] = {
-        {"missing.bmp", "not_found", "file not found"},
-        {"empty.bmp", "not_an_image", "empty file"},
-        {"notes.bmp", "not_an_image",
+    const std::tuple<std::string, std::string, bool, std::string> causes[] = {
+        {"missing.bmp", "not_found", false, "file not found"},
+        {"empty.bmp", "not_an_image", false, "empty file"},
+        {"notes.bmp", "not_an_image", false,
          "not an image: a BMP, PNG, TIFF, JPEG or NPY file was expected (it begins with bytes 6E "
          "6F 74 "
          "20 61 20 62 69)"},
-        {"white.bmp", "no_object",
+        {"white.bmp", "no_object", true,
          "the whole image is one colour: no object to tell from the background"},
-        {"--pane beyond.bmp", "no_object",
+        {"--pane beyond.bmp", "no_object", true,
          "no object pixel lies on the 400 x 449 pane, but the mask has some beyond it; leave out "
          "--pane to measure all of it"},
+        {"--as-window missing.bmp", "not_found", true, "file not found"},
     };
-    for (const auto& [arguments, status, cause] : causes) {
+    for (const auto& [arguments, status, windowText, cause] : causes) {
         const std::string file = arguments.substr(arguments.find_last_of(' ') + 1);
         const CommandOutcome json = RunMeasure(folder, "--format json " + arguments);
         EXPECT_EQ(json.Status, 1) << file;
-        EXPECT_EQ(json.Out, "{\"file\":\"" + file + "\",\"status\":\"" + status + "\"," + message +
-                                ",\"reason\":\"" + cause + "\"}\n");
+        EXPECT_EQ(json.Out, "{\"file\":\"" + file + "\",\"status\":\"" + status + "\"," +
+                                (windowText ? message + "," : "") + "\"reason\":\"" + cause +
+                                "\"}\n");
         const CommandOutcome csv = RunMeasure(folder, arguments);
         EXPECT_TRUE(csv.Err.starts_with(file + ": " + cause + "\n")) << csv.Err;
     }

@@ -233,6 +233,12 @@ TEST_F(LabelCommand, APhotoIsRefusedWhenNamedAndCountedInAFolder) {
               R"("not a label image: 92 of 96 non-zero pixels share their value with no neighbour,)"
               R"( as in a photo")"
               "\n");
+    // In JSON its reason, not the window's text for a mask without object pixels.
+    EXPECT_EQ(RunMeasure(folder_, "--labels --format json photo.png").Out,
+              R"({"file":"photo.png","status":"not_a_mask",)"
+              R"("reason":"not a label image: 92 of 96 non-zero pixels share their value with no)"
+              R"( neighbour, as in a photo"})"
+              "\n");
 
     std::filesystem::create_directory(folder_.File("set"));
     folder_.Write("set/000_img.png", NoisePng());
@@ -255,6 +261,10 @@ TEST_F(LabelCommand, ALabelImageMeasuredAsAMaskSaysWhatItIs) {
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Out.substr(run.Out.find('\n') + 1),
               "cells.png,,label_image,,,,,,,,,,,,,7 labels; --labels measures each\n");
+    EXPECT_EQ(RunMeasure(folder_, "--format json cells.png").Out,
+              R"({"file":"cells.png","status":"label_image",)"
+              R"("reason":"7 labels; --labels measures each"})"
+              "\n");
     // Through a pipe, which can be read only once: the label check decodes the bytes read.
     const std::string out = folder_.File("piped.csv");
     const std::string command = "cd '" + folder_.Path().string() + "' && cat cells.png | " +

@@ -399,6 +399,11 @@ TEST(MaskSetCommand, EveryStatusAndItsExitStatus) {
     Bytes halves;
     for (int i = 0; i < 64; ++i) halves.push_back(i % 8 < 4 ? 0 : 255);
     folder.Write("halves.png", PngFile({8, 8, 0, 8, false, {}, halves}));
+    // Every grey level, spread through the image as a photo's are.
+    Bytes photo;
+    for (int i = 0; i < 32 * 32; ++i)
+        photo.push_back(static_cast<std::uint8_t>(i % 32 * 37 + i / 32 * 101));
+    folder.Write("photo.png", PngFile({32, 32, 0, 8, false, {}, photo}));
     std::filesystem::create_symlink("loop.bmp", folder.File("loop.bmp"));
     std::filesystem::create_directory(folder.File("found"));
     folder.Write("found/square.bmp", OneBitBmp(FilledRectangle(10, 10, 4, 4, 20, 20)));
@@ -418,12 +423,10 @@ TEST(MaskSetCommand, EveryStatusAndItsExitStatus) {
          Square(R"({"file":"square.bmp","status":"measured","image_name":"square.bmp",)")},
         {"missing.bmp", 1,
          R"({"file":"missing.bmp","status":"not_found",)"
-         R"("message":"No object pixels, check whether you use 1-bit image",)"
          R"("reason":"file not found"})"
          "\n"},
         {"notes.txt", 1,
          R"({"file":"notes.txt","status":"not_an_image",)"
-         R"("message":"No object pixels, check whether you use 1-bit image",)"
          R"("reason":"not an image: a BMP, PNG, TIFF, JPEG or NPY file was expected (it begins with)"
          R"-( bytes 61 20 74 65 78 74 2C 20)"})-"
          "\n"},
@@ -437,7 +440,6 @@ TEST(MaskSetCommand, EveryStatusAndItsExitStatus) {
          "\n"},
         {"loop.bmp", 1,
          R"({"file":"loop.bmp","status":"unreadable",)"
-         R"("message":"No object pixels, check whether you use 1-bit image",)"
          R"-("reason":"a symbolic link loop (Too many levels of symbolic links)"})-"
          "\n"},
         {"huge.png", 1,
@@ -449,6 +451,11 @@ TEST(MaskSetCommand, EveryStatusAndItsExitStatus) {
          R"({"file":"wide.png","status":"too_large",)"
          R"("error":"PNG: image of 40000 x 1 pixels is larger than the decoder takes (32768)"
          R"-( a side, 2^28 pixels)"})-"
+         "\n"},
+        {"photo.png", 1,
+         R"({"file":"photo.png","status":"not_a_mask",)"
+         R"("reason":"not a mask: a photo-like image with 240 grey levels; give --threshold to)"
+         R"( measure it anyway"})"
          "\n"},
         // Measured, but the object is uncertain.
         {"halves.png", 1,

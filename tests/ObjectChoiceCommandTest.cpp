@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <set>
 #include <sstream>
@@ -83,11 +84,13 @@ std::string RowAs(const std::string& row, const std::string& name, const std::st
 
 constexpr const char* kTouchesAllEdges =
     ": the object touches all four edges of the image (inverted mask? see --object)\n";
+constexpr const char* kOneMeasured = "korvane-measure: 1 measured, 0 without measures, 0 errors\n";
 
 // The lesion covers 95 % of the frame and two thirds of its outermost ring; the background is
 // four corner pieces, the smaller share of the ring. Alone on the command line, as a 1-bit BMP
-// (lesion white) and as an 8-bit PNG, it is measured as the lesion, with no doubt; an ordinary
-// lesion, light on dark or dark on light, still is too.
+// (lesion white) and as an 8-bit PNG, it is measured as the lesion, with no doubt and no hint
+// of an inverted mask: its pieces were what chose it. An ordinary lesion, light on dark or dark
+// on light, still is measured as the lesion; its background asked for touches all four edges.
 TEST(ObjectChoiceCommand, ALesionFillingTheFrameIsTheLesion) {
     constexpr int kWidth = 96, kHeight = 72;
     const std::vector<bool> filling = Ellipse(kWidth, kHeight, 1.2);
@@ -97,8 +100,11 @@ TEST(ObjectChoiceCommand, ALesionFillingTheFrameIsTheLesion) {
     const std::vector<bool> ordinary = Ellipse(kWidth, kHeight, 0.6);
 
     TemporaryFolder folder;
-    for (const auto& [lesion, edges] :
-         {std::pair{filling, std::string(kTouchesAllEdges)}, std::pair{ordinary, std::string()}}) {
+    folder.Write("ordinary.bmp", OneBitBmpOf(ordinary, kWidth, true));
+    const CommandOutcome background = RunMeasure(folder, "--object white ordinary.bmp");
+    EXPECT_EQ(background.Status, 0);
+    EXPECT_EQ(background.Err, "ordinary.bmp" + std::string(kTouchesAllEdges) + kOneMeasured);
+    for (const std::vector<bool>& lesion : {filling, ordinary}) {
         folder.Write("reference.bmp", OneBitBmpOf(lesion, kWidth, true));
         const CommandOutcome reference = RunMeasure(folder, "--object black reference.bmp");
         ASSERT_EQ(reference.Status, 0) << reference.Err;
@@ -114,10 +120,70 @@ TEST(ObjectChoiceCommand, ALesionFillingTheFrameIsTheLesion) {
             const std::string object = name == "dark.png" ? "black" : "white";
             EXPECT_EQ(run.Status, 0) << name;
             EXPECT_EQ(SecondLine(run.Out), RowAs(referenceRow, name, object)) << name;
-            EXPECT_EQ(run.Err, (edges.empty() ? "" : name + edges) +
-                                   "korvane-measure: 1 measured, 0 without measures, 0 errors\n")
-                << name;
+            EXPECT_EQ(run.Err, kOneMeasured) << name;
         }
+    }
+}
+
+// An 8-bit PNG drawn row by row, '#' white and '.' black.
+Bytes PngOfRows(const std::vector<std::string>& rows) {
+    Bytes samples;
+    for (const std::string& row : rows) {
+        for (const char c : row) samples.push_back(c == '#' ? 255 : 0);
+    }
+    return GreyPng(samples, static_cast<int>(rows.at(0).size()), static_cast<int>(rows.size()));
+}
+
+// Each rule's doubt is told in its own words, with the class measured, alone on the command line
+// (exit 1) and where the other masks of its set, light lesions on dark, decide the class (exit
+// 0). The class chosen by the pieces in the corners fills the frame, and is not taken for an
+// inverted mask.
+TEST(ObjectChoiceCommand, EachDoubtIsToldInItsOwnWords) {
+    const std::string decides =
+        " ones were measured as the object (--object black or white decides)";
+    const struct {
+        const char* Name;
+        std::vector<std::string> Rows;
+        const char* Doubt;
+    } cases[] = {
+        // The left half dark: half of the ring each.
+        {"halves.png",
+         {"....####", "....####", "....####", "....####"},
+         "the light and dark pixels share the image's border almost evenly; the black"},
+        // Dark pieces in two corners around one light piece: turned to the light one.
+        {"corners.png",
+         {".####", "#####", "#####", "####."},
+         "one class lies only in two or three pieces in the image's corners, the other is one "
+         "piece filling the frame: either could be the object; the white"},
+        // One dark triangle in a corner, too thin for a round object cut by the frame.
+        {"triangle.png",
+         {"...#####", "..######", ".#######", "########", "########", "########"},
+         "one class is a single thin piece holding a corner of the image, the other one piece "
+         "around it: either could be the object; the black"},
+    };
+    TemporaryFolder folder;
+    std::filesystem::create_directory(folder.File("set"));
+    for (int i = 0; i < 5; ++i) {
+        folder.Write("set/lesion" + std::to_string(i) + ".png",
+                     PngOfRows({"........", ".##.....", ".###....", "..##....", "........"}));
+    }
+    for (const auto& c : cases) {
+        const std::string name = c.Name;
+        folder.Write(name, PngOfRows(c.Rows));
+        const CommandOutcome alone = RunMeasure(folder, name);
+        EXPECT_EQ(alone.Status, 1) << name;
+        EXPECT_EQ(alone.Err, name + ": " + c.Doubt + decides + "\n" + kOneMeasured);
+
+        folder.Write("set/" + name, PngOfRows(c.Rows));
+        const CommandOutcome inSet = RunMeasure(folder, "set");
+        std::filesystem::remove(folder.File("set/" + name));
+        const std::string doubt = c.Doubt;
+        const std::string white = doubt.substr(0, doubt.rfind("; the ")) + "; the white";
+        EXPECT_EQ(inSet.Status, 0) << name;
+        EXPECT_EQ(inSet.Err, "set/" + name + ": " + white +
+                                 " ones were measured as the object, as in 5 of the 5 other "
+                                 "masks of set that tell it by their border\n"
+                                 "korvane-measure: 6 measured, 0 without measures, 0 errors\n");
     }
 }
 

@@ -60,10 +60,12 @@ TEST(ObjectFinderFormats, TwoSamplesBelowTheSplitAtTheirOwnSizeAreNotToldApartBy
 }
 
 // Every layout but 8-bit grey is counted in full by a quick finder too, so its share near the
-// extremes is the plain finder's without a second reading: seeded masks with soft edges and
-// photo-like noise, as 16-bit grey and as RGB.
+// extremes is the plain finder's without a second reading, and so is its photo test where no
+// tones are to be marked: seeded masks with soft edges and photo-like noise, as 16-bit grey and
+// as RGB.
 TEST(ObjectFinderFormats, FullCountsAnswerTheShareWithoutASecondReading) {
     std::mt19937 random(20261217);
+    int withoutTones = 0;
     for (int trial = 0; trial < 40; ++trial) {
         const bool rgb = trial % 2 == 0;
         const bool photo = trial % 4 < 2;
@@ -95,7 +97,20 @@ TEST(ObjectFinderFormats, FullCountsAnswerTheShareWithoutASecondReading) {
         ASSERT_TRUE(quick.QuickShareNearExtremes()) << trial;
         EXPECT_DOUBLE_EQ(*quick.QuickShareNearExtremes(), plain.ShareNearExtremes()) << trial;
         EXPECT_EQ(quick.GreyLevels(), plain.GreyLevels()) << trial;
+        EXPECT_TRUE(quick.CountsEveryLevel()) << trial;
+        if (!quick.BandsToMark()) {
+            ++withoutTones;
+            EXPECT_EQ(quick.PhotoLike(), plain.PhotoLike()) << trial;
+        }
     }
+    EXPECT_GE(withoutTones, 10);
+    // 8-bit grey is counted in three bands by a quick finder: its photo test reads it again.
+    ObjectFinderSink grey(128, true);
+    SampleFormat format;
+    format.Kind = SampleKind::Grey;
+    format.Bits = 8;
+    grey.Begin({1, 1, 1, 1}, format);
+    EXPECT_FALSE(grey.CountsEveryLevel());
 }
 
 TEST(ObjectFinderFormats, AlphaFromHalfTheScaleUpIsOpaque) {

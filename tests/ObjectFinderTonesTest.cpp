@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -172,6 +173,77 @@ TEST(ObjectFinderTones, EdgesMakeAMaskInEveryLayout) {
             EXPECT_TRUE(PhotoLike(middle, layout, passes)) << static_cast<int>(layout) << passes;
         }
     }
+}
+
+// Where tones are to be marked in a layout whose levels a quick finder counts in full, the second
+// reading counts the quick way: the same photo test, share and grey levels as a pixel-by-pixel
+// count, on seeded images of tone blocks with middle levels between and scattered, as 16-bit grey
+// on its whole scale and on a low range, and as RGB, rows whole or in passes.
+TEST(ObjectFinderTones, AQuickSecondReadingJudgesAsAPlainOne) {
+    std::mt19937 random(20270101);
+    int photos = 0, masks = 0;
+    for (int trial = 0; trial < 150; ++trial) {
+        const int layout = trial % 3;  // 16-bit grey, low-range 16-bit grey, RGB
+        const bool passes = trial % 6 >= 3;
+        const int width = 1 + static_cast<int>(random() % 80);
+        const int height = 1 + static_cast<int>(random() % 20);
+        SampleFormat format;
+        format.Kind = layout == 2 ? SampleKind::Rgb : SampleKind::Grey;
+        format.Bits = layout == 2 ? 8 : 16;
+        const unsigned top = layout == 0 ? 65535u : layout == 1 ? 4000u : 255u;
+        const unsigned channels = layout == 2 ? 3u : 1u;
+        const int block = 1 + static_cast<int>(random() % 10);
+        const auto middleOneIn = 2 + random() % 12;
+        std::vector<std::vector<std::uint8_t>> rows;
+        for (int y = 0; y < height; ++y) {
+            std::vector<std::uint8_t> row;
+            for (int x = 0; x < width; ++x) {
+                const bool light = (x / block + y / block) % 2 == 1;
+                const bool middle = random() % middleOneIn == 0;
+                for (unsigned c = 0; c < channels; ++c) {
+                    const unsigned value = middle  ? static_cast<unsigned>(random() % (top + 1))
+                                           : light ? top
+                                                   : 0u;
+                    if (format.Bits == 16) {
+                        const auto sample = static_cast<std::uint16_t>(value);
+                        std::uint8_t bytes[2];
+                        std::memcpy(bytes, &sample, 2);
+                        row.insert(row.end(), bytes, bytes + 2);
+                    } else {
+                        row.push_back(static_cast<std::uint8_t>(value));
+                    }
+                }
+            }
+            rows.push_back(std::move(row));
+        }
+        const auto read = [&](ObjectFinderSink& finder) {
+            finder.Begin({width, height, width, height}, format);
+            for (int y = 0; y < height; ++y) {
+                const std::uint8_t* row = rows[static_cast<std::size_t>(y)].data();
+                if (passes) {
+                    finder.Row({y, row, 1, 2});
+                    finder.Row({y, row, 0, 2});
+                } else {
+                    finder.Row({y, row, 0, 1});
+                }
+            }
+            finder.End();
+        };
+        ObjectFinderSink first(128, true);
+        read(first);
+        ASSERT_TRUE(first.CountsEveryLevel()) << trial;
+        const std::optional<ToneBands> bands = first.BandsToMark();
+        if (!bands) continue;
+        ObjectFinderSink quick(128, true, bands), plain(128, false, bands);
+        read(quick);
+        read(plain);
+        EXPECT_EQ(quick.PhotoLike(), plain.PhotoLike()) << trial;
+        EXPECT_EQ(quick.GreyLevels(), plain.GreyLevels()) << trial;
+        EXPECT_DOUBLE_EQ(quick.ShareNearExtremes(), plain.ShareNearExtremes()) << trial;
+        ++(plain.PhotoLike() ? photos : masks);
+    }
+    EXPECT_GE(photos, 10);
+    EXPECT_GE(masks, 10);
 }
 
 }  // namespace

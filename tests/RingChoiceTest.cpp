@@ -1,6 +1,6 @@
 // The object chosen by the image's outermost ring of pixels, on planes of a few pixels drawn
-// row by row: where a tie goes, where a choice turns uncertain, planes one pixel wide, and
-// where pieces in the corners turn the ring's choice.
+// row by row: where a tie goes, where a choice turns uncertain and for which doubt, planes one
+// pixel wide, and where pieces in the corners turn the ring's choice.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -31,11 +31,21 @@ struct RingCase {
 
 TEST(RingChoice, CountsTheRingOnceAndDecidesAtTheExactShares) {
     const RingCase cases[] = {
-        // 8 ring pixels, 4 marked: a tie goes to the dark class.
-        {"tie, marked dark", {"##.", "#..", "#.."}, true, {true, true, 4, 8}},
-        {"tie, marked light", {"##.", "#..", "#.."}, false, {false, true, 4, 8}},
+        // 8 ring pixels, 4 marked: a tie goes to the dark class. The marked piece is also thin
+        // in its corner, but the even ring is the doubt told.
+        {"tie, marked dark",
+         {"##.", "#..", "#.."},
+         true,
+         {true, true, 4, 8, false, ObjectDoubt::EvenBorder}},
+        {"tie, marked light",
+         {"##.", "#..", "#.."},
+         false,
+         {false, true, 4, 8, false, ObjectDoubt::EvenBorder}},
         // 10 ring pixels: 4 of them is exactly 40 %, uncertain; 3 is not.
-        {"40 % of the ring", {"####", "....", "...."}, true, {true, true, 4, 10}},
+        {"40 % of the ring",
+         {"####", "....", "...."},
+         true,
+         {true, true, 4, 10, false, ObjectDoubt::EvenBorder}},
         {"30 % of the ring", {"###.", "....", "...."}, true, {true, false, 3, 10}},
         // One column: its middle pixel is counted once, not as a first and a last column.
         {"one column", {".", "#", "."}, true, {true, false, 1, 3}},
@@ -48,6 +58,7 @@ TEST(RingChoice, CountsTheRingOnceAndDecidesAtTheExactShares) {
         EXPECT_EQ(choice.Uncertain, c.Expected.Uncertain) << c.What;
         EXPECT_EQ(choice.MarkedInRing, c.Expected.MarkedInRing) << c.What;
         EXPECT_EQ(choice.RingPixels, c.Expected.RingPixels) << c.What;
+        EXPECT_EQ(choice.Doubt, c.Expected.Doubt) << c.What;
     }
 }
 
@@ -58,7 +69,10 @@ TEST(RingChoice, PiecesInTheCornersAroundOnePieceTurnTheChoice) {
         // Four one-pixel pieces, one in each corner: an object cut off at every corner.
         {"four corners", {".###.", "#####", "#####", ".###."}, false, {true, false, 10, 14, true}},
         // Two could as well be two objects in the corners: turned, but uncertain.
-        {"two corners", {".####", "#####", "#####", "####."}, false, {true, true, 12, 14, true}},
+        {"two corners",
+         {".####", "#####", "#####", "####."},
+         false,
+         {true, true, 12, 14, true, ObjectDoubt::CornerPieces}},
         // One piece between its corner and a curve bulging into it (7 of its box's 16 pixels):
         // what a round object filling the frame leaves.
         {"one hollowed corner",
@@ -84,24 +98,24 @@ TEST(RingChoice, PiecesInTheCornersAroundOnePieceTurnTheChoice) {
         {"one triangle corner",
          {"...#####", "..######", ".#######", "########", "########", "########"},
          false,
-         {false, true, 19, 24, false}},
+         {false, true, 19, 24, false, ObjectDoubt::ThinCornerPiece}},
         // Two corner pieces around one piece are turned; with a speck of the light class in the
         // top-left piece's hole, the light class is two pieces and the ring's choice stands.
         {"two corner pieces",
          {"....###", "....###", "....###", "...####", "#######", ".######"},
          false,
-         {true, true, 14, 22, true}},
+         {true, true, 14, 22, true, ObjectDoubt::CornerPieces}},
         {"other class in two pieces",
          {"....###", ".#..###", "....###", "...####", "#######", ".######"},
          false,
          {false, false, 14, 22, false}},
         // One row has two corners, each counted once: two pieces there are uncertain.
-        {"one row", {".###."}, false, {true, true, 3, 5, true}},
+        {"one row", {".###."}, false, {true, true, 3, 5, true, ObjectDoubt::CornerPieces}},
         // A piece off the corners (the middle column) leaves the ring's choice alone.
         {"a piece off the corners",
          {".##.##.", ".##.##.", ".##.##."},
          false,
-         {false, true, 8, 16, false}},
+         {false, true, 8, 16, false, ObjectDoubt::EvenBorder}},
     };
     for (const RingCase& c : cases) {
         EXPECT_EQ(ChooseByRing(PlaneFromRows(c.Rows), c.MarkedAreDark), c.Expected) << c.What;
@@ -112,6 +126,7 @@ TEST(RingChoice, PiecesInTheCornersAroundOnePieceTurnTheChoice) {
         EXPECT_EQ(other.MarkedIsObject, !c.Expected.MarkedIsObject) << c.What;
         EXPECT_EQ(other.Uncertain, c.Expected.Uncertain) << c.What;
         EXPECT_EQ(other.ByCorners, c.Expected.ByCorners) << c.What;
+        EXPECT_EQ(other.Doubt, c.Expected.Doubt) << c.What;
     }
 }
 

@@ -360,9 +360,12 @@ TEST(SetPolarity, AnArchiveIsASetOfItsOwn) {
     const CommandOutcome run = RunMeasure(folder, "outer");
     EXPECT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(Lines(run.Out, 11), "outer/inner.zip/" + row);
-    EXPECT_EQ(run.Err, (ownWhite ? Replaced(own.Warnings, "lesion5full.png:", name + ":")
-                                 : WhiteFromSet(name, "outer/inner.zip", 5, ownUncertain)) +
-                           "korvane-measure: 11 measured, 0 without measures, 0 errors\n");
+    // Alone, it warns of nothing where its pieces chose the lesion.
+    const std::string ownWarnings =
+        own.Warnings.empty() ? "" : Replaced(own.Warnings, "lesion5full.png:", name + ":");
+    EXPECT_EQ(run.Err,
+              (ownWhite ? ownWarnings : WhiteFromSet(name, "outer/inner.zip", 5, ownUncertain)) +
+                  "korvane-measure: 11 measured, 0 without measures, 0 errors\n");
 }
 
 }  // namespace

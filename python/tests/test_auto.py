@@ -107,11 +107,11 @@ def test_the_row_is_the_command_lines_for_the_same_pixels(name, tmp_path):
 
 def test_a_photo_and_a_label_image_are_told_in_the_modules_words():
     assert with_values(korvane.measure(grey_photo())) == {
-        "status": "not_a_mask", "message": "No object pixels, check whether you use 1-bit image",
+        "status": "not_a_mask",
         "reason": "not a mask: a photo-like image with 242 grey levels; give threshold= to "
                   "measure it anyway"}
     assert with_values(korvane.measure(three_labels())) == {
-        "status": "label_image", "message": "No object pixels, check whether you use 1-bit image",
+        "status": "label_image",
         "reason": "3 labels; measure_labels measures each"}
 
 
