@@ -61,7 +61,8 @@ _FIELDS = """
                              which class was measured ("black", "white": the darker or the
                              lighter; "opaque": drawn in alpha; "label": one of a label image),
                              and whether the choice was a guess (both classes share the
-                             image's border almost evenly)
+                             image's border almost evenly, or what lies in its corners could
+                             be objects as well as what a frame-filling one leaves)
         object_from_set      always False here: only korvane-measure's sets of masks decide
                              an image's class
         label, bbox          in measure_labels' rows: the label, and [x, y, width, height] of
