@@ -283,12 +283,19 @@ py::dict MeasureFile(const std::string& path, const py::dict& options) {
 // Every file measured by `jobs` workers while the calling thread waits for them, acting on
 // Ctrl-C between files; the rows come back in the order of the paths. All of them are kept, as
 // the caller makes one table of them anyway.
-py::list MeasureFiles(const std::vector<std::string>& paths, int jobs, const py::dict& options) {
-    const BatchSettings settings = SettingsOf(options);
+// Every file's result, measured on `jobs` threads; Ctrl-C stops it within a file or two.
+std::vector<MaskResult> MeasureEachFile(const std::vector<std::string>& paths, int jobs,
+                                        const BatchSettings& settings) {
     std::vector<MaskResult> results(paths.size());
     ForEachIndexUntilSignal(paths.size(), jobs, [&](std::size_t i) {
         results[i] = MeasureMaskFile(paths[i], settings, {});
     });
+    return results;
+}
+
+py::list MeasureFiles(const std::vector<std::string>& paths, int jobs, const py::dict& options) {
+    const BatchSettings settings = SettingsOf(options);
+    const std::vector<MaskResult> results = MeasureEachFile(paths, jobs, settings);
     py::list rows;
     for (const MaskResult& result : results) rows.append(RowOf(result));
     return rows;
@@ -299,10 +306,7 @@ py::list MeasureFiles(const std::vector<std::string>& paths, int jobs, const py:
 py::dict MeasureFilesTable(const std::vector<std::string>& paths, int jobs,
                            const py::dict& options) {
     const BatchSettings settings = SettingsOf(options);
-    std::vector<MaskResult> results(paths.size());
-    ForEachIndexUntilSignal(paths.size(), jobs, [&](std::size_t i) {
-        results[i] = MeasureMaskFile(paths[i], settings, {});
-    });
+    const std::vector<MaskResult> results = MeasureEachFile(paths, jobs, settings);
     const bool millimetres = settings.Measure.PixelSizeMm || settings.PixelSizes;
     const OutputFields fields{settings.Measure.Descriptors || millimetres, millimetres, false};
     return ResultColumns(results, fields, {}, ColumnForm::Frame);
