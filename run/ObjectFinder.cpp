@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstring>
 
+#include "GreyRowScan.h"
 #include "ObjectFinderTones.h"
 #include "PixelRuns.h"
 #include "PlaneRow.h"
@@ -139,47 +140,27 @@ void ObjectFinderSink::AddLevel(unsigned level) {
     colours_ = std::min(colours_ + 1, 3);
 }
 
-// A whole 8-bit grey row in loops the compiler vectorises: how many samples are 0, 255, or
-// between the bands next to them. A row of only 0 and 255 (most masks) takes that one loop;
-// any other row a second for its extremes and whether it holds only those two levels.
+// A whole 8-bit grey row in one pass of sixteen samples at a time: how many samples are 0, 255,
+// or between the bands next to them, and its extremes. A row of only 0 and 255 (most masks)
+// takes that pass alone; any other row a second for whether it holds only its two extremes.
 void ObjectFinderSink::BandGreyRow(const std::uint8_t* samples) {
     const int width = extent_.KeptWidth;
-    unsigned zeros = 0, fulls = 0, between = 0;
-    // Counted in byte lanes over blocks of 255 samples, which no byte count can overflow.
-    for (int start = 0; start < width; start += 255) {
-        const int end = std::min(width, start + 255);
-        std::uint8_t blockZeros = 0, blockFulls = 0, blockBetween = 0;
-        for (int x = start; x < end; ++x) {
-            const std::uint8_t sample = samples[x];
-            blockZeros = static_cast<std::uint8_t>(blockZeros + (sample == 0));
-            blockFulls = static_cast<std::uint8_t>(blockFulls + (sample == 255));
-            // Levels kPhotoBand + 1 to 254 - kPhotoBand (33 to 222), by one unsigned compare.
-            blockBetween = static_cast<std::uint8_t>(
-                blockBetween + (static_cast<std::uint8_t>(sample - (kPhotoBand + 1)) <=
-                                255 - 2 * (kPhotoBand + 1)));
-        }
-        zeros += blockZeros;
-        fulls += blockFulls;
-        between += blockBetween;
-    }
-    between_ += between;
+    // Levels kPhotoBand + 1 to 254 - kPhotoBand (33 to 222).
+    const GreyRowSpread spread = GreyRowSpreadOf(samples, width, kPhotoBand + 1, 254 - kPhotoBand);
+    between_ += spread.Between;
     samples_ += static_cast<std::uint64_t>(width);
-    if (zeros + fulls == static_cast<unsigned>(width)) {
-        if (zeros > 0) {
+    if (spread.Zeros + spread.Fulls == static_cast<unsigned>(width)) {
+        if (spread.Zeros > 0) {
             lowest_ = 0;
             AddLevel(0);
         }
-        if (fulls > 0) {
+        if (spread.Fulls > 0) {
             highest_ = 255;
             AddLevel(255);
         }
         return;
     }
-    std::uint8_t low = 255, high = 0;
-    for (int x = 0; x < width; ++x) {
-        low = std::min(low, samples[x]);
-        high = std::max(high, samples[x]);
-    }
+    const std::uint8_t low = spread.Lowest, high = spread.Highest;
     lowest_ = std::min<unsigned>(lowest_, low);
     highest_ = std::max<unsigned>(highest_, high);
     if (colours_ >= 3) return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "GreyRowScan.h"
 #include "PixelRuns.h"
 
 ObjectRuleSink::ObjectRuleSink(const ObjectRule& rule, int limitWidth, int limitHeight)
@@ -47,7 +48,7 @@ void ObjectRuleSink::Begin(const ImageExtent& extent, const SampleFormat& format
     }
     // Every other row of whole bytes a pixel is tested a run of equal pixels at a time.
     pixelBytes_ = grey8Compare_ || bits_ % 8 != 0 ? 0 : channels_ * bits_ / 8;
-    if (grey8Compare_ || pixelBytes_ > 0) flags_.emplace(mask_.Plane.Width());
+    if (pixelBytes_ > 0) flags_.emplace(mask_.Plane.Width());
 }
 
 bool ObjectRuleSink::IsObject(const std::uint8_t* samples, std::size_t x) const {
@@ -75,16 +76,9 @@ void ObjectRuleSink::FillWholeRow(const std::uint8_t* samples, int y) {
         return;
     }
     if (grey8Compare_) {
-        std::uint8_t* flag = flags_->Data();
-        const int width = plane.Width();
         const ChannelTest test8(rule_, 255);
-        const auto limit = static_cast<std::uint8_t>(test8.Limit());
-        if (test8.AtMost()) {
-            for (int x = 0; x < width; ++x) flag[x] = samples[x] <= limit;
-        } else {
-            for (int x = 0; x < width; ++x) flag[x] = samples[x] >= limit;
-        }
-        flags_->PackInto(plane, y);
+        CompareGreyRow(samples, plane.Width(), static_cast<std::uint8_t>(test8.Limit()),
+                       test8.AtMost(), plane.Row(y));
         return;
     }
     if (pixelBytes_ > 0) {

@@ -50,7 +50,7 @@ class ObjectRuleSink : public RowSink {
     std::uint32_t signFlip_ = 0;
     ChannelTest channelTest_;
     ColourTest colourTest_;
-    bool grey8Compare_ = false;  // plain 8-bit grey: a compare the compiler vectorises
+    bool grey8Compare_ = false;  // plain 8-bit grey: one compare of 16 samples at a time
     unsigned pixelBytes_ = 0;    // other rows of whole bytes a pixel: their size, else 0
     std::optional<RowFlags> flags_;
     bool objectBeyond_ = false;
