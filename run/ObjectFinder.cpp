@@ -80,10 +80,17 @@ void ObjectFinderSink::Begin(const ImageExtent& extent, const SampleFormat& form
 }
 
 void ObjectFinderSink::Row(const SampleRow& row) {
-    light_.Row(row);
     if (grey8_ && quick_ && row.First == 0 && row.Step == 1) {
-        BandGreyRow(row.Samples);
-    } else if (grey8_ && quick_) {
+        BandGreyRow(row);
+    } else {
+        light_.Row(row);
+        CountRow(row);
+    }
+    if (tones_) MarkTones(row);
+}
+
+void ObjectFinderSink::CountRow(const SampleRow& row) {
+    if (grey8_ && quick_) {
         BandGreyPixels(row.Samples, row.First, row.Step);
     } else if (grey8_) {
         CountGreyRow(row.Samples, row.First, row.Step);
@@ -98,7 +105,6 @@ void ObjectFinderSink::Row(const SampleRow& row) {
     } else {
         CountPixels(row);
     }
-    if (tones_) MarkTones(row);
 }
 
 unsigned ObjectFinderSink::LevelOf(std::uint32_t value, unsigned bits) const {
@@ -140,21 +146,33 @@ void ObjectFinderSink::AddLevel(unsigned level) {
     colours_ = std::min(colours_ + 1, 3);
 }
 
-// A whole 8-bit grey row in one pass of sixteen samples at a time: how many samples are 0, 255,
-// or between the bands next to them, and its extremes. A row of only 0 and 255 (most masks)
-// takes that pass alone; any other row a second for whether it holds only its two extremes.
-void ObjectFinderSink::BandGreyRow(const std::uint8_t* samples) {
+// A whole 8-bit grey row in one pass of sixteen samples at a time: the light plane's row, how
+// many samples are between the bands next to 0 and 255, and its extremes. A row of only 0 and
+// 255 (most masks) takes that pass alone; any other row a second for whether it holds only its
+// two extremes.
+void ObjectFinderSink::BandGreyRow(const SampleRow& row) {
     const int width = extent_.KeptWidth;
+    const std::uint8_t* samples = row.Samples;
+    std::uint8_t limit = 0;
+    bool atMost = false;
+    std::uint64_t* words = light_.GreyRowToCompare(row.Y, limit, atMost);
+    if (!words) {
+        // The light plane fills its row itself; the pass's words are thrown away.
+        light_.Row(row);
+        spareWords_.resize((static_cast<std::size_t>(width) + 63) / 64);
+        words = spareWords_.data();
+    }
     // Levels kPhotoBand + 1 to 254 - kPhotoBand (33 to 222).
-    const GreyRowSpread spread = GreyRowSpreadOf(samples, width, kPhotoBand + 1, 254 - kPhotoBand);
+    const GreyRowSpread spread = CompareAndSpreadGreyRow(samples, width, limit, atMost, words,
+                                                         kPhotoBand + 1, 254 - kPhotoBand);
     between_ += spread.Between;
     samples_ += static_cast<std::uint64_t>(width);
-    if (spread.Zeros + spread.Fulls == static_cast<unsigned>(width)) {
-        if (spread.Zeros > 0) {
+    if (spread.OnlyBlackAndWhite) {
+        if (spread.Lowest == 0) {
             lowest_ = 0;
             AddLevel(0);
         }
-        if (spread.Fulls > 0) {
+        if (spread.Highest == 255) {
             highest_ = 255;
             AddLevel(255);
         }

@@ -102,7 +102,8 @@ class ObjectFinderSink : public RowSink {
 
   private:
     void CountGreyRow(const std::uint8_t* samples, int first, int step);
-    void BandGreyRow(const std::uint8_t* samples);
+    void CountRow(const SampleRow& row);
+    void BandGreyRow(const SampleRow& row);
     void BandGreyPixels(const std::uint8_t* samples, int first, int step);
     void CountOneBitRow(const SampleRow& row);
     void AddLevel(unsigned level);
@@ -176,6 +177,7 @@ class ObjectFinderSink : public RowSink {
     unsigned lowest_ = 255;
     unsigned highest_ = 0;
     std::array<unsigned, 2> levels_{};
+    std::vector<std::uint64_t> spareWords_;  // a row's light words where the plane takes none
     std::array<std::uint64_t, 256> histogram_{};
     // 8-bit grey rows are counted into four histograms in turn, added up at the end.
     std::array<std::array<std::uint64_t, 256>, 4> greyCounts_{};

@@ -59,37 +59,47 @@ TEST(GreyRowScan, ComparedRowIsThePlainComparison) {
     }
 }
 
-TEST(GreyRowScan, SpreadIsThePlainSpread) {
+TEST(GreyRowScan, OnePassIsThePlainCompareAndSpread) {
     GreyRows rows;
     for (int trial = 0; trial < 3000; ++trial) {
         const int width = trial < 200 ? trial : static_cast<int>(rows.Random() % 9000);
         const int offset = static_cast<int>(rows.Random() % 16);
+        const auto limit = static_cast<std::uint8_t>(rows.Random());
+        const bool atMost = rows.Random() % 2 == 0;
         const std::vector<std::uint8_t> bytes = rows.Next(width, offset);
         // The photo test's band, and bands of any other bounds, one level wide or the whole scale.
         auto bandLow = static_cast<std::uint8_t>(rows.Random());
         auto bandHigh = static_cast<std::uint8_t>(rows.Random());
         if (trial % 2 == 0) bandLow = 33, bandHigh = 222;
         if (bandLow > bandHigh) std::swap(bandLow, bandHigh);
-        const GreyRowSpread fast = GreyRowSpreadOf(bytes.data() + offset, width, bandLow, bandHigh);
+        const std::size_t words = (static_cast<std::size_t>(width) + 63) / 64;
+        std::vector<std::uint64_t> fastWords(words + 1, ~std::uint64_t{0});
+        std::vector<std::uint64_t> plainWords(words + 1, ~std::uint64_t{0});
+        const std::uint8_t* row = bytes.data() + offset;
+        const GreyRowSpread fast =
+            CompareAndSpreadGreyRow(row, width, limit, atMost, fastWords.data(), bandLow, bandHigh);
         const GreyRowSpread plain =
-            PlainGreyRowSpread(bytes.data() + offset, width, bandLow, bandHigh);
+            PlainCompareAndSpread(row, width, limit, atMost, plainWords.data(), bandLow, bandHigh);
         ASSERT_EQ(fast, plain) << "width " << width << ", band " << int{bandLow} << "-"
                                << int{bandHigh};
+        ASSERT_EQ(fastWords, plainWords) << "width " << width << ", limit " << int{limit};
     }
 }
 
 // The counts' edge: a row all of one level, as wide as a lane counts before it is summed and
 // past it.
 TEST(GreyRowScan, RowsOfOneLevelAreCountedWhole) {
-    for (const int width : {16, 4080, 4096, 6000, 20000}) {
+    for (const int width : {64, 4032, 4096, 6000, 20000}) {
         for (const int value : {0, 100, 255}) {
             const auto level = static_cast<std::uint8_t>(value);
             const std::vector<std::uint8_t> row(static_cast<std::size_t>(width), level);
-            const GreyRowSpread spread = GreyRowSpreadOf(row.data(), width, 33, 222);
-            const auto all = static_cast<unsigned>(width);
-            const GreyRowSpread expected{level == 0 ? all : 0, level == 255 ? all : 0,
-                                         level == 100 ? all : 0, level, level};
-            EXPECT_EQ(spread, expected) << width << " samples of " << int{level};
+            std::vector<std::uint64_t> words(static_cast<std::size_t>(width + 63) / 64);
+            const GreyRowSpread spread =
+                CompareAndSpreadGreyRow(row.data(), width, 128, false, words.data(), 33, 222);
+            const GreyRowSpread expected{value == 100 ? static_cast<unsigned>(width) : 0, level,
+                                         level, value != 100};
+            EXPECT_EQ(spread, expected) << width << " samples of " << value;
+            EXPECT_EQ(words.front(), value == 255 ? ~std::uint64_t{0} : 0) << value;
         }
     }
 }

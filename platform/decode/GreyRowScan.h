@@ -45,15 +45,14 @@ inline void CompareGreyRow(const std::uint8_t* samples, int width, std::uint8_t 
         ComparePlainGreyRow(samples + whole, width - whole, limit, atMost, words + whole / 64);
 }
 
-// How a row's levels spread: how many samples are 0, 255, or between bandLow and bandHigh
-// (both included; bandLow at most bandHigh), and its darkest and lightest sample (255 and 0 for an
-// empty row).
+// How a row's levels spread: how many samples lie between bandLow and bandHigh (both included;
+// bandLow at most bandHigh), its darkest and lightest sample (255 and 0 for an empty row), and
+// whether every sample is 0 or 255.
 struct GreyRowSpread {
-    unsigned Zeros = 0;
-    unsigned Fulls = 0;
     unsigned Between = 0;
     std::uint8_t Lowest = 255;
     std::uint8_t Highest = 0;
+    bool OnlyBlackAndWhite = true;
     bool operator==(const GreyRowSpread&) const = default;
 };
 
@@ -61,66 +60,81 @@ inline void AddPlainSpread(const std::uint8_t* samples, int width, std::uint8_t 
                            std::uint8_t bandHigh, GreyRowSpread& spread) {
     for (int x = 0; x < width; ++x) {
         const std::uint8_t sample = samples[x];
-        spread.Zeros += sample == 0;
-        spread.Fulls += sample == 255;
         spread.Between += sample >= bandLow && sample <= bandHigh;
         spread.Lowest = std::min(spread.Lowest, sample);
         spread.Highest = std::max(spread.Highest, sample);
+        if (sample != 0 && sample != 255) spread.OnlyBlackAndWhite = false;
     }
 }
 
-inline GreyRowSpread PlainGreyRowSpread(const std::uint8_t* samples, int width,
-                                        std::uint8_t bandLow, std::uint8_t bandHigh) {
+// The plain reference of CompareAndSpreadGreyRow: the row compared, then its spread.
+inline GreyRowSpread PlainCompareAndSpread(const std::uint8_t* samples, int width,
+                                           std::uint8_t limit, bool atMost, std::uint64_t* words,
+                                           std::uint8_t bandLow, std::uint8_t bandHigh) {
+    ComparePlainGreyRow(samples, width, limit, atMost, words);
     GreyRowSpread spread;
     AddPlainSpread(samples, width, bandLow, bandHigh, spread);
     return spread;
 }
 
-inline GreyRowSpread GreyRowSpreadOf(const std::uint8_t* samples, int width, std::uint8_t bandLow,
-                                     std::uint8_t bandHigh) {
+// One pass over the row for both: its plane words as CompareGreyRow sets them, and its spread.
+inline GreyRowSpread CompareAndSpreadGreyRow(const std::uint8_t* samples, int width,
+                                             std::uint8_t limit, bool atMost, std::uint64_t* words,
+                                             std::uint8_t bandLow, std::uint8_t bandHigh) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i full = _mm_set1_epi8(static_cast<char>(0xFF));
+    const __m128i one = _mm_set1_epi8(1);
+    const __m128i bound = _mm_set1_epi8(static_cast<char>(limit));
     const __m128i low = _mm_set1_epi8(static_cast<char>(bandLow));
     // A sample is in the band where it minus bandLow (wrapping) is at most the band's span.
     const __m128i span = _mm_set1_epi8(static_cast<char>(bandHigh - bandLow));
-    __m128i lowest = full, highest = zero;
-    std::uint64_t zeros = 0, fulls = 0, between = 0;
-    const int whole = width / 16 * 16;
-    // Each compare adds 1 to a byte lane (by subtracting all ones): at most 255 blocks of 16
-    // before the lanes are summed.
+    __m128i lowest = _mm_set1_epi8(static_cast<char>(0xFF)), highest = zero;
+    // The sample plus one, wrapping, is 0 or 1 for 0 and 255 only: its largest tells whether
+    // the row has any other level.
+    __m128i otherLevel = zero;
+    std::uint64_t between = 0;
+    const auto sum = [&](__m128i counts) {
+        const __m128i halves = _mm_sad_epu8(counts, zero);
+        return static_cast<std::uint64_t>(_mm_cvtsi128_si64(halves)) +
+               static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(halves, halves)));
+    };
+    const int whole = width / 64 * 64;
+    // Each compare adds 1 to a byte lane (by subtracting all ones); the lanes are summed every
+    // 63 words of 64 samples (4 blocks each, 252 in all), before any can pass 255.
     for (int start = 0; start < whole;) {
-        const int end = std::min(whole, start + 255 * 16);
-        __m128i zeroCounts = zero, fullCounts = zero, betweenCounts = zero;
-        for (; start < end; start += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + start));
-            zeroCounts = _mm_sub_epi8(zeroCounts, _mm_cmpeq_epi8(v, zero));
-            fullCounts = _mm_sub_epi8(fullCounts, _mm_cmpeq_epi8(v, full));
-            const __m128i offset = _mm_sub_epi8(v, low);
-            betweenCounts =
-                _mm_sub_epi8(betweenCounts, _mm_cmpeq_epi8(_mm_min_epu8(offset, span), offset));
-            lowest = _mm_min_epu8(lowest, v);
-            highest = _mm_max_epu8(highest, v);
+        const int end = std::min(whole, start + 63 * 64);
+        __m128i betweenCounts = zero;
+        for (; start < end; start += 64) {
+            std::uint64_t word = 0;
+            for (int block = 0; block < 4; ++block) {
+                const __m128i v =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + start + 16 * block));
+                const __m128i side = atMost ? _mm_min_epu8(v, bound) : _mm_max_epu8(v, bound);
+                word |= static_cast<std::uint64_t>(
+                            static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(side, v))))
+                        << (16 * block);
+                const __m128i offset = _mm_sub_epi8(v, low);
+                betweenCounts =
+                    _mm_sub_epi8(betweenCounts, _mm_cmpeq_epi8(_mm_min_epu8(offset, span), offset));
+                lowest = _mm_min_epu8(lowest, v);
+                highest = _mm_max_epu8(highest, v);
+                otherLevel = _mm_max_epu8(otherLevel, _mm_add_epi8(v, one));
+            }
+            words[start / 64] = word;
         }
-        // Sums of the byte lanes, eight at a time, into the two 64-bit halves.
-        const auto sum = [&](__m128i counts) {
-            const __m128i halves = _mm_sad_epu8(counts, zero);
-            return static_cast<std::uint64_t>(_mm_cvtsi128_si64(halves)) +
-                   static_cast<std::uint64_t>(
-                       _mm_cvtsi128_si64(_mm_unpackhi_epi64(halves, halves)));
-        };
-        zeros += sum(zeroCounts);
-        fulls += sum(fullCounts);
         between += sum(betweenCounts);
     }
     GreyRowSpread spread;
-    spread.Zeros = static_cast<unsigned>(zeros);
-    spread.Fulls = static_cast<unsigned>(fulls);
     spread.Between = static_cast<unsigned>(between);
     alignas(16) std::uint8_t lanes[16];
     _mm_store_si128(reinterpret_cast<__m128i*>(lanes), lowest);
     spread.Lowest = *std::min_element(lanes, lanes + 16);
     _mm_store_si128(reinterpret_cast<__m128i*>(lanes), highest);
     spread.Highest = *std::max_element(lanes, lanes + 16);
-    AddPlainSpread(samples + whole, width - whole, bandLow, bandHigh, spread);
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), otherLevel);
+    spread.OnlyBlackAndWhite = *std::max_element(lanes, lanes + 16) <= 1;
+    if (whole < width) {
+        ComparePlainGreyRow(samples + whole, width - whole, limit, atMost, words + whole / 64);
+        AddPlainSpread(samples + whole, width - whole, bandLow, bandHigh, spread);
+    }
     return spread;
 }

@@ -94,6 +94,15 @@ void ObjectRuleSink::FillWholeRow(const std::uint8_t* samples, int y) {
     FillPlaneRow(plane, y, [&](int x) { return IsObject(samples, static_cast<std::size_t>(x)); });
 }
 
+std::uint64_t* ObjectRuleSink::GreyRowToCompare(int y, std::uint8_t& limit, bool& atMost) {
+    ObjectPlane& plane = mask_.Plane;
+    if (!grey8Compare_ || y >= plane.Height() || plane.Width() != extent_.KeptWidth) return nullptr;
+    const ChannelTest test8(rule_, 255);
+    limit = static_cast<std::uint8_t>(test8.Limit());
+    atMost = test8.AtMost();
+    return plane.Row(y);
+}
+
 void ObjectRuleSink::Row(const SampleRow& row) {
     ObjectPlane& plane = mask_.Plane;
     if (row.Y < plane.Height()) {

@@ -26,6 +26,12 @@ class ObjectRuleSink : public RowSink {
     // whole image.
     DecodedMask Take() &&;
 
+    // For a sink that reads a whole row of plain 8-bit grey for more than the rule: the plane
+    // row the rule's compare fills, with the compare (samples at most `limit` where atMost, else
+    // at least it), so that the reader fills it in its own pass instead of Row(). Null where the
+    // rule is not such a compare or the row does not end at the plane's edge.
+    std::uint64_t* GreyRowToCompare(int y, std::uint8_t& limit, bool& atMost);
+
     // Of an image of palette indexes (after Begin): whether a pixel of that index is the object.
     bool IndexIsObject(std::uint32_t index) const { return table_[index] != 0; }
 
