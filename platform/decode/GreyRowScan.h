@@ -30,19 +30,25 @@ inline void CompareGreyRow(const std::uint8_t* samples, int width, std::uint8_t 
     const __m128i bound = _mm_set1_epi8(static_cast<char>(limit));
     // Unsigned bytes: a sample is at most the limit where their minimum is the sample, at
     // least it where their maximum is.
-    const auto objectBits = [&](int x) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + x));
+    const auto objectBits = [&](const std::uint8_t* p) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const __m128i side = atMost ? _mm_min_epu8(v, bound) : _mm_max_epu8(v, bound);
         return static_cast<std::uint64_t>(
             static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(side, v))));
     };
     const int whole = width / 64 * 64;
-    for (int start = 0; start < whole; start += 64) {
-        words[start / 64] = objectBits(start) | objectBits(start + 16) << 16 |
-                            objectBits(start + 32) << 32 | objectBits(start + 48) << 48;
+    const auto word64 = [&](const std::uint8_t* p) {
+        return objectBits(p) | objectBits(p + 16) << 16 | objectBits(p + 32) << 32 |
+               objectBits(p + 48) << 48;
+    };
+    for (int start = 0; start < whole; start += 64) words[start / 64] = word64(samples + start);
+    const int rest = width - whole;
+    if (rest > 0) {
+        // The last part word from a padded copy, the padding's bits cleared.
+        alignas(16) std::uint8_t padded[64] = {};
+        std::memcpy(padded, samples + whole, static_cast<std::size_t>(rest));
+        words[whole / 64] = word64(padded) & ((std::uint64_t{1} << rest) - 1);
     }
-    if (whole < width)
-        ComparePlainGreyRow(samples + whole, width - whole, limit, atMost, words + whole / 64);
 }
 
 // How a row's levels spread: how many samples lie between bandLow and bandHigh (both included;
@@ -78,9 +84,11 @@ inline GreyRowSpread PlainCompareAndSpread(const std::uint8_t* samples, int widt
 }
 
 // One pass over the row for both: its plane words as CompareGreyRow sets them, and its spread.
-inline GreyRowSpread CompareAndSpreadGreyRow(const std::uint8_t* samples, int width,
-                                             std::uint8_t limit, bool atMost, std::uint64_t* words,
-                                             std::uint8_t bandLow, std::uint8_t bandHigh) {
+// The compare's side is a parameter of the template, so that the loop holds no branch on it.
+template <bool atMost>
+GreyRowSpread CompareAndSpreadGreyRowOn(const std::uint8_t* samples, int width, std::uint8_t limit,
+                                        std::uint64_t* words, std::uint8_t bandLow,
+                                        std::uint8_t bandHigh) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i one = _mm_set1_epi8(1);
     const __m128i bound = _mm_set1_epi8(static_cast<char>(limit));
@@ -97,31 +105,45 @@ inline GreyRowSpread CompareAndSpreadGreyRow(const std::uint8_t* samples, int wi
         return static_cast<std::uint64_t>(_mm_cvtsi128_si64(halves)) +
                static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(halves, halves)));
     };
-    const int whole = width / 64 * 64;
-    // Each compare adds 1 to a byte lane (by subtracting all ones); the lanes are summed every
-    // 63 words of 64 samples (4 blocks each, 252 in all), before any can pass 255.
-    for (int start = 0; start < whole;) {
-        const int end = std::min(whole, start + 63 * 64);
-        __m128i betweenCounts = zero;
-        for (; start < end; start += 64) {
-            std::uint64_t word = 0;
-            for (int block = 0; block < 4; ++block) {
-                const __m128i v =
-                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + start + 16 * block));
-                const __m128i side = atMost ? _mm_min_epu8(v, bound) : _mm_max_epu8(v, bound);
-                word |= static_cast<std::uint64_t>(
-                            static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(side, v))))
-                        << (16 * block);
-                const __m128i offset = _mm_sub_epi8(v, low);
-                betweenCounts =
-                    _mm_sub_epi8(betweenCounts, _mm_cmpeq_epi8(_mm_min_epu8(offset, span), offset));
-                lowest = _mm_min_epu8(lowest, v);
-                highest = _mm_max_epu8(highest, v);
-                otherLevel = _mm_max_epu8(otherLevel, _mm_add_epi8(v, one));
-            }
-            words[start / 64] = word;
+    __m128i betweenCounts = zero;
+    // The object bits of 64 samples, their counts and extremes added in.
+    const auto word64 = [&](const std::uint8_t* p) {
+        std::uint64_t word = 0;
+        for (int block = 0; block < 4; ++block) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * block));
+            const __m128i side = atMost ? _mm_min_epu8(v, bound) : _mm_max_epu8(v, bound);
+            word |= static_cast<std::uint64_t>(
+                        static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(side, v))))
+                    << (16 * block);
+            const __m128i offset = _mm_sub_epi8(v, low);
+            // Each compare adds 1 to a byte lane (by subtracting all ones).
+            betweenCounts =
+                _mm_sub_epi8(betweenCounts, _mm_cmpeq_epi8(_mm_min_epu8(offset, span), offset));
+            lowest = _mm_min_epu8(lowest, v);
+            highest = _mm_max_epu8(highest, v);
+            otherLevel = _mm_max_epu8(otherLevel, _mm_add_epi8(v, one));
         }
+        return word;
+    };
+    const int whole = width / 64;
+    // The lanes are summed every 63 words (252 compares each) before any can pass 255.
+    for (int start = 0; start < whole;) {
+        const int end = std::min(whole, start + 63);
+        for (; start < end; ++start) words[start] = word64(samples + 64 * start);
         between += sum(betweenCounts);
+        betweenCounts = zero;
+    }
+    const int rest = width - 64 * whole;
+    if (rest > 0) {
+        // The last part word from a copy padded with the last sample, which leaves the extremes
+        // as they are; the padding's bits are cleared and its count taken off.
+        alignas(16) std::uint8_t padded[64];
+        const std::uint8_t last = samples[width - 1];
+        std::memcpy(padded, samples + 64 * whole, static_cast<std::size_t>(rest));
+        std::memset(padded + rest, last, static_cast<std::size_t>(64 - rest));
+        words[whole] = word64(padded) & ((std::uint64_t{1} << rest) - 1);
+        between += sum(betweenCounts);
+        if (last >= bandLow && last <= bandHigh) between -= static_cast<std::uint64_t>(64 - rest);
     }
     GreyRowSpread spread;
     spread.Between = static_cast<unsigned>(between);
@@ -132,9 +154,13 @@ inline GreyRowSpread CompareAndSpreadGreyRow(const std::uint8_t* samples, int wi
     spread.Highest = *std::max_element(lanes, lanes + 16);
     _mm_store_si128(reinterpret_cast<__m128i*>(lanes), otherLevel);
     spread.OnlyBlackAndWhite = *std::max_element(lanes, lanes + 16) <= 1;
-    if (whole < width) {
-        ComparePlainGreyRow(samples + whole, width - whole, limit, atMost, words + whole / 64);
-        AddPlainSpread(samples + whole, width - whole, bandLow, bandHigh, spread);
-    }
     return spread;
+}
+
+inline GreyRowSpread CompareAndSpreadGreyRow(const std::uint8_t* samples, int width,
+                                             std::uint8_t limit, bool atMost, std::uint64_t* words,
+                                             std::uint8_t bandLow, std::uint8_t bandHigh) {
+    return atMost
+               ? CompareAndSpreadGreyRowOn<true>(samples, width, limit, words, bandLow, bandHigh)
+               : CompareAndSpreadGreyRowOn<false>(samples, width, limit, words, bandLow, bandHigh);
 }
