@@ -8,18 +8,19 @@
 
 namespace {
 
-// Seeded rows of every kind a grey mask or photo has: noise, runs of 0 and 255 with ringing
-// beside each edge, and levels on and next to every bound compared with. Widths run past 4080
-// samples (255 blocks of 16, where the byte counts are summed) and start at any byte.
+// Seeded rows of every kind a grey mask or photo has: noise, short and long runs of 0 and 255
+// with ringing beside the edges, and levels on and next to every bound compared with. Widths run
+// past 4080 samples (255 blocks of 16, where the byte counts are summed) and start at any byte.
 struct GreyRows {
     std::mt19937 Random{20270101};
 
     std::vector<std::uint8_t> Next(int width, int offset) {
         std::vector<std::uint8_t> bytes(static_cast<std::size_t>(offset + width), 0x5A);
         std::uint8_t* row = bytes.data() + offset;
-        const auto kind = static_cast<unsigned>(Random() % 3);
+        const auto kind = static_cast<unsigned>(Random() % 4);
         const std::uint8_t bounds[] = {0, 1, 32, 33, 34, 127, 128, 221, 222, 223, 254, 255};
-        std::uint8_t level = 0;
+        std::uint8_t level = Random() % 2 ? 255 : 0;
+        int burst = 0;
         for (int x = 0; x < width; ++x) {
             if (kind == 0) {
                 row[x] = static_cast<std::uint8_t>(Random());
@@ -29,8 +30,15 @@ struct GreyRows {
                 row[x] = Random() % 20 == 0 ? static_cast<std::uint8_t>(level ? 255 - Random() % 40
                                                                               : Random() % 40)
                                             : level;
-            } else {
+            } else if (kind == 2) {
                 row[x] = bounds[Random() % std::size(bounds)];
+            } else {
+                // Long runs of 0 and 255, whole words of one level, with a burst of ringing
+                // here and there.
+                if (Random() % 300 == 0) level = 255 - level;
+                if (burst == 0 && Random() % 200 == 0) burst = 8;
+                row[x] = burst > 0 ? static_cast<std::uint8_t>(Random()) : level;
+                burst = burst > 0 ? burst - 1 : 0;
             }
         }
         return bytes;

@@ -91,11 +91,12 @@ GreyRowSpread CompareAndSpreadGreyRowOn(const std::uint8_t* samples, int width, 
                                         std::uint8_t bandHigh) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i one = _mm_set1_epi8(1);
+    const __m128i full = _mm_set1_epi8(static_cast<char>(0xFF));
     const __m128i bound = _mm_set1_epi8(static_cast<char>(limit));
     const __m128i low = _mm_set1_epi8(static_cast<char>(bandLow));
     // A sample is in the band where it minus bandLow (wrapping) is at most the band's span.
     const __m128i span = _mm_set1_epi8(static_cast<char>(bandHigh - bandLow));
-    __m128i lowest = _mm_set1_epi8(static_cast<char>(0xFF)), highest = zero;
+    __m128i lowest = full, highest = zero;
     // The sample plus one, wrapping, is 0 or 1 for 0 and 255 only: its largest tells whether
     // the row has any other level.
     __m128i otherLevel = zero;
@@ -106,22 +107,46 @@ GreyRowSpread CompareAndSpreadGreyRowOn(const std::uint8_t* samples, int width, 
                static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(halves, halves)));
     };
     __m128i betweenCounts = zero;
+    // A mask's rows are mostly words of 64 samples all 0 or all 255 (a JPEG's ringing keeps to
+    // the blocks along an edge): such a word is told by two tests and counted whole.
+    const auto wordOf = [&](std::uint8_t level) -> std::uint64_t {
+        return (atMost ? level <= limit : level >= limit) ? ~std::uint64_t{0} : 0;
+    };
+    const std::uint64_t zeroWord = wordOf(0), fullWord = wordOf(255);
+    const unsigned zeroBetween = bandLow == 0 ? 64 : 0;
+    const unsigned fullBetween = bandHigh == 255 ? 64 : 0;
+    bool sawZero = false, sawFull = false;
     // The object bits of 64 samples, their counts and extremes added in.
     const auto word64 = [&](const std::uint8_t* p) {
+        __m128i v[4];
+        for (int block = 0; block < 4; ++block)
+            v[block] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * block));
+        const __m128i any = _mm_or_si128(_mm_or_si128(v[0], v[1]), _mm_or_si128(v[2], v[3]));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, zero)) == 0xFFFF) {
+            sawZero = true;
+            between += zeroBetween;
+            return zeroWord;
+        }
+        const __m128i all = _mm_and_si128(_mm_and_si128(v[0], v[1]), _mm_and_si128(v[2], v[3]));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(all, full)) == 0xFFFF) {
+            sawFull = true;
+            between += fullBetween;
+            return fullWord;
+        }
         std::uint64_t word = 0;
         for (int block = 0; block < 4; ++block) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * block));
-            const __m128i side = atMost ? _mm_min_epu8(v, bound) : _mm_max_epu8(v, bound);
-            word |= static_cast<std::uint64_t>(
-                        static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(side, v))))
+            const __m128i side =
+                atMost ? _mm_min_epu8(v[block], bound) : _mm_max_epu8(v[block], bound);
+            word |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(
+                        _mm_movemask_epi8(_mm_cmpeq_epi8(side, v[block]))))
                     << (16 * block);
-            const __m128i offset = _mm_sub_epi8(v, low);
+            const __m128i offset = _mm_sub_epi8(v[block], low);
             // Each compare adds 1 to a byte lane (by subtracting all ones).
             betweenCounts =
                 _mm_sub_epi8(betweenCounts, _mm_cmpeq_epi8(_mm_min_epu8(offset, span), offset));
-            lowest = _mm_min_epu8(lowest, v);
-            highest = _mm_max_epu8(highest, v);
-            otherLevel = _mm_max_epu8(otherLevel, _mm_add_epi8(v, one));
+            lowest = _mm_min_epu8(lowest, v[block]);
+            highest = _mm_max_epu8(highest, v[block]);
+            otherLevel = _mm_max_epu8(otherLevel, _mm_add_epi8(v[block], one));
         }
         return word;
     };
@@ -154,6 +179,8 @@ GreyRowSpread CompareAndSpreadGreyRowOn(const std::uint8_t* samples, int width, 
     spread.Highest = *std::max_element(lanes, lanes + 16);
     _mm_store_si128(reinterpret_cast<__m128i*>(lanes), otherLevel);
     spread.OnlyBlackAndWhite = *std::max_element(lanes, lanes + 16) <= 1;
+    if (sawZero) spread.Lowest = 0;
+    if (sawFull) spread.Highest = 255;
     return spread;
 }
 
