@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 
@@ -82,6 +83,53 @@ TEST(ObjectFinder, QuickCountsAgreeWithTheLevelByLevelCount) {
         }
     }
     EXPECT_GT(answered, 150);
+}
+
+// Seeded mask-like images as a JPEG decodes them: long runs of 0 and 255 (whole words of one
+// level) with ringing beside each edge, rows up to 700 wide. The quick finder's whole rows,
+// read a word of 64 samples at a time, answer as its rows in passes, pixel by pixel, and as the
+// plain count wherever the quick one answers.
+TEST(ObjectFinder, WholeGreyRowsAgreeWithPixelByPixelOnRingingMasks) {
+    std::mt19937 random(20270102);
+    for (int trial = 0; trial < 300; ++trial) {
+        const int width = 1 + static_cast<int>(random() % 700);
+        const int height = 1 + static_cast<int>(random() % 30);
+        // The object's columns in each row, and how far the ringing reaches past its edges.
+        const int ringing = static_cast<int>(random() % 4);
+        int left = static_cast<int>(random() % static_cast<unsigned>(width));
+        int right = left + static_cast<int>(random() % static_cast<unsigned>(width - left + 1));
+        // Every other object on word bounds, so that its rows hold no word of both levels.
+        if (trial % 2) {
+            left = left / 64 * 64;
+            right = right / 64 * 64;
+        }
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height));
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                std::uint8_t level = x >= left && x < right && y % 7 != 3 ? 255 : 0;
+                const bool nearEdge =
+                    std::abs(x - left) <= ringing || std::abs(x - right) <= ringing;
+                if (ringing > 0 && nearEdge && random() % 3 == 0) {
+                    level = static_cast<std::uint8_t>(level == 255 ? 255 - random() % 60
+                                                                   : random() % 60);
+                }
+                pixels[static_cast<std::size_t>(y * width + x)] = level;
+            }
+        }
+        const Finding whole = Find(pixels, width, height, true);
+        const Finding passes = Find(pixels, width, height, true, true);
+        const Finding plain = Find(pixels, width, height, false);
+        EXPECT_EQ(whole.TwoColours, passes.TwoColours) << trial;
+        EXPECT_EQ(whole.SplitBetween, passes.SplitBetween) << trial;
+        EXPECT_EQ(whole.LighterSplit, passes.LighterSplit) << trial;
+        EXPECT_EQ(whole.Share, passes.Share) << trial;
+        EXPECT_EQ(whole.Light, passes.Light) << trial;
+        EXPECT_EQ(whole.Light, plain.Light) << trial;
+        EXPECT_EQ(whole.TwoColours, plain.TwoColours) << trial;
+        if (whole.Share >= 0 && !plain.TwoColours) {
+            EXPECT_DOUBLE_EQ(whole.Share, plain.Share) << trial;
+        }
+    }
 }
 
 struct RowsFinding {
