@@ -1,6 +1,11 @@
 #include "LesionFiles.h"
 
 #include <cstdint>
+#include <cstdio>
+// jpeglib.h needs FILE and size_t declared before it.
+#include <jpeglib.h>
+
+#include <stdexcept>
 
 #include "MaskFixtures.h"
 
@@ -68,4 +73,32 @@ Bytes LesionOneBitBmp(int width, int height) {
         }
     }
     return OneBitBmp(mask);
+}
+
+void WriteLesionJpeg(const std::string& path, int width, int height, int quality) {
+    const Bytes samples = LesionSamples(width, height, 8);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) throw std::runtime_error("cannot write " + path);
+    // libjpeg's default error handler ends the program on a failure: enough for a generator.
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, file);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = 1;
+    info.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row =
+            const_cast<JSAMPROW>(samples.data() + static_cast<std::size_t>(info.next_scanline) *
+                                                      static_cast<std::size_t>(width));
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::fclose(file);
 }

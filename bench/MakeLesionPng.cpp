@@ -1,5 +1,6 @@
 // Writes the benchmarks' lesion: korvane_make_lesion_png WIDTH HEIGHT PATH [BITS], an 8-bit
-// (or, with BITS 1, a 1-bit) grey PNG, or a TIFF where PATH ends in .tif.
+// (or, with BITS 1, a 1-bit) grey PNG, or a TIFF where PATH ends in .tif, or an 8-bit grey JPEG
+// of quality 90 (a common saving setting) where it ends in .jpg.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -15,6 +16,10 @@ int main(int argc, char** argv) {
     const int width = std::atoi(argv[1]), height = std::atoi(argv[2]);
     const int bits = argc == 5 ? std::atoi(argv[4]) : 8;
     const std::string path = argv[3];
+    if (path.ends_with(".jpg")) {
+        WriteLesionJpeg(path, width, height, 90);
+        return 0;
+    }
     if (path.ends_with(".tif")) {
         WriteLesionTiff(path, width, height, bits);
         return 0;
