@@ -7,8 +7,9 @@
 #include <cstring>
 
 // Whole rows of 8-bit grey read sixteen samples at a time: the rows of a grey JPEG or PNG mask,
-// which are read once for the object plane and once for how their levels spread. Each fast
-// function has its plain loop beside it, which gives the same answer and is its reference.
+// from which the object plane's words and, in the same pass, how their levels spread are taken.
+// Each fast function has its plain loop beside it, which gives the same answer and is its
+// reference.
 
 // Sets plane words (bit x of word x / 64 for column x, bits past `width` clear) to whether
 // each sample is at most `limit` (atMost) or at least it. Writes (width + 63) / 64 words.
