@@ -3,11 +3,13 @@
 // pages read from one file is bounded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "CommandRunner.h"
@@ -41,9 +43,10 @@ std::vector<TiffImage> MaskPages() {
         Page({"...........", ".11........", ".11....111.", ".......111.", "..........."}, 8, 255)};
 }
 std::vector<TiffImage> LabelPages() {
-    return {Page({"........", ".11.22..", ".11.22..", "......3.", "......3."}, 16, 1000),
-            Page({"........", "..4444..", "..4..4..", "..4444..", "........"}, 16, 1000),
-            Page({"...........", ".55........", ".55....667.", ".......667.", "..........."}, 8, 1)};
+    return {
+        Page({"........", ".11.22..", ".11.22..", "......3.", "......3."}, 16, 1000),
+        Page({"........", "..4444..", "..4..4..", "..4444..", "........"}, 16, 1000),
+        Page({"...........", ".55........", ".55....667.", ".......667.", "..........."}, 8, 1)};
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -207,6 +210,44 @@ TEST_F(StackCommand, SummaryAndPicturesNameThePage) {
     EXPECT_EQ(conflict.Err,
               "korvane-measure: --panes would write over one of the masks: "
               "masks/cells.p2.initial.png (try 'korvane-measure --help')\n");
+}
+
+// A set's pages: five white ellipses on black that tell their object by their border, and a
+// mask whose right half is white, which shares the border evenly and so cannot tell its
+// object alone. The pages of one file are masks of its set, and the set tells the last.
+TEST_F(StackCommand, ThePagesOfAFileAreMasksOfItsSet) {
+    constexpr int kWidth = 40;
+    constexpr int kHeight = 30;
+    const auto page = [&](auto inside) {
+        TiffImage image;
+        image.Width = kWidth;
+        image.Height = kHeight;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) image.Samples.push_back(inside(x, y) ? 255 : 0);
+        }
+        return image;
+    };
+    std::vector<TiffImage> pages;
+    for (int i = 0; i < 5; ++i) {
+        pages.push_back(page([i](int x, int y) {
+            const int dx = x - 20 + i, dy = y - 15;
+            return dx * dx * 64 + dy * dy * 144 <= 64 * 144;
+        }));
+    }
+    const TiffImage halves = page([&](int x, int) { return x >= kWidth / 2; });
+    pages.push_back(halves);
+    WriteTiffStack(folder_.File("set.tif"), pages);
+    WriteTiffFile(folder_.File("alone.tif"), halves);
+
+    const auto objectOf = [&](const std::string& arguments) {
+        const CommandOutcome run = RunMeasure(folder_, "--format json " + arguments);
+        const Json last = Json::parse(Lines(run.Out).back());
+        return std::make_tuple(last.value("page", 0), last.value("object", ""),
+                               last.value("object_uncertain", false),
+                               last.value("object_from_set", false));
+    };
+    EXPECT_EQ(objectOf("alone.tif"), std::make_tuple(0, std::string("black"), true, false));
+    EXPECT_EQ(objectOf("set.tif"), std::make_tuple(6, std::string("white"), true, true));
 }
 
 }  // namespace
