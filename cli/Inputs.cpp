@@ -111,6 +111,22 @@ Inputs ExpandPaths(const std::vector<std::string>& paths, bool recursive) {
     return inputs;
 }
 
+void ExpandPages(Inputs& inputs, const std::optional<PageChoice>& choice) {
+    Inputs paged = std::move(inputs);
+    inputs.Files.clear();
+    inputs.FolderOf.clear();
+    for (std::size_t i = 0; i < paged.Files.size(); ++i) {
+        for (MaskInput& page : PagesOf(paged.Files[i], choice)) {
+            inputs.Files.push_back(std::move(page));
+            inputs.FolderOf.push_back(paged.FolderOf[i]);
+        }
+    }
+    inputs.Sources = std::move(paged.Sources);
+    inputs.SubfoldersIn = std::move(paged.SubfoldersIn);
+    inputs.RevisitedIn = std::move(paged.RevisitedIn);
+    inputs.Errors = std::move(paged.Errors);
+}
+
 std::string SkippedLine(const std::string& source, std::size_t notImages, std::size_t subfolders,
                         std::size_t revisited) {
     std::vector<std::string> why;

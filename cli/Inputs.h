@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "MaskSource.h"
+#include "StackPages.h"
 
 // The inputs a batch measures, and where they came from.
 struct Inputs {
@@ -33,3 +34,7 @@ Inputs ExpandPaths(const std::vector<std::string>& paths, bool recursive);
 // empty when nothing was.
 std::string SkippedLine(const std::string& source, std::size_t notImages, std::size_t subfolders,
                         std::size_t revisited);
+
+// Each multi-page TIFF among the files as its pages (PagesOf), each page an input of its own in
+// the file's place and set; only TIFFs are opened.
+void ExpandPages(Inputs& inputs, const std::optional<PageChoice>& choice);

@@ -21,6 +21,7 @@ constexpr GroupHeading kGroups[] = {
     {FieldGroup::Measured, "measured"},
     {FieldGroup::Descriptors, "\\-\\-descriptors"},
     {FieldGroup::Millimetres, "\\-\\-pixel\\-size"},
+    {FieldGroup::Pages, "a multi\\-page TIFF"},
 };
 
 // A unit as roff writes it.

@@ -41,18 +41,26 @@ std::string SummaryLine(const MeasureCommand::Tally& tally) {
     return line;
 }
 
+Inputs PagedInputs(const BatchOptions& options) {
+    Inputs inputs = ExpandPaths(options.Paths, options.Recursive);
+    ExpandPages(inputs, options.Pages);
+    return inputs;
+}
+
 }  // namespace
 
 MeasureCommand::MeasureCommand(BatchOptions options, const CommandConsole& console)
     : options_(std::move(options)),
       console_(console),
-      inputs_(ExpandPaths(options_.Paths, options_.Recursive)),
+      inputs_(PagedInputs(options_)),
       output_(console.Out, console.OutFile),
       diagnostics_(inputs_.Files.size(), output_, console.Err, console.Interactive),
       skippedIn_(inputs_.Sources.size(), 0) {
     const BatchSettings& settings = options_.Settings;
     setDecides_ = settings.Object == ObjectSetting::Auto && !settings.Threshold &&
                   !settings.AsWindow && settings.Objects != ObjectsOfImage::EachLabel;
+    hasPages_ = std::any_of(inputs_.Files.begin(), inputs_.Files.end(),
+                            [](const MaskInput& input) { return input.Page != 0; });
     lastOfSet_.assign(inputs_.Sources.size() + 1, 0);
     for (std::size_t i = 0; i < inputs_.Files.size(); ++i) lastOfSet_[SetOf(i)] = i;
     votes_.resize(lastOfSet_.size());
@@ -65,7 +73,7 @@ MeasureCommand::MeasureCommand(BatchOptions options, const CommandConsole& conso
 }
 
 int MeasureCommand::Run() {
-    const std::string conflict = OutputTargetConflict(options_, FilesRead());
+    const std::string conflict = OutputTargetConflict(options_, FilesRead(), Pages());
     if (!conflict.empty()) {
         diagnostics_.Say(conflict + " (try 'korvane-measure --help')");
         return 2;
@@ -82,12 +90,12 @@ int MeasureCommand::Run() {
     if (options_.PanesFolder && !CreatePanesFolder()) return 1;
     std::optional<FileSystemSync> picturesOnDisk;
     if (options_.PanesFolder && !StartPictureSync(picturesOnDisk)) return 1;
-    if (options_.PanesFolder) pictureNames_ = UniquePictureNames(Names());
+    if (options_.PanesFolder) pictureNames_ = UniquePictureNames(Names(), Pages());
 
     const bool perObject = PerObject();
     const OutputFields fields{
         options_.Settings.Measure.Descriptors || options_.Settings.Measure.PixelSizeMm,
-        options_.Settings.Measure.PixelSizeMm.has_value(), perObject};
+        options_.Settings.Measure.PixelSizeMm.has_value(), perObject, hasPages_};
     // One image's objects are spread over the workers when there is one image; with many,
     // the images are.
     objectWorkers_ = inputs_.Files.size() == 1 ? Workers() : 1;
@@ -97,7 +105,7 @@ int MeasureCommand::Run() {
             report_->AddUnlisted(PrintableLine(folder) + ": " + reason);
         }
     }
-    if (options_.SummaryFile) summary_.emplace(fields.Millimetres);
+    if (options_.SummaryFile) summary_.emplace(fields.Millimetres, fields.Pages);
     output_.Write(options_.Format->Header(fields));
     RunBatch(
         inputs_.Files.size(), Workers(),
@@ -133,6 +141,12 @@ std::vector<std::string> MeasureCommand::Names() const {
     std::vector<std::string> names;
     for (const MaskInput& input : inputs_.Files) names.push_back(input.Name);
     return names;
+}
+
+std::vector<std::size_t> MeasureCommand::Pages() const {
+    std::vector<std::size_t> pages;
+    for (const MaskInput& input : inputs_.Files) pages.push_back(input.Page);
+    return pages;
 }
 
 std::vector<std::string> MeasureCommand::FilesRead() const {
@@ -212,6 +226,14 @@ void MeasureCommand::FinishPictureSync(FileSystemSync& sync) {
 }
 
 MaskResult MeasureCommand::MeasureInput(std::size_t i, const BatchSettings& settings) {
+    MaskResult result = MeasureInputRows(i, settings);
+    result.Page = inputs_.Files[i].Page;
+    result.PageColumn = hasPages_;
+    for (MaskResult& object : result.Objects) object.PageColumn = result.PageColumn;
+    return result;
+}
+
+MaskResult MeasureCommand::MeasureInputRows(std::size_t i, const BatchSettings& settings) {
     // Out of memory here, in a worker, would end the whole batch: one mask fails.
     try {
         if (PerObject()) {

@@ -44,6 +44,8 @@ class MeasureCommand : private HeldRows {
 
   private:
     std::vector<std::string> Names() const;
+    // Each input's page of a multi-page TIFF (0 for a file of one page).
+    std::vector<std::size_t> Pages() const;
     // The files the masks are read from: an archive's path stands for each of its members.
     std::vector<std::string> FilesRead() const;
     // -j is checked against the machine's limit when the command line is read.
@@ -59,6 +61,7 @@ class MeasureCommand : private HeldRows {
     void FinishPictureSync(FileSystemSync& sync);
     // One input measured with the settings given, its pictures written where the batch asks.
     MaskResult MeasureInput(std::size_t index, const BatchSettings& settings);
+    MaskResult MeasureInputRows(std::size_t index, const BatchSettings& settings);
     // Each result as the workers hand it over, in input order: consumed at once, or, where
     // the set decides the object's class, held until its set's last mask is in.
     bool Arrive(MaskResult& result);
@@ -110,6 +113,8 @@ class MeasureCommand : private HeldRows {
     // The set rule: only with the automatic rule, which each image may get wrong alone. Rows
     // (not planes) wait until their set is decided; rows of decided sets leave in input order.
     bool setDecides_ = false;
+    // A multi-page TIFF is among the inputs: the rows have a page column.
+    bool hasPages_ = false;
     std::vector<std::size_t> lastOfSet_;
     std::vector<SetColourVote> votes_;
     std::vector<bool> setDecided_;

@@ -111,6 +111,7 @@ std::vector<UsageText> UsageTexts() {
         {"--pixel-size",
          "--pixel-size takes millimetres per pixel, such as 0.0125, or a CSV table FILE.csv "
          "with a file (or image_name) and an mm column"},
+        {"--pages", "--pages takes page numbers from 1, such as 3, 3-7 or 1,4-6"},
         {"PATH", "give the mask files, folders or ZIP archives to measure"},
     };
 }
@@ -203,6 +204,16 @@ void AddOptions(CLI::App& app, BatchOptions& options, std::string& format, Flags
            },
            "Measure with N workers (default: one per core; at most 4 per core).")
         ->option_text("N");
+    app.add_option_function<std::string>(
+           "--pages",
+           [&options](const std::string& text) {
+               options.Pages = ParsePageChoice(text);
+               if (!options.Pages) Refuse("--pages");
+           },
+           "Measure only these pages of each multi-page TIFF, counted from 1: 3, 3-7 or\n"
+           "1,4-6 (default: every page, each an image of its own with its page in the\n"
+           "rows). A page past a file's last gives an error row naming its page count.")
+        ->option_text("LIST");
     app.add_flag("-r,--recursive", options.Recursive,
                  "Also measure the files in the subfolders of each folder, depth first in\n"
                  "name order; a folder reached again through a symbolic link is entered once.");

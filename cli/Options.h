@@ -6,6 +6,7 @@
 
 #include "BatchSettings.h"
 #include "OutputFormats.h"
+#include "StackPages.h"
 
 struct BatchOptions {
     const OutputFormat* Format = nullptr;    // --format, csv by default
@@ -15,6 +16,7 @@ struct BatchOptions {
     std::optional<std::string> SummaryFile;  // --summary: a CSV row per image
     int Jobs = 0;                            // -j: 0 means one worker per core
     bool Recursive = false;                  // -r: enter subfolders
+    std::optional<PageChoice> Pages;         // --pages: which pages of a multi-page TIFF
     BatchSettings Settings;
     std::vector<std::string> Paths;
     std::string CommandLine;  // as typed, for the report's header

@@ -106,8 +106,9 @@ bool IsReportPictureName(const std::string& name, std::size_t count,
 // writes into are kept, so that a batch of many thousand masks costs no more than their names.
 class PlannedOutputs {
   public:
-    PlannedOutputs(const BatchOptions& options, const std::vector<std::string>& files)
-        : Options(options), Files(files) {
+    PlannedOutputs(const BatchOptions& options, const std::vector<std::string>& files,
+                   const std::vector<std::size_t>& pages)
+        : Options(options), Files(files), Pages(pages) {
         if (options.LogFile) Singles.emplace_back("--log", *options.LogFile);
         if (options.ReportPage) Singles.emplace_back("--report", *options.ReportPage);
         if (options.SummaryFile) Singles.emplace_back("--summary", *options.SummaryFile);
@@ -149,6 +150,7 @@ class PlannedOutputs {
 
     const BatchOptions& Options;
     const std::vector<std::string>& Files;
+    const std::vector<std::size_t>& Pages;  // each file's page in a stack (UniquePictureNames)
     // The log, the page and the summary table.
     std::vector<std::pair<const char*, std::string>> Singles;
     std::vector<PictureFolder> Pictures;
@@ -166,7 +168,7 @@ class PlannedOutputs {
     // an image's objects, "NAME." and its ending.
     bool PanesWrite(const std::string& name) {
         if (!stems_) {
-            const std::vector<std::string> stems = UniquePictureNames(Files);
+            const std::vector<std::string> stems = UniquePictureNames(Files, Pages);
             stems_.emplace(stems.begin(), stems.end());
         }
         const std::optional<std::string> word = ObjectWord();
@@ -331,12 +333,12 @@ constexpr ConflictCheck kConflicts[] = {
 
 }  // namespace
 
-std::string OutputTargetConflict(const BatchOptions& options,
-                                 const std::vector<std::string>& files) {
+std::string OutputTargetConflict(const BatchOptions& options, const std::vector<std::string>& files,
+                                 const std::vector<std::size_t>& pages) {
     if (!options.LogFile && !options.ReportPage && !options.PanesFolder && !options.SummaryFile) {
         return {};
     }
-    PlannedOutputs plan(options, files);
+    PlannedOutputs plan(options, files, pages);
     for (const ConflictCheck check : kConflicts) {
         std::string problem = check(plan);
         if (!problem.empty()) return problem;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,6 @@
 // that are one file, an output inside the report's pictures folder or a pictures folder that leads
 // elsewhere. Returns the first conflict as a line for standard
 // error ("--panes would write over one of the masks: masks/a.initial.png"); empty when there is
-// none.
-std::string OutputTargetConflict(const BatchOptions& options,
-                                 const std::vector<std::string>& files);
+// none. `pages` gives each file's page where it is one of a multi-page TIFF (UniquePictureNames).
+std::string OutputTargetConflict(const BatchOptions& options, const std::vector<std::string>& files,
+                                 const std::vector<std::size_t>& pages = {});

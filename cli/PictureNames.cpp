@@ -3,12 +3,15 @@
 #include <filesystem>
 #include <set>
 
-std::vector<std::string> UniquePictureNames(const std::vector<std::string>& files) {
+std::vector<std::string> UniquePictureNames(const std::vector<std::string>& files,
+                                            const std::vector<std::size_t>& pages) {
     std::vector<std::string> names;
     std::set<std::string> taken;
-    for (const std::string& file : files) {
-        const std::string stem = std::filesystem::path(file).stem().string();
-        std::string name = stem.empty() ? "mask" : stem;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        std::string stem = std::filesystem::path(files[i]).stem().string();
+        if (stem.empty()) stem = "mask";
+        if (i < pages.size() && pages[i] != 0) stem += ".p" + std::to_string(pages[i]);
+        std::string name = stem;
         for (int copy = 2; taken.count(name); ++copy) name = stem + "-" + std::to_string(copy);
         taken.insert(name);
         names.push_back(name);

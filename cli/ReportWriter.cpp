@@ -103,6 +103,8 @@ void ReportWriter::Add(std::size_t index, const MaskResult& result) {
     row.ImageName = result.ImageName.empty()
                         ? std::filesystem::path(result.Path).filename().string()
                         : result.ImageName;
+    // The pages of a stack share the file's name.
+    if (result.Page != 0) row.ImageName += " (page " + std::to_string(result.Page) + ")";
     row.Result = result.Outcome;
     row.Message = result.Reason.empty() ? result.Text : result.Reason;
     if (row.Result == ReportRow::Outcome::Measured) {

@@ -19,6 +19,30 @@ class ByteSource {
     // source owns them: a reader keeps what it needs in place instead of copying it out. Null
     // for borrowed memory and files read where asked.
     virtual std::shared_ptr<const std::uint8_t> SharedBytes() const { return nullptr; }
+    // Which image of a file that holds several (the pages of a multi-page TIFF) the decoders
+    // read, from 0. The bytes say where each page lies but not which one is wanted, and every
+    // decoding path is handed the bytes alone, so they carry the choice.
+    virtual std::size_t ImageIndex() const { return 0; }
+};
+
+// Another source's bytes, read as its image number `index` (ImageIndex).
+class ImageOfSource : public ByteSource {
+  public:
+    ImageOfSource(std::unique_ptr<ByteSource> bytes, std::size_t index)
+        : bytes_(std::move(bytes)), index_(index) {}
+    std::uint64_t Size() const override { return bytes_->Size(); }
+    void ReadAt(std::uint64_t offset, void* destination, std::size_t count) const override {
+        bytes_->ReadAt(offset, destination, count);
+    }
+    const std::uint8_t* InMemory() const override { return bytes_->InMemory(); }
+    std::shared_ptr<const std::uint8_t> SharedBytes() const override {
+        return bytes_->SharedBytes();
+    }
+    std::size_t ImageIndex() const override { return index_; }
+
+  private:
+    std::unique_ptr<ByteSource> bytes_;
+    std::size_t index_;
 };
 
 // Files up to 1 MiB (every mask of a few thousand pixels a side at 1 bit, any 400 x 449 mask at

@@ -105,3 +105,8 @@ constexpr std::size_t kMaxObjectsPerImage = std::size_t{1} << 19;
 // "the label image has more than 524288 labels: at most 524288 objects of one image are
 // measured", for `whole` "the label image" and `objects` "labels".
 std::string TooManyObjectsText(const std::string& whole, const std::string& objects);
+
+// The most pages read of one multi-page TIFF. Time-lapse and z-stacks of cell images run to a
+// few hundred pages; 10,000 leaves room for long ones while a file whose chain of directories
+// claims millions (each a few bytes, each a row of its own) is refused before any is measured.
+constexpr std::size_t kMaxStackPages = 10000;

@@ -21,6 +21,8 @@ const char* GroupName(FieldGroup group) {
             return "descriptors";
         case FieldGroup::Millimetres:
             return "millimetres";
+        case FieldGroup::Pages:
+            return "pages";
     }
     return "";
 }

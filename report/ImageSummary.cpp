@@ -73,10 +73,11 @@ std::string StatisticCells(std::vector<double> values) {
 
 }  // namespace
 
-ImageSummaryTable::ImageSummaryTable(bool millimetres) : millimetres_(millimetres) {}
+ImageSummaryTable::ImageSummaryTable(bool millimetres, bool pages)
+    : millimetres_(millimetres), pages_(pages) {}
 
 std::string ImageSummaryTable::Header() const {
-    std::string header = "file,status,objects";
+    std::string header = pages_ ? "file,page,status,objects" : "file,status,objects";
     for (const ResultField* field : Summarised(millimetres_)) {
         for (const char* statistic : {"_mean", "_median", "_sd"}) {
             header.append(",").append(field->Name).append(statistic);
@@ -87,8 +88,10 @@ std::string ImageSummaryTable::Header() const {
 
 std::string ImageSummaryTable::Row(const MaskResult& image) const {
     const ResultField& file = FieldNamed("file");
-    std::string row =
-        CsvField(std::get<std::string>(file.Of(image))) + "," + MaskStatusName(image.Status) + ",";
+    // Empty for a file of one page, as in the rows.
+    const std::string page = image.Page == 0 ? std::string() : std::to_string(image.Page);
+    std::string row = CsvField(std::get<std::string>(file.Of(image))) + "," +
+                      (pages_ ? page + "," : std::string()) + MaskStatusName(image.Status) + ",";
     std::vector<const MaskResult*> rows;
     if (image.PerObject) {
         for (const MaskResult& object : image.Objects) rows.push_back(&object);

@@ -107,6 +107,10 @@ struct ResultPictures {
 // mask was where it could be read.
 struct MaskResult : MaskIntake, ResultOutcome, ResultMeasures, ResultPictures {
     std::string Path;
+    // The page of a multi-page TIFF, from 1; 0 for a file of one page.
+    std::size_t Page = 0;
+    // The batch holds a multi-page TIFF: every row has the page field, empty or not.
+    bool PageColumn = false;
 
     // An image measured object by object: each object's row, in ascending label order, with
     // its Identity; the image's own result then carries no measures of its own.

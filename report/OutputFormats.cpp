@@ -151,7 +151,9 @@ std::vector<JsonField> JsonFields(const MaskResult& r) {
     const bool measured = r.Outcome == MaskResult::Kind::Measured;
     std::vector<JsonField> fields;
     for (const ResultField& field : ResultFields()) {
-        if (!field.In(kJson) || (!measured && field.Group != FieldGroup::EveryRow)) continue;
+        const bool everyRow =
+            field.Group == FieldGroup::EveryRow || field.Group == FieldGroup::Pages;
+        if (!field.In(kJson) || (!measured && !everyRow)) continue;
         FieldValue value = field.Of(r);
         if (std::holds_alternative<std::monostate>(value)) continue;
         if (const auto* real = std::get_if<double>(&value)) value = JsonNumber(*real);

@@ -93,6 +93,12 @@ const ResultField kFields[] = {
           }),
     // CSV has the image name beside the file, JSON after the status: a row for each.
     Field("image_name", kMeasured, K::Text, kCsv, "", Of<&MaskResult::ImageName>),
+    // Empty for a file of one page. CSV has the column only where the batch holds a stack, so
+    // that batches without one write what they always have.
+    Field("page", FieldGroup::Pages, K::Count, kCsvAndJson, "",
+          [](const MaskResult& r) -> FieldValue {
+              return r.Page == 0 ? FieldValue() : FieldValue(static_cast<std::int64_t>(r.Page));
+          }),
     Field("status", kEvery, K::Text, kCsvAndJson, "",
           [](const MaskResult& r) -> FieldValue { return std::string(MaskStatusName(r.Status)); }),
     Field("message", kEvery, K::Text, kJson, "",
@@ -201,12 +207,14 @@ bool OutputFields::Include(FieldGroup group) const {
             return Descriptors;
         case FieldGroup::Millimetres:
             return Millimetres;
+        case FieldGroup::Pages:
+            return Pages;
     }
     return false;
 }
 
 bool RowHas(const MaskResult& result, FieldGroup group) {
     return OutputFields{result.Descriptors.has_value(), result.Millimetres.has_value(),
-                        result.PerObject}
+                        result.PerObject, result.PageColumn}
         .Include(group);
 }

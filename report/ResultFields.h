@@ -21,6 +21,7 @@ enum class FieldGroup {
     Measured,     // rows with measures; CSV leaves these cells of other rows empty
     Descriptors,  // with --descriptors
     Millimetres,  // with --pixel-size
+    Pages,        // every row of a batch that holds a multi-page TIFF
 };
 
 // What a field holds, which decides how each format writes it.
@@ -72,6 +73,7 @@ struct OutputFields {
     bool Descriptors = false;
     bool Millimetres = false;
     bool Objects = false;  // a row per object of an image: its label and box
+    bool Pages = false;    // a multi-page TIFF among the inputs: each row's page
 
     bool Include(FieldGroup group) const;
 };

@@ -24,6 +24,7 @@ constexpr const char* kPieceObject = "piece";
 MaskResult ImageResult(const MaskInput& input) {
     MaskResult result;
     result.Path = input.Name;
+    result.Page = input.Page;
     result.ImageName = ImageNameOf(input.Name);
     result.PerObject = true;
     return result;
@@ -179,6 +180,7 @@ std::vector<MaskResult> ObjectRows(const std::vector<ObjectRecord>& records,
         MaskResult row;
         static_cast<MaskIntake&>(row) = image;
         row.Path = image.Path;
+        row.Page = image.Page;
         row.ImageName = image.ImageName;
         row.PerObject = true;
         row.Outcome = MaskResult::Kind::Measured;

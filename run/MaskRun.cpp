@@ -205,9 +205,11 @@ MaskResult MeasureMaskFile(const MaskInput& input, const BatchSettings& settings
         mask = loader.Load(input.Name);
         return MeasureLoaded(input.Name, options, mask, logLine);
     };
-    return ResultOf(
+    MaskResult result = ResultOf(
         input.Name, settings, pictures, loadAndMeasure,
         [&](const LoadedMask& mask) { return loader.NoObjectReason(mask); }, LabelsOfBytes);
+    result.Page = input.Page;
+    return result;
 }
 
 MaskResult MeasureMaskPlane(ObjectPlane plane, const std::string& objectClass,

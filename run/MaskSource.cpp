@@ -154,12 +154,23 @@ MaskBytes ReadFile(const std::string& path) {
 
 }  // namespace
 
-MaskBytes ReadMaskBytes(const MaskInput& input) {
+namespace {
+
+MaskBytes ReadWholeFile(const MaskInput& input) {
     if (input.Archive.empty()) return ReadFile(input.Name);
-    if (input.Refused != MaskStatus::Measured) return Failure(input.Refused, input.RefusedReason);
     ZipMemberBytes member = ReadZipMember(input);
     if (member.Status != MaskStatus::Measured) return Failure(member.Status, member.Reason);
     MaskBytes bytes;
     bytes.Source = std::make_unique<OwnedBytes>(std::move(member.Bytes));
+    return bytes;
+}
+
+}  // namespace
+
+MaskBytes ReadMaskBytes(const MaskInput& input) {
+    if (input.Refused != MaskStatus::Measured) return Failure(input.Refused, input.RefusedReason);
+    MaskBytes bytes = ReadWholeFile(input);
+    if (bytes.Source && input.Page > 1)
+        bytes.Source = std::make_unique<ImageOfSource>(std::move(bytes.Source), input.Page - 1);
     return bytes;
 }

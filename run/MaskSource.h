@@ -17,7 +17,10 @@ struct MaskInput {
     // the inner archive's index and these the indexes within it, and within any archive
     // inside that, outermost first.
     std::vector<std::uint64_t> Within = {};
-    // A member the archive's listing already refused, never read: its status and reason.
+    // The page of a multi-page TIFF, from 1; 0 for a file of one page (or any other kind).
+    std::size_t Page = 0;
+    // A member the archive's listing already refused, or a page the file does not hold, never read:
+    // its status and reason.
     MaskStatus Refused = MaskStatus::Measured;
     std::string RefusedReason = {};
 };

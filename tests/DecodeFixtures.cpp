@@ -168,9 +168,10 @@ Bytes PngFile(const PngImage& image) {
     return bytes;
 }
 
-void WriteTiffFile(const std::string& path, const TiffImage& image) {
-    TIFF* tiff = TIFFOpen(path.c_str(), "w");
-    if (!tiff) throw std::runtime_error("TIFF fixture: cannot create " + path);
+namespace {
+
+// One page's directory and samples, written into the open file.
+void WriteTiffPage(TIFF* tiff, const TiffImage& image) {
     TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, image.Width);
     TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, image.Height);
     TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, image.BitsPerSample);
@@ -218,6 +219,22 @@ void WriteTiffFile(const std::string& path, const TiffImage& image) {
                 TIFFWriteTile(tiff, tile.data(), left, top, 0, 0);
             }
         }
+    }
+}
+
+}  // namespace
+
+void WriteTiffFile(const std::string& path, const TiffImage& image) {
+    WriteTiffStack(path, {image});
+}
+
+void WriteTiffStack(const std::string& path, const std::vector<TiffImage>& pages) {
+    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    if (!tiff) throw std::runtime_error("TIFF fixture: cannot create " + path);
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        WriteTiffPage(tiff, pages[i]);
+        // The last page's directory is written when the file closes.
+        if (i + 1 < pages.size()) TIFFWriteDirectory(tiff);
     }
     TIFFClose(tiff);
 }

@@ -53,6 +53,8 @@ struct TiffImage {
     std::uint16_t SampleFormat = 1;  // 1 unsigned, 2 signed (two's complement)
 };
 void WriteTiffFile(const std::string& path, const TiffImage& image);
+// A multi-page TIFF, a directory for each page in order.
+void WriteTiffStack(const std::string& path, const std::vector<TiffImage>& pages);
 
 // Packs one sample per pixel (values below 2^bits) into rows of whole bytes, first pixel in the
 // high bits.

@@ -7,10 +7,12 @@
 #include <optional>
 #include <vector>
 
+#include "ByteSource.h"
 #include "DecodeLimits.h"
 #include "Decoders.h"
 #include "Exceptions.h"
 #include "FloatScale.h"
+#include "Limits.h"
 #include "OrientedRows.h"
 #include "TiffFile.h"
 
@@ -384,9 +386,22 @@ void ReadThroughRgba(const Tiff& tiff, OrientedRows& oriented, std::uint32_t wid
 
 }  // namespace
 
-// The first image of the file, shown as its Orientation says.
+std::size_t TiffPageCount(const ByteSource& source) {
+    const Tiff tiff(source);
+    std::size_t pages = 1;
+    // Read one past the limit, so that a longer chain is told from one of exactly the limit;
+    // libtiff ends a chain that loops back on itself.
+    while (pages <= kMaxStackPages && TIFFReadDirectory(tiff.Get())) ++pages;
+    return pages;
+}
+
+// The page the source names, shown as its Orientation says.
 void DecodeTiffImage(const ByteSource& source, RowSink& sink, int limitWidth, int limitHeight) {
     const Tiff tiff(source);
+    const std::size_t page = source.ImageIndex();
+    if (page > 0 &&
+        (page > kMaxStackPages || !TIFFSetDirectory(tiff.Get(), static_cast<tdir_t>(page))))
+        tiff.Fail("no page " + std::to_string(page + 1));
     std::uint32_t width = 0, height = 0;
     if (!TIFFGetField(tiff.Get(), TIFFTAG_IMAGEWIDTH, &width) ||
         !TIFFGetField(tiff.Get(), TIFFTAG_IMAGELENGTH, &height) || width == 0 || height == 0)

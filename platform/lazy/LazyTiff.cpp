@@ -36,6 +36,12 @@ int TIFFGetFieldDefaulted(TIFF* file, uint32_t tag, ...) {
     va_end(arguments);
     return found;
 }
+int TIFFReadDirectory(TIFF* file) {
+    return KORVANE_LAZY(library, TIFFReadDirectory)(file);
+}
+int TIFFSetDirectory(TIFF* file, tdir_t index) {
+    return KORVANE_LAZY(library, TIFFSetDirectory)(file, index);
+}
 int TIFFIsTiled(TIFF* file) {
     return KORVANE_LAZY(library, TIFFIsTiled)(file);
 }

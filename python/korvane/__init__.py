@@ -320,6 +320,8 @@ def measure_file(path, **options):
         largest, fill_holes, descriptors: as in measure
         pixel_size: millimetres per pixel, or a FILE.csv table (file or image_name, mm)
 
+    A multi-page TIFF gives the row of its first page, as one row a file keeps a file's rows
+    one to one; korvane-measure measures every page (--pages picks some).
     A file with nothing to measure gives a row with its status and "reason", one that cannot be
     read a row with "error": never an exception, so a set of files runs to its end. Suited to
     spreading a set over a cluster:
