@@ -357,11 +357,10 @@ LabelImageView LabelViewOf(const py::array& labels) {
             strided.RowStep, strided.ColumnStep, sample};
 }
 
-// Every label's row, in ascending label order, measured by `jobs` workers as korvane-measure
-// --labels measures a label file's.
-py::list MeasureLabelArray(const py::array& labels, int jobs, const py::dict& options) {
+// Every label of the array measured by `jobs` workers without the interpreter's lock, as
+// korvane-measure --labels measures a label file's; an error is a ValueError.
+MaskResult MeasureLabels(const py::array& labels, int jobs, const BatchSettings& settings) {
     const LabelImageView image = LabelViewOf(labels);
-    const BatchSettings settings = SettingsOf(options);
     MaskResult result;
     std::string error;
     {
@@ -373,6 +372,13 @@ py::list MeasureLabelArray(const py::array& labels, int jobs, const py::dict& op
         }
     }
     if (!error.empty()) throw py::value_error(error);
+    return result;
+}
+
+// Every label's row, in ascending label order.
+py::list MeasureLabelArray(const py::array& labels, int jobs, const py::dict& options) {
+    const BatchSettings settings = SettingsOf(options);
+    const MaskResult result = MeasureLabels(labels, jobs, settings);
     py::list rows;
     for (const MaskResult& object : result.Objects) rows.append(RowOf(object));
     return rows;
@@ -381,19 +387,8 @@ py::list MeasureLabelArray(const py::array& labels, int jobs, const py::dict& op
 // Every label's row as columns, one numpy array a field, built from the measured objects
 // without a row in between.
 py::dict MeasureLabelTable(const py::array& labels, int jobs, const py::dict& options) {
-    const LabelImageView image = LabelViewOf(labels);
     const BatchSettings settings = SettingsOf(options);
-    MaskResult result;
-    std::string error;
-    {
-        py::gil_scoped_release released;
-        try {
-            result = MeasureLabelView(image, settings, jobs);
-        } catch (const std::exception& e) {
-            error = e.what();
-        }
-    }
-    if (!error.empty()) throw py::value_error(error);
+    const MaskResult result = MeasureLabels(labels, jobs, settings);
     // An array's rows have no file.
     static constexpr std::string_view kFileFields[] = {"file", "file_bytes", "image_name"};
     const OutputFields fields{
