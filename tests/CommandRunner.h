@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "MaskFixtures.h"
@@ -15,3 +16,7 @@ struct CommandOutcome {
 // error are read back whole. A launcher ("setpriv --reuid=65534 ... ") goes before the program.
 CommandOutcome RunMeasure(const TemporaryFolder& folder, const std::string& arguments,
                           const std::string& launcher = "");
+
+// Every file under the folder with its bytes (a link as "-> TARGET", a folder as "folder"), the
+// command's own standard output and error aside: what a run left on disk, to compare whole.
+std::map<std::string, std::string> FolderContents(const TemporaryFolder& folder);

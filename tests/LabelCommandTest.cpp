@@ -12,6 +12,7 @@
 #include "CellLabelFixture.h"
 #include "CommandRunner.h"
 #include "DecodeFixtures.h"
+#include "JsonRows.h"
 
 namespace {
 
@@ -48,20 +49,6 @@ Bytes Tiff32(const std::vector<unsigned>& values) {
     return samples;
 }
 
-// Every JSON line of the output.
-std::vector<Json> Lines(const std::string& out) {
-    std::vector<Json> lines;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);) lines.push_back(Json::parse(line));
-    return lines;
-}
-
-// A row without the fields that name the file it came from.
-Json Measures(Json row) {
-    for (const char* name : {"file", "image_name"}) row.erase(name);
-    return row;
-}
-
 class LabelCommand : public ::testing::Test {
   protected:
     TemporaryFolder folder_;
@@ -81,11 +68,11 @@ TEST_F(LabelCommand, EveryContainerOfTheSameLabelsGivesTheSameRows) {
                                           "--labels --descriptors --format json cells8.png "
                                           "cells16.png cells32.tif palette.png signed16.tif");
     ASSERT_EQ(run.Status, 0) << run.Err;
-    const std::vector<Json> rows = Lines(run.Out);
+    const std::vector<Json> rows = JsonLines(run.Out);
     ASSERT_EQ(rows.size(), 35u);
     for (std::size_t i = 0; i < 7; ++i) {
         for (std::size_t file = 1; file < 5; ++file) {
-            EXPECT_EQ(Measures(rows[i + 7 * file]), Measures(rows[i]))
+            EXPECT_EQ(WithoutFileNames(rows[i + 7 * file]), WithoutFileNames(rows[i]))
                 << "file " << file << " row " << i;
         }
     }
@@ -110,11 +97,11 @@ TEST_F(LabelCommand, AMinIsWhiteTiffHoldsItsLabelsAsStored) {
     const CommandOutcome run =
         RunMeasure(folder_, "--labels --format json cells.png white8.tif white16.tif white32.tif");
     ASSERT_EQ(run.Status, 0) << run.Err;
-    const std::vector<Json> rows = Lines(run.Out);
+    const std::vector<Json> rows = JsonLines(run.Out);
     ASSERT_EQ(rows.size(), 28u);
     for (std::size_t i = 0; i < 7; ++i) {
         for (std::size_t file = 1; file < 4; ++file) {
-            EXPECT_EQ(Measures(rows[i + 7 * file]), Measures(rows[i]))
+            EXPECT_EQ(WithoutFileNames(rows[i + 7 * file]), WithoutFileNames(rows[i]))
                 << "file " << file << " row " << i;
         }
     }
@@ -158,15 +145,15 @@ TEST_F(LabelCommand, EachLabelIsWhatItsOwnMaskFileGives) {
         RunMeasure(folder_, "--object white --descriptors --pixel-size 0.5 --format json" + masks);
     ASSERT_EQ(objects.Status, 0) << objects.Err;
     ASSERT_EQ(files.Status, 0) << files.Err;
-    const std::vector<Json> objectRows = Lines(objects.Out);
-    const std::vector<Json> fileRows = Lines(files.Out);
+    const std::vector<Json> objectRows = JsonLines(objects.Out);
+    const std::vector<Json> fileRows = JsonLines(files.Out);
     ASSERT_EQ(objectRows.size(), 7u);
     ASSERT_EQ(fileRows.size(), 7u);
     for (std::size_t i = 0; i < 7; ++i) {
-        Json object = Measures(objectRows[i]);
+        Json object = WithoutFileNames(objectRows[i]);
         EXPECT_EQ(object["label"], labels[i]);
         for (const char* name : {"label", "bbox", "object"}) object.erase(name);
-        Json file = Measures(fileRows[i]);
+        Json file = WithoutFileNames(fileRows[i]);
         file.erase("object");
         EXPECT_EQ(object, file) << "label " << labels[i];
     }
@@ -203,7 +190,7 @@ TEST_F(LabelCommand, EachPieceNumbersPiecesInScanOrder) {
     folder_.Write("pieces.png", GreyPng(values, 8));
     const CommandOutcome run = RunMeasure(folder_, "--each-piece --format json pieces.png");
     ASSERT_EQ(run.Status, 0) << run.Err;
-    const std::vector<Json> rows = Lines(run.Out);
+    const std::vector<Json> rows = JsonLines(run.Out);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0]["label"], 1);
     EXPECT_EQ(rows[0]["bbox"], Json::parse("[9,1,2,1]"));
@@ -246,7 +233,7 @@ TEST_F(LabelCommand, APhotoIsRefusedWhenNamedAndCountedInAFolder) {
     const CommandOutcome found = RunMeasure(folder_, "--labels --format json set");
     EXPECT_EQ(found.Status, 0) << found.Err;
     // The photo's row, then one per cell; the photo is counted, not an error.
-    const std::vector<Json> rows = Lines(found.Out);
+    const std::vector<Json> rows = JsonLines(found.Out);
     ASSERT_EQ(rows.size(), 8u);
     EXPECT_EQ(rows[0]["file"], "set/000_img.png");
     EXPECT_EQ(rows[0]["status"], "not_a_mask");

@@ -12,6 +12,7 @@
 #include "CellLabelFixture.h"
 #include "CommandRunner.h"
 #include "DecodeFixtures.h"
+#include "JsonRows.h"
 
 namespace {
 
@@ -36,19 +37,6 @@ Bytes Png16(const std::vector<std::int64_t>& values) {
     return PngFile(png);
 }
 
-std::vector<Json> Lines(const std::string& out) {
-    std::vector<Json> lines;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);) lines.push_back(Json::parse(line));
-    return lines;
-}
-
-// A row without what names its file.
-Json Measures(Json row) {
-    for (const char* name : {"file", "image_name"}) row.erase(name);
-    return row;
-}
-
 class NpyLabels : public ::testing::Test {
   protected:
     TemporaryFolder folder_;
@@ -61,7 +49,7 @@ TEST_F(NpyLabels, EveryLayoutGivesTheRowsOfTheSamePng) {
     const CommandOutcome png =
         RunMeasure(folder_, "--labels --descriptors --format json cells.png");
     ASSERT_EQ(png.Status, 0) << png.Err;
-    const std::vector<Json> expected = Lines(png.Out);
+    const std::vector<Json> expected = JsonLines(png.Out);
     ASSERT_EQ(expected.size(), 7u);
     const NpyLayout layouts[] = {
         {"|u1"},           {"|i1"},          {"<u2"}, {">u2"},       {"<i2", true}, {">i2", true},
@@ -75,10 +63,10 @@ TEST_F(NpyLabels, EveryLayoutGivesTheRowsOfTheSamePng) {
         SCOPED_TRACE(layout.Descr + (layout.Fortran ? " Fortran" : " C") + " version " +
                      std::to_string(layout.Version));
         ASSERT_EQ(npy.Status, 0) << npy.Err;
-        const std::vector<Json> rows = Lines(npy.Out);
+        const std::vector<Json> rows = JsonLines(npy.Out);
         ASSERT_EQ(rows.size(), expected.size());
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            EXPECT_EQ(Measures(rows[i]), Measures(expected[i])) << "row " << i;
+            EXPECT_EQ(WithoutFileNames(rows[i]), WithoutFileNames(expected[i])) << "row " << i;
         }
     }
 }
@@ -91,14 +79,14 @@ TEST_F(NpyLabels, WideLabelsAndAMaskArray) {
     const CommandOutcome npy = RunMeasure(folder_, "--labels --format json wide.npy");
     const CommandOutcome png = RunMeasure(folder_, "--labels --format json wide.png");
     ASSERT_EQ(npy.Status, 0) << npy.Err;
-    const std::vector<Json> rows = Lines(npy.Out);
-    const std::vector<Json> expected = Lines(png.Out);
+    const std::vector<Json> rows = JsonLines(npy.Out);
+    const std::vector<Json> expected = JsonLines(png.Out);
     ASSERT_EQ(rows.size(), 7u);
     ASSERT_EQ(expected.size(), 7u);
     EXPECT_EQ(rows[6]["label"], 4294967295u);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        Json row = Measures(rows[i]);
-        Json want = Measures(expected[i]);
+        Json row = WithoutFileNames(rows[i]);
+        Json want = WithoutFileNames(expected[i]);
         row.erase("label");
         want.erase("label");
         EXPECT_EQ(row, want) << "row " << i;
@@ -111,8 +99,9 @@ TEST_F(NpyLabels, WideLabelsAndAMaskArray) {
     const CommandOutcome maskNpy = RunMeasure(folder_, "--format json --object white mask.npy");
     const CommandOutcome maskPng = RunMeasure(folder_, "--format json --object white mask.png");
     ASSERT_EQ(maskNpy.Status, 0) << maskNpy.Err;
-    ASSERT_EQ(Lines(maskNpy.Out).size(), 1u);
-    EXPECT_EQ(Measures(Lines(maskNpy.Out)[0]), Measures(Lines(maskPng.Out).at(0)));
+    ASSERT_EQ(JsonLines(maskNpy.Out).size(), 1u);
+    EXPECT_EQ(WithoutFileNames(JsonLines(maskNpy.Out)[0]),
+              WithoutFileNames(JsonLines(maskPng.Out).at(0)));
 }
 
 TEST_F(NpyLabels, ArraysThatAreNoIntegerLabelsAreRefused) {
@@ -185,7 +174,7 @@ TEST_F(NpyLabels, ArraysThatAreNoIntegerLabelsAreRefused) {
             RunMeasure(folder_, std::string("--labels --format json ") + refusal.Name);
         SCOPED_TRACE(refusal.Name);
         EXPECT_EQ(run.Status, 1);
-        const std::vector<Json> rows = Lines(run.Out);
+        const std::vector<Json> rows = JsonLines(run.Out);
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0]["status"], refusal.Status);
         EXPECT_EQ(rows[0].value("error", rows[0].value("reason", "")), refusal.Reason);

@@ -12,19 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every file under the folder with its bytes, the command's own output files aside.
-std::map<std::string, std::string> Contents(const TemporaryFolder& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder.Path())) {
-        const std::string name = fs::relative(entry.path(), folder.Path()).string();
-        if (name == "stdout" || name == "stderr") continue;
-        files[name] = entry.is_symlink()     ? "-> " + fs::read_symlink(entry.path()).string()
-                      : entry.is_directory() ? "folder"
-                                             : ReadWholeFile(entry.path().string());
-    }
-    return files;
-}
-
 std::vector<std::uint8_t> Square() {
     return OneBitBmp(FilledRectangle(10, 10, 4, 4, 20, 20));
 }
@@ -52,14 +39,14 @@ struct Refusal {
 };
 
 void ExpectRefused(const TemporaryFolder& folder, const Refusal& refusal) {
-    const auto before = Contents(folder);
+    const auto before = FolderContents(folder);
     const CommandOutcome run = RunMeasure(folder, refusal.Arguments);
     EXPECT_EQ(run.Status, 2) << refusal.Arguments;
     EXPECT_EQ(run.Out, "") << refusal.Arguments;
     EXPECT_EQ(run.Err, "korvane-measure: " + std::string(refusal.Problem) +
                            " (try 'korvane-measure --help')\n")
         << refusal.Arguments;
-    EXPECT_TRUE(Contents(folder) == before) << refusal.Arguments;
+    EXPECT_TRUE(FolderContents(folder) == before) << refusal.Arguments;
 }
 
 // A mask named through a symbolic link whose target is a picture the batch writes into the

@@ -14,19 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every file under the folder with its bytes, the command's own output files aside.
-std::map<std::string, std::string> Contents(const TemporaryFolder& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder.Path())) {
-        const std::string name = fs::relative(entry.path(), folder.Path()).string();
-        if (name == "stdout" || name == "stderr") continue;
-        files[name] = entry.is_symlink()     ? "-> " + fs::read_symlink(entry.path()).string()
-                      : entry.is_directory() ? "folder"
-                                             : ReadWholeFile(entry.path().string());
-    }
-    return files;
-}
-
 struct Conflict {
     const char* Arguments;
     const char* Problem;  // the line on standard error, without the program's name and hint
@@ -34,7 +21,7 @@ struct Conflict {
 
 // Each conflict refused as wrong usage, with its line, and nothing in the folder changed.
 void ExpectEachRefused(const TemporaryFolder& folder, const std::vector<Conflict>& conflicts) {
-    const auto before = Contents(folder);
+    const auto before = FolderContents(folder);
     for (const Conflict& conflict : conflicts) {
         const CommandOutcome run = RunMeasure(folder, conflict.Arguments);
         EXPECT_EQ(run.Status, 2) << conflict.Arguments;
@@ -42,7 +29,7 @@ void ExpectEachRefused(const TemporaryFolder& folder, const std::vector<Conflict
         EXPECT_EQ(run.Err, "korvane-measure: " + std::string(conflict.Problem) +
                                " (try 'korvane-measure --help')\n")
             << conflict.Arguments;
-        EXPECT_TRUE(Contents(folder) == before) << conflict.Arguments;
+        EXPECT_TRUE(FolderContents(folder) == before) << conflict.Arguments;
     }
 }
 
